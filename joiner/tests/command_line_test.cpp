@@ -488,9 +488,10 @@ TEST(NodeOptions, LinkageFollowsTheLinkType) {
     int words;
   };
   for (const Case& c : {
-           Case{"DMRS", {1, -1, 0, 21, 0, 0, 0, 0}, 4},
-           Case{"INFORMIX", {1, -1, 0x1007, 0x3948, 0x0F81, 21, 0, 0}, 6},
-           Case{"ORACLE", {1, -1, 0x1007, 0x6091, 0x0F81, 21, 0, 0}, 6},
+           Case{"DIRECT", {1, -1, 0, 21, 0, 0, 0, 0}, 4},
+           Case{"INDEXED", {1, -1, 0x1007, 0x3948, 0x0F81, 21, 0, 0}, 6},
+           Case{"OUTER", {1, -1, 0x1007, 0x6091, 0x0F81, 21, 0, 0}, 6},
+           Case{"TABLE", {1, -1, 0x1007, 0x71FB, 0x0F81, 21, 0, 0}, 6},
            Case{"", {1, -1, 0x1007, 0x71FB, 0x0F81, 21, 0, 0}, 6},
        }) {
     const Env env = run_env({{"QBT_linktype", c.linktype}, {"QBT_nodeEnt", "21"},
