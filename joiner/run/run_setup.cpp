@@ -36,6 +36,14 @@ bool read_tcb_double(const char* name, double& value, std::int16_t& status) {
   return status == 0;
 }
 
+// The values that count from the global origin: contour elevations, linear
+// parameters, node rows, angle flags, and the elevation a "ZEE" label shows
+// (without the origin that label would depend on unrelated options).
+bool needs_global_origin(const RunConfig& cfg) {
+  return (cfg.dimen == 3 && cfg.contour_opt) || cfg.lin_par_opt || cfg.node_opt || cfg.w_angle < 0 ||
+         (cfg.label_opt && cfg.lab_zee);
+}
+
 // Symbology preset: class, style, weight, colour.
 Symbology preset(std::int32_t element_class, std::int16_t style, std::int16_t weight,
                  std::int16_t color) {
@@ -349,7 +357,7 @@ void set_up_run(JoinRun& run) {
     stop(20);
   }
 
-  if ((cfg.dimen == 3 && cfg.contour_opt) || cfg.lin_par_opt || cfg.node_opt || cfg.w_angle < 0) {
+  if (needs_global_origin(cfg)) {
     static constexpr const char* kNames[3] = {"GOXUOR", "GOYUOR", "GOZUOR"};
     for (int axis = 0; axis < 3; ++axis) {
       if (!read_tcb_double(kNames[axis], v.global_origin[static_cast<std::size_t>(axis)], status)) {

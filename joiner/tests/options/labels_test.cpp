@@ -226,6 +226,32 @@ TEST_F(Labels, ElevationLabelsInAThreeDimensionalFile) {
   EXPECT_EQ(texts(), expected);
 }
 
+// The elevation counts from the design file's global origin whatever else
+// the run asks for: a line 100,000 UOR up in a file whose origin lies 50,000
+// below zero stands 15 master units high, with or without options that read
+// the origin for their own use.
+TEST_F(Labels, ElevationLabelsCountFromTheGlobalOrigin) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> extra;
+  };
+  const Case cases[] = {
+      {"the label alone", {}},
+      {"beside weeding that flags angles", {"-W3", "-W", "0,0,-1,5,1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> options = c.extra;
+    options.insert(options.end(), {"-label", "x,ZEE,20,0.5,0,7,3,1,0,0,0,0,0"});
+    const ProgramResult run =
+        join("dimension 3\norigin 0 0 -50000\nline level=1 : 0 0 100000 100000 0 100000\n", options);
+    EXPECT_EQ(run.exit_status, 0) << run.output;
+    std::vector<std::string> labels;
+    for (const Text& t : texts()) labels.push_back(t.text);
+    EXPECT_EQ(labels, std::vector<std::string>{"\"15\""});
+  }
+}
+
 // Labels carry the element's linkages, marked as information linkages;
 // -NL places them without any.
 TEST_F(Labels, LabelLinkagesFollowThePlacementMode) {
