@@ -90,7 +90,7 @@ void capture_chain_attributes(JoinRun& run) {
                              &chain.output_links.next_free, cfg.ft_entnum, 0, cfg.remove_attr);
   }
   if (cfg.attr_all_match || cfg.attr_ft_match) build_compare_set(run, chain.compare_links, 0);
-  if (cfg.label_opt) capture_label_text(run);
+  if (cfg.label_opt) capture_label(run);
   if (cfg.nv_opt) read_attribute_value(run, chain.attribute_value);
   if (cfg.out_level_mode > 0) cfg.out_level = static_cast<std::int16_t>(e.level());
 }

@@ -137,24 +137,22 @@ std::array<std::int32_t, 3> point_position(JoinRun& run, int type) {
 int place_label(JoinRun& run, std::span<const std::int32_t> vertices, std::int32_t count, bool whole_size) {
   RunConfig& cfg = run.cfg;
   const std::string& text = run.chain.label_text;
-  const ElementFields e{run.element.element()};
+  const LabelSource& source = run.chain.label_source;
 
-  std::array<std::int16_t, kAttributeBufferWords> attributes{};
-  std::int16_t next_free = 2;
-  toolkit::attr_link_check(run.element.element_bytes(), attributes, &next_free, 0, 0, cfg.remove_attr);
-  const std::uint16_t group = e.graphic_group();
+  std::array<std::int16_t, kAttributeBufferWords> attributes = source.links.words;
+  const std::uint16_t group = source.graphic_group;
   std::array<std::int16_t, 2> placement{static_cast<std::int16_t>(group != 0 ? 1 : 2),
                                         static_cast<std::int16_t>(group)};
   // Level 0 asks for the element's own level; a text on level 0 would be
   // on no level at all.
-  std::int16_t level = cfg.labLevel == 0 && !cfg.etak ? static_cast<std::int16_t>(e.level()) : cfg.labLevel;
+  std::int16_t level = cfg.labLevel == 0 && !cfg.etak ? static_cast<std::int16_t>(source.level) : cfg.labLevel;
 
   if (cfg.labLevel == 0 && cfg.etak) {
     attributes[0] = 2;
-    const int element_level = e.level();
+    const int element_level = source.level;
     attributes[4] = static_cast<std::int16_t>(element_level == 30 ? 50063 : 50037);
     level = static_cast<std::int16_t>(element_level == 30 ? 40 : element_level + 1);
-    cfg.labColor = static_cast<std::int16_t>(e.color());
+    cfg.labColor = static_cast<std::int16_t>(source.color);
     const double label_size = whole_size ? std::trunc(cfg.labSize) : cfg.labSize;
     std::int32_t size = truncated(label_size * run.setup.uor_fact);
     if (level == 15 || level < 10) size = truncated(1.25 * size);
@@ -195,9 +193,17 @@ void delete_text(JoinRun& run) {
 
 }  // namespace
 
-void capture_label_text(JoinRun& run) {
-  run.labels.element_type = static_cast<std::int16_t>(ElementFields{run.element.element()}.type());
+void capture_label(JoinRun& run) {
+  const ElementFields e{run.element.element()};
+  run.labels.element_type = static_cast<std::int16_t>(e.type());
   run.chain.label_text = label_text(run);
+  LabelSource& source = run.chain.label_source;
+  source.links.clear();
+  toolkit::attr_link_check(run.element.element_bytes(), source.links.words, &source.links.next_free, 0, 0,
+                           run.cfg.remove_attr);
+  source.graphic_group = e.graphic_group();
+  source.level = e.level();
+  source.color = e.color();
 }
 
 void label_point_element(JoinRun& run) {
@@ -205,7 +211,7 @@ void label_point_element(JoinRun& run) {
   const int type = ElementFields{run.element.element()}.type();
   const std::array<std::int32_t, 3> at = point_position(run, type);
   run.labels.at_point_element = true;
-  capture_label_text(run);
+  capture_label(run);
   run.labels.at_point_element = false;
   const int placed = place_label(run, at, 1, false);
   if (placed > 0 && run.cfg.del17 && type == el::text) delete_text(run);

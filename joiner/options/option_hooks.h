@@ -41,8 +41,9 @@ void finish_nodes(JoinRun& run);
 // labels.cpp
 // A point element met at a chain start, when labels are on.
 void label_point_element(JoinRun& run);
-// The label text of a chain's first element.
-void capture_label_text(JoinRun& run);
+// The label text of a chain's first element (or of a point element), and
+// the linkages, graphic group, level and colour its labels take from it.
+void capture_label(JoinRun& run);
 // Per piece chain output handles, before its skip test.
 void label_piece(JoinRun& run, std::int32_t start, std::int32_t last, WriteReason reason);
 

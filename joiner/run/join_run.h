@@ -87,6 +87,16 @@ struct LinkageSet {
   }
 };
 
+// What a chain's labels take from its first element: its linkages, graphic
+// group, level and colour. Taken with the label text, so a chain written at
+// a break is not labelled with the element that broke it.
+struct LabelSource {
+  LinkageSet links;
+  std::uint16_t graphic_group = 0;
+  int level = 0;
+  int color = 0;
+};
+
 // What the first element of a chain fixes for the whole chain.
 struct ChainAttributes {
   std::int32_t low_z = 0;
@@ -97,6 +107,7 @@ struct ChainAttributes {
   LinkageSet compare_links;
   std::string attribute_value;
   std::string label_text;
+  LabelSource label_source;
 };
 
 // The element read last, as the host returned it: three reply words, a spare

@@ -3,6 +3,7 @@
 // placed are read back with dgntool dump.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -274,6 +275,26 @@ TEST_F(Labels, LabelLinkagesFollowThePlacementMode) {
       if (dump_field(line, "type") == "17") links.push_back(dump_field(line, "links"));
     EXPECT_EQ(links, std::vector<std::string>{c.links});
   }
+}
+
+// A chain that breaks at a node is labelled with its own row, graphic group
+// and level, not with those of the element that broke it and starts the
+// next chain there.
+TEST_F(Labels, ChainsThatBreakAtANodeKeepTheirOwnLabelLinkage) {
+  make_database("table streets 7\ncolumn name text\nrow 1 'South'\nrow 2 'East'\n");
+  const ProgramResult run = join(
+      "line level=1 gg=3 link=7/1 : 0 0 100000 0\n"
+      "line level=2 gg=5 link=7/2 : 100000 0 200000 0\n",
+      {"-label", "streets,name,0,0.5,0,7,3,1,0,0,0,0,0"}, {{"QBT_dbName", "d.db"}});
+  EXPECT_EQ(run.exit_status, 0) << run.output;
+  std::vector<std::string> labels;
+  for (const std::string& line : dump_lines())
+    if (dump_field(line, "type") == "17")
+      labels.push_back(dump_field(line, "text") + " level " + dump_field(line, "level") + " gg " +
+                       dump_field(line, "gg") + " " + dump_field(line, "links"));
+  std::sort(labels.begin(), labels.end());
+  EXPECT_EQ(labels,
+            (std::vector<std::string>{"\"East\" level 2 gg 5 db:7/2", "\"South\" level 1 gg 3 db:7/1"}));
 }
 
 // With -m 1 the run stops at the first node after the second label.
