@@ -59,7 +59,8 @@ void report_progress(JoinRun& run) {
 }
 
 // Steps 1 to 6 of a walk iteration: progress, capacity, the direction the
-// current element is appended in, and the append itself.
+// current element is appended in, the append itself and, for the first
+// element of a chain (at its start or after a break), the centroid moves.
 void append_current(JoinRun& run, bool& first_reversal, bool first_of_chain) {
   report_progress(run);
   const std::int32_t linepts = run.current.linepts;
@@ -76,7 +77,10 @@ void append_current(JoinRun& run, bool& first_reversal, bool first_of_chain) {
     first_reversal = false;
   }
   // A tail that still does not leave room ends the chain here, whole.
-  if (run.vertindex + linepts > kMaxChainVertices) write_chain(run, WriteReason::break_);
+  if (run.vertindex + linepts > kMaxChainVertices) {
+    write_chain(run, WriteReason::break_);
+    first_of_chain = true;
+  }
   const std::int32_t b = run.vertindex;
   if (diag) print(run.out, "\nTransfering %d vertices - flip_pt = %d", linepts, flip_pt ? 1 : 0);
   for (std::int32_t m = 0; m < linepts; ++m) {
@@ -167,8 +171,12 @@ void walk_chain(JoinRun& run, std::int32_t r) {
   bool join_pt = true;
   bool first_reversal = true;
   bool start_element = true;
+  // The element appended next is a chain's first: at the start and after a
+  // break, not after a flush, whose tail is the same chain going on.
+  bool chain_starts = true;
   while (join_pt) {
-    append_current(run, first_reversal, start_element);
+    append_current(run, first_reversal, chain_starts);
+    chain_starts = false;
     const std::int32_t aindex = end_record(run, r, start_element);
     start_element = false;
     if (aindex < 0) {
@@ -212,6 +220,7 @@ void walk_chain(JoinRun& run, std::int32_t r) {
       if (run.cfg.join_flag) join_point_flag(run, node_point.data());
     } else {
       restart_after_break(run, node_point.data(), candidate);
+      chain_starts = true;
     }
     if (!take_candidate(run, c)) break;
   }
@@ -255,8 +264,10 @@ void walk_ring(JoinRun& run, std::int32_t r) {
   bool join_pt = true;
   bool first_reversal = true;
   bool start_element = true;
+  bool chain_starts = true;  // as in walk_chain
   while (join_pt) {
-    append_current(run, first_reversal, start_element);
+    append_current(run, first_reversal, chain_starts);
+    chain_starts = false;
     if (same_point(run, run.vertex(run.vertindex), ring_start.data())) join_pt = false;
     const std::int32_t aindex = end_record(run, r, start_element);
     start_element = false;
@@ -340,6 +351,7 @@ void walk_ring(JoinRun& run, std::int32_t r) {
       run.ring_start_position = candidate_position;
       break_noted = false;
       restart_after_break(run, node_point.data(), candidate);
+      chain_starts = true;
     }
     if (!take_candidate(run, c)) break;
   }

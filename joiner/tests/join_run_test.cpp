@@ -184,24 +184,73 @@ TEST_F(JoinRun, OutputOptionsShapeWhatIsWritten) {
   }
 }
 
-TEST_F(JoinRun, ShapeCentroidAndEtakMoves) {
+TEST_F(JoinRun, ShapeCentroidTakesTheLinkages) {
   // A shape read back from the file: the centroid takes its linkage.
-  ProgramResult run = join("shape level=14 link=7/5 : 0 0 1000 0 1000 1000 0 1000 0 0\n",
-                           {"-Shape", "-SH", "3,0", "-e", "6"});
+  const ProgramResult run = join("shape level=14 link=7/5 : 0 0 1000 0 1000 1000 0 1000 0 0\n",
+                                 {"-Shape", "-SH", "3,0", "-e", "6"});
   ASSERT_EQ(run.exit_status, 0) << run.output;
   const ProgramResult dump = run_program("dgntool", {"dump", "d.dgn"}, dir_.path());
   EXPECT_NE(dump.output.find("type=3 level=14 deleted=0"), std::string::npos) << dump.output;
   EXPECT_NE(dump.output.find("links=db:7/5\npos="), std::string::npos) << dump.output;
   EXPECT_NE(dump.output.find("vertices=0,0;1000,0;1000,1000;0,1000;0,0 links=-"), std::string::npos) << dump.output;
+}
 
-  run = join("line level=10 : 0 0 1000 0\ntext level=20 origin=500,4 : \"L\"\ntext level=5 origin=500,-4 : \"R\"\n",
-             {"-etak", "-e", "3,17"});
-  ASSERT_EQ(run.exit_status, 0) << run.output;
-  EXPECT_NE(run.output.find("\n  Moved 2 etak centroids\n"), std::string::npos) << run.output;
-  std::vector<std::string> text_levels;
-  for (const Element& e : elements())
-    if (e.type == "17") text_levels.push_back(e.level);
-  EXPECT_EQ(text_levels, (std::vector<std::string>{"10", "59"}));
+// 300 line strings of 101 vertices in one row, 30,001 vertices: the chain is
+// flushed before the 250th, whose first segment runs from 249000,0 to 249010,1.
+std::string long_row() {
+  std::string design;
+  for (int piece = 0; piece < 300; ++piece) {
+    design += "linestring level=10 :";
+    for (int v = 0; v <= 100; ++v) design += " " + std::to_string((piece * 100 + v) * 10) + " " + std::to_string(v % 2);
+    design += "\n";
+  }
+  return design;
+}
+
+// Every chain moves the texts beside the middle of its first segment ten
+// levels down, a chain that restarts after a break too; the tail a flush
+// keeps goes on with the same chain and moves nothing.
+TEST_F(JoinRun, EtakMovesTheTextsBesideEveryChainsFirstSegment) {
+  struct Case {
+    const char* name;
+    std::string design;
+    const char* moved;
+    std::vector<std::string> text_levels;
+  };
+  const Case cases[] = {
+      {"left and right of a line",
+       "line level=10 : 0 0 1000 0\ntext level=20 origin=500,4 : \"L\"\ntext level=5 origin=500,-4 : \"R\"\n",
+       "\n  Moved 2 etak centroids\n",
+       {"10", "59"}},
+      {"a chain that breaks on a level change",
+       "line level=10 : 0 0 1000 0\nline level=11 : 1000 0 2000 0\n"
+       "text level=20 origin=500,4 : \"A\"\ntext level=20 origin=1500,4 : \"B\"\n",
+       "\n  Moved 2 etak centroids\n",
+       {"10", "10"}},
+      // The ring turns at the level change, runs back through its start and
+      // breaks again at 1000,1000: the side on level 11 starts a chain there,
+      // taken reversed, so its texts lie beside 1000,500 at 996 and 1004.
+      {"a ring cut at a level change",
+       "line level=10 : 0 0 1000 0\nline level=11 : 1000 0 1000 1000\n"
+       "line level=10 : 1000 1000 0 1000\nline level=10 : 0 1000 0 0\n"
+       "text level=20 origin=500,4 : \"A\"\ntext level=20 origin=996,500 : \"B\"\n",
+       "\n  Moved 2 etak centroids\n",
+       {"10", "10"}},
+      {"a chain flushed at its vertex limit",
+       long_row() + "text level=20 origin=5,4 : \"A\"\ntext level=20 origin=249005,4 : \"B\"\n",
+       "\n  Moved 1 etak centroids\n",
+       {"10", "20"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramResult run = join(c.design, {"-etak", "-e", "3,4,17"});
+    ASSERT_EQ(run.exit_status, 0) << run.output;
+    EXPECT_NE(run.output.find(c.moved), std::string::npos) << run.output;
+    std::vector<std::string> text_levels;
+    for (const Element& e : elements())
+      if (e.type == "17") text_levels.push_back(e.level);
+    EXPECT_EQ(text_levels, c.text_levels);
+  }
 }
 
 TEST_F(JoinRun, ArcsAndBsplinesAreStrokedIntoTheChain) {
@@ -310,13 +359,7 @@ TEST_F(JoinRun, TakenElementsAreMarkedDeletedWithTheirDataKept) {
 }
 
 TEST_F(JoinRun, LongChainsAreFlushedInWholePiecesThatShareTheirEnds) {
-  // 300 line strings of 101 vertices in one row: 30,001 vertices.
-  std::string design;
-  for (int piece = 0; piece < 300; ++piece) {
-    design += "linestring level=10 :";
-    for (int v = 0; v <= 100; ++v) design += " " + std::to_string((piece * 100 + v) * 10) + " " + std::to_string(v % 2);
-    design += "\n";
-  }
+  const std::string design = long_row();
   const ProgramResult run = join(design);
   ASSERT_EQ(run.exit_status, 0) << run.output;
   const std::vector<Element> written = elements();
