@@ -75,16 +75,21 @@ toolkit::BreakIntervals break_intervals(const RunConfig& cfg) {
 }
 
 // Contour colouring: a piece whose elevation is a multiple of the interval
-// gets the contour colour (or the next rainbow colour) and a heavier weight.
-void colour_contour(JoinRun& run, std::int32_t s) {
+// gets the contour colour and a heavier weight. Colour -1 asks for the next
+// rainbow colour, except at the end of a ring-pass walk, where the chain's
+// own colour goes one up and the rainbow is left as it is.
+void colour_contour(JoinRun& run, std::int32_t s, WriteReason reason) {
   RunConfig& cfg = run.cfg;
   if (cfg.dimen != 3 || !cfg.contour_opt || cfg.contour_interval == 0) return;
   const auto e = static_cast<long>((run.vertex(s)[2] - run.setup.global_origin[2]) / run.setup.uor_fact);
   if (e % cfg.contour_interval != 0) return;
-  if (cfg.contour_color == -1)
-    cfg.sym_value[kColor] = cfg.rainbow++;
+  std::int16_t& color = cfg.sym_value[kColor];
+  if (cfg.contour_color != -1)
+    color = cfg.contour_color;
+  else if (run.pass == Pass::ring && reason == WriteReason::end)
+    ++color;
   else
-    cfg.sym_value[kColor] = cfg.contour_color;
+    color = cfg.rainbow++;
   ++cfg.sym_value[kWeight];
 }
 
@@ -182,7 +187,7 @@ void write_chain(JoinRun& run, WriteReason reason) {
       if (cfg.curbrkTabEnt != 0) add_break_table_row(run);
       if (diag) print(run.out, "\nBreakVert=%d of %d", n, remaining + n);
     }
-    colour_contour(run, s);
+    colour_contour(run, s, reason);
     if (line_pass(run)) {
       if (run.pass == Pass::first && cfg.over_flag) overshoot_flag(run, s, n);
       if (!slope_breaks && flip_chain(run, reason)) reversed = !reversed;

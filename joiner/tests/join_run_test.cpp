@@ -166,6 +166,42 @@ TEST_F(JoinRun, OutputOptionsShapeWhatIsWritten) {
        {"-O", "0.5"},
        {{"3", "10", "0", "0,10000;20000,10000"}},
        {"\n  Deleted 1 short overshoot elements\n"}},
+      {"rainbow colours: each written element the next colour",
+       "line level=10 color=7 : 0 0 1000 0\nline level=10 color=7 : 0 5000 1000 5000\n",
+       {"-p"},
+       {{"3", "10", "1", "0,0;1000,0"}, {"3", "10", "2", "0,5000;1000,5000"}},
+       {"\nWill output rainbow colors"}},
+      {"-z3 gives every vertex the elevation of the chain's first",
+       "dimension 3\nlinestring level=10 : 0 0 5 1000 0 9 2000 0 7\n",
+       {"-z3"},
+       {{"4", "10", "0", "0,0,5;1000,0,5;2000,0,5"}},
+       {}},
+      {"-z3 with -z0 puts the chain on the design plane",
+       "dimension 3\nlinestring level=10 : 0 0 5 1000 0 9 2000 0 7\n",
+       {"-z3", "-z0"},
+       {{"4", "10", "0", "0,0,0;1000,0,0;2000,0,0"}},
+       {}},
+      // Pixel size 1 master unit (10,000 UOR): the staircase of pixel steps
+      // becomes one diagonal between the midpoints of its first and last step.
+      {"raster weeding straightens a pixel staircase",
+       "linestring level=10 : 0 0 10000 0 10000 10000 20000 10000 20000 20000 30000 20000\n",
+       {"-WR", "1"},
+       {{"4", "10", "0", "0,0;5000,0;25000,20000;30000,20000"}},
+       {}},
+      // A B-spline is a header (27) and its poles (21); a two-vertex piece
+      // stays a line.
+      {"-b writes B-splines with the chain's vertices as poles",
+       "linestring level=10 : 0 0 1000 0 1000 1000\nline level=10 : 1000 1000 2000 1000\n"
+       "line level=11 : 5000 0 6000 0\n",
+       {"-b"},
+       {{"27", "10", "0", ""}, {"21", "10", "0", "0,0;1000,0;1000,1000;2000,1000"}, {"3", "11", "0", "5000,0;6000,0"}},
+       {"\n  Converted 3 segments into 2 B-splines\n"}},
+      {"-o writes B-splines as well",
+       "linestring level=10 : 0 0 1000 0 1000 1000\nline level=10 : 1000 1000 2000 1000\n"
+       "line level=11 : 5000 0 6000 0\n",
+       {"-o"},
+       {{"27", "10", "0", ""}, {"21", "10", "0", "0,0;1000,0;1000,1000;2000,1000"}, {"3", "11", "0", "5000,0;6000,0"}},
+       {"\n  Converted 3 segments into 2 line strings/lines\n"}},
       {"long chains are cut into line strings of at most 101 vertices",
        "linestring level=10 : 0 0 100 0 200 0 300 0 400 0 500 0 600 0 700 0\n"
        "linestring level=10 : 700 0 800 0 900 0 1000 0\n",
@@ -193,6 +229,49 @@ TEST_F(JoinRun, ShapeCentroidTakesTheLinkages) {
   EXPECT_NE(dump.output.find("type=3 level=14 deleted=0"), std::string::npos) << dump.output;
   EXPECT_NE(dump.output.find("links=db:7/5\npos="), std::string::npos) << dump.output;
   EXPECT_NE(dump.output.find("vertices=0,0;1000,0;1000,1000;0,1000;0,0 links=-"), std::string::npos) << dump.output;
+}
+
+// Contour colouring in a 3-D file: a chain whose first vertex lies on a
+// multiple of the interval, in master units above the global origin, takes
+// the contour colour and one more weight. With colour -1 the first contour
+// takes the next rainbow colour (0, which the rainbow of every later write
+// then replaces); the end of a ring-pass walk instead takes the chain's own
+// colour one up. Written colour and weight, in file order.
+TEST_F(JoinRun, ContoursTakeTheirColourAndAHeavierWeight) {
+  struct Case {
+    const char* name;
+    const char* design;
+    std::vector<std::string> options;
+    std::vector<std::string> written;
+  };
+  const Case cases[] = {
+      {"an explicit colour on a multiple of the interval only",
+       "dimension 3\nline level=10 color=2 weight=1 : 0 0 200000 1000 0 200000\n"
+       "line level=10 color=2 weight=1 : 0 5000 150000 1000 5000 150000\n",
+       {"-zc", "20,5"},
+       {"5/2", "2/1"}},
+      {"elevations count from the global origin",
+       "dimension 3\norigin 0 0 -50000\nline level=10 color=2 weight=1 : 0 0 200000 1000 0 200000\n"
+       "line level=10 color=2 weight=1 : 0 5000 150000 1000 5000 150000\n",
+       {"-zc", "20,5"},
+       {"2/1", "5/2"}},
+      {"a line-pass contour in colour -1 takes the rainbow",
+       "dimension 3\nline level=10 color=4 weight=1 : 0 0 200000 1000 0 200000\n",
+       {"-zc", "20,300"},
+       {"1/2"}},
+      {"a ring in colour -1 ends with its own colour one up",
+       "dimension 3\nlinestring level=10 color=4 weight=1 : 0 0 200000 1000 0 200000 1000 1000 200000 0 0 200000\n",
+       {"-zc", "20,300"},
+       {"5/2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramResult run = join(c.design, c.options);
+    ASSERT_EQ(run.exit_status, 0) << run.output;
+    std::vector<std::string> written;
+    for (const std::string& line : dump_lines()) written.push_back(dump_field(line, "color") + "/" + dump_field(line, "weight"));
+    EXPECT_EQ(written, c.written);
+  }
 }
 
 // 300 line strings of 101 vertices in one row, 30,001 vertices: the chain is
