@@ -144,6 +144,14 @@ TEST_F(JoinRun, OutputOptionsShapeWhatIsWritten) {
     std::vector<Element> written;
     std::vector<std::string> printed;
   };
+  // A chain of three vertices joined with a line, and a line of its own; as
+  // B-splines a header (27) with the joined chain's vertices as its poles
+  // (21), the two-vertex chain still a line.
+  const char* two_chains =
+      "linestring level=10 : 0 0 1000 0 1000 1000\nline level=10 : 1000 1000 2000 1000\n"
+      "line level=11 : 5000 0 6000 0\n";
+  const std::vector<Element> two_chains_as_bsplines = {
+      {"27", "10", "0", ""}, {"21", "10", "0", "0,0;1000,0;1000,1000;2000,1000"}, {"3", "11", "0", "5000,0;6000,0"}};
   const Case cases[] = {
       {"weeding mode 3 drops a repeated vertex",
        "linestring level=10 : 0 0 0 0 5000 5000\n",
@@ -188,19 +196,16 @@ TEST_F(JoinRun, OutputOptionsShapeWhatIsWritten) {
        {"-WR", "1"},
        {{"4", "10", "0", "0,0;5000,0;25000,20000;30000,20000"}},
        {}},
-      // A B-spline is a header (27) and its poles (21); a two-vertex piece
-      // stays a line.
       {"-b writes B-splines with the chain's vertices as poles",
-       "linestring level=10 : 0 0 1000 0 1000 1000\nline level=10 : 1000 1000 2000 1000\n"
-       "line level=11 : 5000 0 6000 0\n",
+       two_chains,
        {"-b"},
-       {{"27", "10", "0", ""}, {"21", "10", "0", "0,0;1000,0;1000,1000;2000,1000"}, {"3", "11", "0", "5000,0;6000,0"}},
+       two_chains_as_bsplines,
        {"\n  Converted 3 segments into 2 B-splines\n"}},
+      // -o writes B-splines too, while its summary speaks of line strings.
       {"-o writes B-splines as well",
-       "linestring level=10 : 0 0 1000 0 1000 1000\nline level=10 : 1000 1000 2000 1000\n"
-       "line level=11 : 5000 0 6000 0\n",
+       two_chains,
        {"-o"},
-       {{"27", "10", "0", ""}, {"21", "10", "0", "0,0;1000,0;1000,1000;2000,1000"}, {"3", "11", "0", "5000,0;6000,0"}},
+       two_chains_as_bsplines,
        {"\n  Converted 3 segments into 2 line strings/lines\n"}},
       {"long chains are cut into line strings of at most 101 vertices",
        "linestring level=10 : 0 0 100 0 200 0 300 0 400 0 500 0 600 0 700 0\n"
@@ -269,7 +274,8 @@ TEST_F(JoinRun, ContoursTakeTheirColourAndAHeavierWeight) {
     const ProgramResult run = join(c.design, c.options);
     ASSERT_EQ(run.exit_status, 0) << run.output;
     std::vector<std::string> written;
-    for (const std::string& line : dump_lines()) written.push_back(dump_field(line, "color") + "/" + dump_field(line, "weight"));
+    for (const std::string& line : dump_lines())
+      written.push_back(dump_field(line, "color") + "/" + dump_field(line, "weight"));
     EXPECT_EQ(written, c.written);
   }
 }
