@@ -8,9 +8,12 @@
 #
 # Beyond the joiner's options the driver reads -DB/-Db NAME (the database;
 # default: NAME.db beside the design file, made with an empty catalog when
-# missing), -feature TABLE (the feature table's entity number) and -k (keep
-# the run files of a successful run). It stops at the first tool that fails,
-# says which, and exits with that tool's status.
+# missing once the extractor has read the design file), -feature TABLE (the
+# feature table's entity number) and -k (keep the run files of a successful
+# run). It stops at the first tool that fails, says which, and exits with
+# that tool's status. A failed run removes the database it made; a failed
+# extraction also removes the run files it began, while those of a later
+# failure stay for a look.
 use strict;
 use warnings;
 use Cwd qw(abs_path);
@@ -20,9 +23,25 @@ use File::Spec;
 my $ME = 'vornel.pl';
 my $TOOL_DIR = dirname(abs_path($0));
 
+# What a failed run takes away again: the database it made, and the run
+# files of an extraction that did not finish.
+my $made_database;
+my $unfinished_run_id;
+my @RUN_FILES = ('startstp.', 'sorted.', 'dimen.', 'list.');
+
+sub remove_what_the_run_made {
+    if (defined $made_database) {
+        unlink grep { -e $_ } map { "$made_database$_" } ('', '-wal', '-shm', '-journal');
+    }
+    if (defined $unfinished_run_id) {
+        unlink grep { -e $_ } map { "$_$unfinished_run_id" } @RUN_FILES;
+    }
+}
+
 sub fail {
     my ($status, $message) = @_;
     print "\n$ME: $message\n";
+    remove_what_the_run_made();
     exit($status & 255);
 }
 
@@ -72,8 +91,6 @@ sub find_tool {
 $ENV{MS_EXE} = $TOOL_DIR unless defined $ENV{MS_EXE} && $ENV{MS_EXE} ne '';
 
 # ---- the run identifier ----------------------------------------------------
-
-my @RUN_FILES = ('startstp.', 'sorted.', 'dimen.', 'list.');
 
 # Five characters that no run file in the working folder carries yet.
 sub pick_run_id {
@@ -134,6 +151,26 @@ sub table_requests {
     return grep { defined $_->[1] && $_->[1] ne '' } @wanted;
 }
 
+# A DBI data source for the SQLite file $path in which no character of the
+# name is read as data-source syntax (";", "=") or as part of a URI ("?",
+# "#", "%"): the absolute path goes in a file: URI with every byte beyond
+# letters, digits, "/", ".", "_", "~" and "-" percent-encoded. $mode is
+# "rw", or "rwc" to create the file when it is missing.
+sub sqlite_source {
+    my ($path, $mode) = @_;
+    (my $encoded = File::Spec->rel2abs($path)) =~ s{([^A-Za-z0-9/._~-])}{sprintf('%%%02X', ord $1)}ge;
+    return "dbi:SQLite:uri=file:$encoded?mode=$mode";
+}
+
+sub open_database {
+    my ($db, $mode) = @_;
+    require DBI;
+    my $dbh = DBI->connect(sqlite_source($db, $mode), '', '',
+                           { RaiseError => 0, PrintError => 0, AutoCommit => 1 })
+        or fail(1, "cannot open database $db: " . DBI->errstr);
+    return $dbh;
+}
+
 sub database_name {
     my ($design_file) = @_;
     my $named = option_value('-DB') // option_value('-Db');
@@ -153,6 +190,22 @@ sub next_free_mslink {
     return defined $largest && $largest >= $next ? $largest + 1 : $next;
 }
 
+# Gives the default database an empty catalog when it has none, making the
+# file when it is missing. Only called once the design file is known to
+# open, so that a run on a file that does not open leaves no database behind.
+sub make_default_database {
+    my ($design_file) = @_;
+    my ($db, $is_default) = database_name($design_file);
+    return unless $is_default;
+    my $missing = !-e $db;
+    my $dbh = open_database($db, 'rwc');
+    $made_database = $db if $missing;
+    $dbh->do('CREATE TABLE IF NOT EXISTS mscatalog '
+             . '(tablename TEXT, entitynum INTEGER, nextocc INTEGER)')
+        or fail(1, "cannot create the catalog of $db: " . $dbh->errstr);
+    $dbh->disconnect;
+}
+
 # Sets QBT_dbName, QBT_linktype and the entity numbers of the named tables.
 sub set_database_environment {
     my ($design_file) = @_;
@@ -161,19 +214,13 @@ sub set_database_environment {
     $ENV{QBT_linktype} = 'D' unless defined $ENV{QBT_linktype} && $ENV{QBT_linktype} ne '';
     my @wanted = table_requests();
     $ENV{QBT_ft_entnum} //= 0;
-    return if !@wanted && !$is_default;
-    if (!-e $db && !$is_default) {
-        fail(1, "database $db not found");
+    return unless @wanted;
+    if (!-e $db) {
+        # A default database not made yet has an empty catalog.
+        fail(1, $is_default ? "table $wanted[0][1] is not in the catalog of $db"
+                            : "database $db not found");
     }
-    require DBI;
-    my $dbh = DBI->connect("dbi:SQLite:dbname=$db", '', '',
-                           { RaiseError => 0, PrintError => 0, AutoCommit => 1 })
-        or fail(1, "cannot open database $db: " . DBI->errstr);
-    if ($is_default) {
-        $dbh->do('CREATE TABLE IF NOT EXISTS mscatalog '
-                 . '(tablename TEXT, entitynum INTEGER, nextocc INTEGER)')
-            or fail(1, "cannot create the catalog of $db: " . $dbh->errstr);
-    }
+    my $dbh = open_database($db, 'rw');
     my $lookup = $dbh->prepare(
         'SELECT entitynum, nextocc FROM mscatalog WHERE lower(tablename) = lower(?)')
         or fail(1, "cannot read the catalog of $db: " . $dbh->errstr);
@@ -223,10 +270,14 @@ sub apply_run_settings {
 
 # Node options need the node table's entity number before the extractor,
 # which links node records to it; for a list file the design file is known
-# only from the extractor's run settings.
+# only from the extractor's run settings. Either way the database is made
+# only after the extractor has opened and read the design file.
 set_database_environment($design) if defined $design;
+$unfinished_run_id = $ppid;
 run_tool($extractor, @ARGS);
 apply_run_settings();
+undef $unfinished_run_id;
+make_default_database($design // $ENV{QBT_dgnname});
 set_database_environment($ENV{QBT_dgnname}) unless defined $design;
 run_tool('sorvik', "startstp.$ppid", "sorted.$ppid");
 run_tool('vornel', @ARGS);

@@ -7,13 +7,20 @@
 #include "host/tcb_variables.h"
 
 #include <atomic>
+#include <cerrno>
 
 namespace vornel::host {
 
 int HostTcb::create() {
   const auto pid = platform::current_process_id();
-  int error = platform::SharedMemory::create_or_replace(
-      connection::format_name("/dgnTcb%08lx", static_cast<unsigned long>(pid)), tcb::kBytes, memory_);
+  // The clients learn the name from the connect reply, so a name that
+  // another user took first is passed over for "/dgnTcb<pid>_<n>".
+  int error = EEXIST;
+  for (unsigned n = 0; n < kNameAttempts && error == EEXIST; ++n) {
+    const std::string name = n == 0 ? connection::format_name("/dgnTcb%08lx", static_cast<unsigned long>(pid))
+                                    : connection::format_name("/dgnTcb%08lx_%02x", static_cast<unsigned long>(pid), n);
+    error = platform::SharedMemory::create_or_replace(name, tcb::kBytes, memory_);
+  }
   if (error != 0) return error;
   auto out = bytes();
   wire::store(out, tcb::kHostProcessId, static_cast<std::int32_t>(pid));

@@ -1,6 +1,7 @@
 #pragma once
 // The host's terminal control block, shared with its clients as a named
-// object of 8912 bytes ("/dgnTcb%08x" with the host's process id).
+// object of 8912 bytes ("/dgnTcb%08x" with the host's process id, or that
+// name with "_%02x" appended when another user holds it).
 
 #include "client/platform/shared_memory.h"
 #include "host/design_file.h"
@@ -17,7 +18,7 @@ class HostTcb {
   HostTcb(const HostTcb&) = delete;
   HostTcb& operator=(const HostTcb&) = delete;
 
-  // Creates the object (taking over a leftover of a dead host of the same
+  // Creates the object (in place of a leftover of a dead host of the same
   // process id). 0 or an errno value.
   int create();
   // Removes the object; clients that have it mapped keep their view.
@@ -33,6 +34,7 @@ class HostTcb {
   std::span<std::byte> bytes() const { return memory_.bytes(); }
 
  private:
+  static constexpr unsigned kNameAttempts = 16;
   platform::SharedMemory memory_;
 };
 

@@ -60,18 +60,21 @@ ProgramDescriptor& make_host_descriptor() {
 }
 
 // The process events of the host descriptor, named with our process id.
+// The host waits on its queue event, not on these, so one that cannot be
+// made (its name taken by another user) is done without.
 void create_process_events(ProgramDescriptor& host) {
   pid_t self = platform::current_process_id();
   platform::NamedEvent::create(send_event_name(self), host.send_event);
   platform::NamedEvent::create(get_event_name(self), host.get_event);
 }
 
+// Removes the names of the events we made; a name that another user took
+// first (the event could not be made) is not ours to remove.
 void remove_process_events(ProgramDescriptor& host) {
-  host.send_event.close();
-  host.get_event.close();
-  pid_t self = platform::current_process_id();
-  platform::NamedEvent::remove(send_event_name(self));
-  platform::NamedEvent::remove(get_event_name(self));
+  for (platform::NamedEvent* event : {&host.send_event, &host.get_event}) {
+    if (event->valid()) platform::NamedEvent::remove(event->name());
+    event->close();
+  }
 }
 
 // Handler of a program whose process has ended.

@@ -17,6 +17,8 @@ using platform::SharedMemory;
 
 namespace {
 
+constexpr int kEventNameAttempts = 16;
+
 // The process that created the event of attachment `id`, 0 when unknown.
 pid_t attachment_owner(std::uint32_t key, std::int32_t id) {
   NamedEvent event;
@@ -45,8 +47,11 @@ int MessageQueue::create(std::uint32_t key, MessageQueue& out) {
   if (SharedMemory::exists(name)) {
     // Windows drops a named object with its last handle; here a crashed run
     // leaves it behind. Reuse the key only when no attached process lives.
+    // Another user's queue is never touched: the caller tries another key.
     MessageQueue existing;
-    if (attach(key, existing) == 0 && existing.has_live_peer()) return status::kKeyHeld;
+    const int attached = attach(key, existing);
+    if (attached == status::kNoKeyNoPermission) return status::kKeyHeld;
+    if (attached == 0 && existing.has_live_peer()) return status::kKeyHeld;
     existing.own_id_ = 0;  // leave without the last-one clean-up; all goes below
     existing.memory_.close();
     remove_objects(key);
@@ -57,7 +62,8 @@ int MessageQueue::create(std::uint32_t key, MessageQueue& out) {
   MessageQueue queue;
   queue.key_ = key;
   NamedMutex::remove(queue_mutex_name(key));  // a leftover could be held by the dead
-  if (NamedMutex::open_or_create(queue_mutex_name(key), queue.mutex_) != 0) return status::kOutOfMemory;
+  if (int error = NamedMutex::open_or_create(queue_mutex_name(key), queue.mutex_); error != 0)
+    return error == EACCES ? status::kKeyHeld : status::kOutOfMemory;  // another user's mutex
   if (!queue.lock()) return status::kMutexTimeout;
   int error = SharedMemory::create(name, kQueueBytes, queue.memory_);
   int result = 0;
@@ -82,8 +88,8 @@ int MessageQueue::attach(std::uint32_t key, MessageQueue& out) {
   MessageQueue queue;
   queue.key_ = key;
   int error = SharedMemory::open(queue_memory_name(key), kQueueBytes, queue.memory_);
+  if (error == 0) error = NamedMutex::open_or_create(queue_mutex_name(key), queue.mutex_);
   if (error != 0) return error == EACCES ? status::kNoKeyNoPermission : status::kOutOfMemory;
-  if (NamedMutex::open_or_create(queue_mutex_name(key), queue.mutex_) != 0) return status::kOutOfMemory;
   int result = queue.join();
   if (result == 0) out = std::move(queue);
   return result;
@@ -118,20 +124,20 @@ int MessageQueue::join_locked() {
       queue.set_slot(s, 0);
       free_slot = s;
     }
-  int result = status::kNoFreeKey;
-  if (free_slot >= 0) {
-    std::int32_t id = queue.take_attachment_id();
-    if (NamedEvent::create(queue_event_name(key_, id), own_event_) == 0) {
-      queue.set_slot(free_slot, id);
-      own_id_ = id;
-      // Messages posted before we came have set no event of ours.
-      if (queue.has_message(0)) own_event_.set();
-      result = 0;
-    } else {
-      result = status::kOutOfMemory;
-    }
+  if (free_slot < 0) return status::kNoFreeKey;
+  // An event name that another user took first is passed over for the next id.
+  int error = EEXIST;
+  std::int32_t id = 0;
+  for (int attempt = 0; attempt < kEventNameAttempts && error == EEXIST; ++attempt) {
+    id = queue.take_attachment_id();
+    error = NamedEvent::create(queue_event_name(key_, id), own_event_);
   }
-  return result;
+  if (error != 0) return status::kOutOfMemory;
+  queue.set_slot(free_slot, id);
+  own_id_ = id;
+  // Messages posted before we came have set no event of ours.
+  if (queue.has_message(0)) own_event_.set();
+  return 0;
 }
 
 void MessageQueue::refresh_peer(int slot, std::int32_t id) {

@@ -18,8 +18,9 @@ class NamedEvent {
  public:
   NamedEvent() = default;
 
-  // Creates the event not signalled, owned by this process. A leftover object
-  // of the same name (from a process that died) is taken over.
+  // Creates the event not signalled, owned by this process, in place of a
+  // leftover of this user's of the same name (from a process that died). A
+  // name that another user's object holds gives EEXIST.
   static int create(std::string_view name, NamedEvent& out);
   static int open(std::string_view name, NamedEvent& out);
   static int remove(std::string_view name) { return SharedMemory::remove(name); }

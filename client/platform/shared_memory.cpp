@@ -21,6 +21,25 @@ std::string posix_name(std::string_view name) {
   return out;
 }
 
+// Every object made here belongs to its user and is open to nobody else;
+// anything else of the same name was made by someone else.
+bool is_own_object(const struct stat& info) {
+  return S_ISREG(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
+}
+
+enum class Holder { none, own, foreign };
+
+// Who holds `path` now. An object this user may not even read is foreign.
+// O_NONBLOCK: a pipe put in place of an object must not stall the open.
+Holder holder_of(const std::string& path) {
+  int fd = shm_open(path.c_str(), O_RDONLY | O_NONBLOCK, 0);
+  if (fd < 0) return errno == ENOENT ? Holder::none : Holder::foreign;
+  struct stat info {};
+  const bool own = fstat(fd, &info) == 0 && is_own_object(info);
+  ::close(fd);
+  return own ? Holder::own : Holder::foreign;
+}
+
 }  // namespace
 
 SharedMemory::~SharedMemory() { close(); }
@@ -76,15 +95,22 @@ int SharedMemory::create(std::string_view name, std::size_t size, SharedMemory& 
 
 int SharedMemory::create_or_replace(std::string_view name, std::size_t size, SharedMemory& out) {
   std::string path = posix_name(name);
-  int fd = shm_open(path.c_str(), O_RDWR | O_CREAT, 0600);
-  if (fd < 0) return errno;
-  // Truncating to 0 first clears whatever a previous owner left behind.
-  if (ftruncate(fd, 0) != 0 || ftruncate(fd, static_cast<off_t>(size)) != 0) {
-    int error = errno;
-    ::close(fd);
-    return error;
+  // A leftover is removed and a new object made in its place, never reused:
+  // whoever still has the old one mapped cannot reach the new one.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int error = create(name, size, out);
+    if (error != EEXIST) return error;
+    switch (holder_of(path)) {
+      case Holder::foreign:
+        return EEXIST;
+      case Holder::own:
+        shm_unlink(path.c_str());
+        break;
+      case Holder::none:  // removed meanwhile
+        break;
+    }
   }
-  return map(name, fd, size, out);
+  return EEXIST;
 }
 
 int SharedMemory::open(std::string_view name, std::size_t size, SharedMemory& out) {
@@ -96,6 +122,10 @@ int SharedMemory::open(std::string_view name, std::size_t size, SharedMemory& ou
     int error = errno;
     ::close(fd);
     return error;
+  }
+  if (!is_own_object(info)) {
+    ::close(fd);
+    return EACCES;
   }
   auto actual = static_cast<std::size_t>(info.st_size);
   // A creator that has not yet sized the object, or a foreign object of the
@@ -114,7 +144,7 @@ int SharedMemory::remove(std::string_view name) {
 
 bool SharedMemory::exists(std::string_view name) {
   std::string path = posix_name(name);
-  int fd = shm_open(path.c_str(), O_RDONLY, 0);
+  int fd = shm_open(path.c_str(), O_RDONLY | O_NONBLOCK, 0);
   if (fd < 0) return errno != ENOENT;
   ::close(fd);
   return true;

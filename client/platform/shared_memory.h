@@ -2,6 +2,11 @@
 // Named shared memory: a POSIX shared-memory object mapped read/write.
 // The object stays in the system until remove() is called; closing a mapping
 // never removes the name, so the last user of a name is responsible for it.
+//
+// Names follow from process ids and keys that anyone can work out, so an
+// object of one of them may have been made first by someone else. Only this
+// user's own objects, open to nobody else (as every object made here is), are
+// ever mapped: any other is refused and left alone.
 
 #include <cstddef>
 #include <span>
@@ -23,11 +28,14 @@ class SharedMemory {
   // Creates a new object of `size` zero bytes; fails with EEXIST when the
   // name is taken. Returns 0 or an errno value.
   static int create(std::string_view name, std::size_t size, SharedMemory& out);
-  // Creates the object or takes over an existing one of that name, which is
-  // resized to `size` and cleared. For names owned by one process only.
+  // Creates a new object of `size` zero bytes in place of a leftover of this
+  // user's of that name (from a process that died). For names owned by one
+  // process only. A name held by another user's object, or by one open to
+  // others, gives EEXIST and that object is left as it is.
   static int create_or_replace(std::string_view name, std::size_t size, SharedMemory& out);
   // Opens an existing object that holds at least `size` bytes and maps
-  // `size` bytes of it (0: map the whole object).
+  // `size` bytes of it (0: map the whole object). Another user's object, or
+  // one open to others, gives EACCES.
   static int open(std::string_view name, std::size_t size, SharedMemory& out);
   // Removes the name; mappings stay valid. Returns 0 or an errno value.
   static int remove(std::string_view name);

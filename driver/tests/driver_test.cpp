@@ -44,7 +44,7 @@ class Driver : public ::testing::Test {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
       const std::string name = entry.path().filename().string();
-      for (const char* prefix : {"startstp.", "sorted.", "dimen."}) {
+      for (const char* prefix : {"startstp.", "sorted.", "dimen.", "list."}) {
         if (name.rfind(prefix, 0) == 0) names.push_back(name);
       }
     }
@@ -58,11 +58,19 @@ class Driver : public ::testing::Test {
     return {};
   }
 
-  // The design file's default database, made by dgndb from a description.
-  void make_database(const std::string& description) {
+  // A database made by dgndb from a description; by default the design
+  // file's own.
+  void make_database(const std::string& description, const std::string& name = "d.db") {
     write_file(dir_ / "d_db.txt", description);
-    const ProgramResult made = run_program("dgndb", {"make", "d_db.txt", "d.db"}, dir_.path());
+    const ProgramResult made = run_program("dgndb", {"make", "d_db.txt", name}, dir_.path());
     ASSERT_EQ(made.exit_status, 0) << made.output;
+  }
+
+  std::vector<std::string> databases() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      if (entry.path().extension() == ".db") names.push_back(entry.path().filename().string());
+    return names;
   }
 
   TempDir dir_;
@@ -139,8 +147,11 @@ struct FailureCase {
 };
 
 TEST_F(Driver, StopsAtTheFirstToolThatFailsWithItsStatus) {
+  write_file(dir_ / "notes.dgn", "not a design file\n");
   const FailureCase cases[] = {
       {"extractor", {"-F", "d.dgn", "-v", "0"}, 97, "pellax failed with status 97", false},
+      {"design file missing", {"-F", "nosuch.dgn"}, 5, "pellax failed with status 5", false},
+      {"not a design file", {"-F", "notes.dgn"}, 5, "pellax failed with status 5", false},
       {"extractor's negative status", {"-F", "d.dgn", "stray"}, -999 & 255,
        "pellax failed with status 25", false},
       {"joiner", {"-F", "d.dgn", "-L", "99"}, 2, "vornel failed with status 2", true},
@@ -154,8 +165,72 @@ TEST_F(Driver, StopsAtTheFirstToolThatFailsWithItsStatus) {
     const ProgramResult result = drive(c.options);
     EXPECT_EQ(result.exit_status, c.status) << c.name << "\n" << result.output;
     EXPECT_NE(result.output.find(c.message), std::string::npos) << c.name << "\n" << result.output;
-    // A failed run keeps its files for a look; no later tool ran.
+    // A failed run keeps the files of a finished extraction for a look; no
+    // later tool ran. An extraction that failed leaves no run file behind,
+    // and no failed run leaves a database that it made.
     EXPECT_EQ(!kept("sorted.").empty(), c.sorter_ran) << c.name;
+    if (!c.sorter_ran) {
+      EXPECT_EQ(run_files(), std::vector<std::string>{}) << c.name;
+    }
+    EXPECT_EQ(databases(), std::vector<std::string>{}) << c.name;
+    for (const std::string& name : run_files()) std::filesystem::remove(dir_ / name);
+  }
+}
+
+TEST_F(Driver, AFailedRunKeepsADatabaseItDidNotMake) {
+  make_database("table nodes 77 40\ncolumn node_id text\n");
+  const std::string before = read_file(dir_ / "d.db");
+  const ProgramResult result = drive({"-F", "d.dgn", "-v", "0"});
+  ASSERT_EQ(result.exit_status, 97) << result.output;
+  EXPECT_EQ(read_file(dir_ / "d.db"), before);
+}
+
+// Design and database names that carry data-source or URI syntax reach the
+// files they name and no other: an unrelated file named like the part before
+// a ";" stays as it was.
+TEST_F(Driver, FileNamesAreNeverReadAsDataSourceSyntax) {
+  const std::string unrelated = "notes of someone else\n";
+  write_file(dir_ / "empty_notes", unrelated);
+  const struct Case {
+    const char* design;
+    const char* database;  // made before the run and named with -DB; null for the default
+  } cases[] = {
+      {"empty_notes;x.dgn", nullptr},
+      {"dbname=empty_notes.dgn", nullptr},
+      {"uri=file:empty_notes?mode=memory.dgn", nullptr},
+      {"it's \"quoted\".dgn", nullptr},
+      {"two words; and=more.dgn", nullptr},
+      {"100%25 sure#1.dgn", nullptr},
+      {"file:empty_notes.dgn", nullptr},
+      {"n1.dgn", "nodes;dbname=empty_notes.db"},
+      {"n2.dgn", "its \"nodes\" = 'here'.db"},
+      {"n3.dgn", "file:nodes?mode=ro.db"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.design + std::string(" ") + (c.database ? c.database : ""));
+    std::filesystem::copy_file(dir_ / "d.dgn", dir_ / c.design,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::vector<std::string> options = {"-F", c.design, "-ll", "10-11", "-k"};
+    std::string database = c.design;
+    database.replace(database.rfind(".dgn"), 4, ".db");
+    if (c.database) {
+      make_database("table nodes 77 40\ncolumn node_id text\ncolumn cnt integer\n"
+                    "column x real\ncolumn y real\n",
+                    c.database);
+      database = c.database;
+      options.insert(options.end(), {"-DB", c.database, "-PN", "5,nodes,node_id,cnt,x,y"});
+    }
+    const ProgramResult result = drive(options);
+    ASSERT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_EQ(databases(), std::vector<std::string>{database});
+    EXPECT_EQ(read_file(dir_ / database).substr(0, 16), std::string("SQLite format 3", 16));
+    EXPECT_EQ(read_file(dir_ / "empty_notes"), unrelated);
+    if (c.database) {
+      // The node records link to entity 77, read from that database's catalog.
+      EXPECT_NE(kept("startstp.").find("     1536            9\n"), std::string::npos)
+          << kept("startstp.");
+    }
+    std::filesystem::remove(dir_ / database);
     for (const std::string& name : run_files()) std::filesystem::remove(dir_ / name);
   }
 }

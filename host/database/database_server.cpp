@@ -54,7 +54,7 @@ int DatabaseServer::connect(std::string_view name, Locking locking) {
   std::error_code error;
   if (path.empty() || !std::filesystem::is_regular_file(path, error)) return kDbCannotOpen;
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  const int rc = sqlite3_open_v2(sqlite_file_name(path).c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
   ConnectionHandle db(raw);
   if (rc != SQLITE_OK) return kDbCannotOpen;
   sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);

@@ -2,6 +2,11 @@
 
 namespace vornel::host::database {
 
+std::string sqlite_file_name(std::string_view path) {
+  if (path.starts_with("file:")) return "./" + std::string(path);
+  return std::string(path);
+}
+
 std::string quote_identifier(std::string_view name) {
   std::string quoted = "\"";
   for (char c : name) {

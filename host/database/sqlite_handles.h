@@ -38,6 +38,11 @@ class StatementUse {
   sqlite3_stmt* statement_;
 };
 
+// `path` as SQLite must be given it to open that very file: SQLite as built
+// here reads a name that begins with "file:" as a URI, so such a relative
+// name is given as "./" + name. Every other name stays as it is.
+std::string sqlite_file_name(std::string_view path);
+
 // The identifier in double quotes, inner quotes doubled: table names come
 // from the catalog and are never spliced into SQL unquoted.
 std::string quote_identifier(std::string_view name);

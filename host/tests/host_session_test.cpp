@@ -7,6 +7,7 @@
 #include "client/platform/process.h"
 #include "client/session/session.h"
 #include "host/header_only_design.h"
+#include "testsupport/squatted_object.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -87,6 +90,13 @@ class HostSessionTest : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator("/dev/shm"))
       if (entry.path().filename().string().rfind("dgnTcb", 0) == 0) names.insert(entry.path().filename().string());
     return names;
+  }
+
+  // EU.UOR as the open session reads it from the host's TCB; -1 when it cannot.
+  static std::int32_t read_uors_per_subunit() {
+    std::int16_t status = 0, words = 16;
+    std::int32_t uor = -1;
+    return rdtcbasc("EU.UOR", &words, &uor, &status) == 0 ? uor : -1;
   }
 
   static bool wait_gone(pid_t pid) {
@@ -182,7 +192,7 @@ TEST_F(HostSessionTest, OpenFailuresReportTheirStatusAndLeaveNothingBehind) {
     SCOPED_TRACE(c.file + " " + c.ms_exe);
     setenv("MS_EXE", c.ms_exe, 1);
     std::set<std::string> tcbs_before = tcb_objects();
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     auto start = Clock::now();
     EXPECT_EQ(open(c.file), c.status);
     EXPECT_LT(Clock::now() - start, 1500ms);
@@ -192,7 +202,7 @@ TEST_F(HostSessionTest, OpenFailuresReportTheirStatusAndLeaveNothingBehind) {
     std::int16_t status = static_cast<std::int16_t>(c.status);
     prt_error(&status);
     std::fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.text);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.text);
     EXPECT_EQ(dedfpi(nullptr), 0);
     EXPECT_EQ(leftovers({}), std::vector<std::string>{});
   }
@@ -262,7 +272,7 @@ TEST_F(HostSessionTest, HostKilledMidRequestIsNoticedWithinASecond) {
     kill(host, SIGKILL);
   });
 
-  testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStdout();
   auto start = Clock::now();
   char buffer[16];
   std::int16_t size = sizeof buffer, status = 0;
@@ -271,7 +281,7 @@ TEST_F(HostSessionTest, HostKilledMidRequestIsNoticedWithinASecond) {
   killer.join();
   prt_error(&status);
   std::fflush(stdout);
-  std::string output = testing::internal::GetCapturedStdout();
+  std::string output = ::testing::internal::GetCapturedStdout();
 
   EXPECT_EQ(result, status::kCommunication);
   EXPECT_LT(waited, 1200ms);
@@ -298,10 +308,7 @@ TEST_F(HostSessionTest, ClientKilledHoldingTheQueueMutexDoesNotBlockTheNext) {
   auto start = Clock::now();
   ASSERT_EQ(open(file), 0);
   EXPECT_LT(Clock::now() - start, 1s);
-  std::int16_t status = 0, words = 16;
-  std::int32_t uor = 0;
-  EXPECT_EQ(rdtcbasc("EU.UOR", &words, &uor, &status), 0);
-  EXPECT_EQ(uor, 1000);
+  EXPECT_EQ(read_uors_per_subunit(), 1000);
   EXPECT_EQ(dedfpi(nullptr), 0);
   unsetenv("MSGKEY");
   unsetenv("TCBKEY");
@@ -309,6 +316,89 @@ TEST_F(HostSessionTest, ClientKilledHoldingTheQueueMutexDoesNotBlockTheNext) {
   ASSERT_TRUE(host.wait_for_end(5000));
   EXPECT_EQ(host.end()->exit_status, 0);
   EXPECT_EQ(leftovers({host.pid()}, {key}), std::vector<std::string>{});
+}
+
+// Another local user can work out the names of our shared objects and make
+// them first. Such objects are left as they are, and the session goes on
+// under names of its own: the next queue key, the next attachment id.
+TEST_F(HostSessionTest, ObjectsAnotherUserMadeUnderOurNamesAreLeftAlone) {
+  using testing::SquattedObject;
+  const auto self = static_cast<std::uint32_t>(getpid());
+  const std::uint32_t first_key = self + 0x10000u, second_key = self + 0x20000u;
+  pid_t host = 0;
+  {
+    std::vector<std::unique_ptr<SquattedObject>> squatted;
+    for (const std::string& name : {connection::send_event_name(getpid()), connection::get_event_name(getpid()),
+                                    connection::queue_memory_name(first_key),
+                                    connection::queue_event_name(second_key, 1)}) {
+      squatted.push_back(std::make_unique<SquattedObject>(name, connection::kQueueBytes));
+      ASSERT_TRUE(squatted.back()->valid()) << name;
+    }
+    ASSERT_EQ(open(design("f.dgn", {false, 10, 1000, {}})), 0);
+    host = host_pid();
+    EXPECT_EQ(connection::connection_state().queue.key(), second_key);
+    EXPECT_EQ(connection::connection_state().queue.attachment_id(), 2);
+    EXPECT_EQ(read_uors_per_subunit(), 1000);
+    EXPECT_EQ(dedfpi(nullptr), 0);
+    EXPECT_TRUE(wait_gone(host));
+    for (const auto& object : squatted) EXPECT_TRUE(object->untouched()) << object->name();
+  }
+  EXPECT_EQ(leftovers({host}, {second_key}), std::vector<std::string>{});
+}
+
+// The host's TCB name follows from its process id; when another user holds
+// it, the host takes another and its clients learn that one.
+TEST_F(HostSessionTest, HostPassesOverATcbNameAnotherUserTook) {
+  const std::string file = design("f.dgn", {false, 10, 1000, {}});
+  const auto key = static_cast<std::uint32_t>(getpid()) + 0x10000u * 151;
+  setenv("MSGKEY", std::to_string(key).c_str(), 1);
+  int go[2], out[2];
+  ASSERT_EQ(pipe(go), 0);
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t host = fork();
+  if (host == 0) {
+    char byte = 0;
+    if (read(go[0], &byte, 1) != 1 || dup2(out[1], STDOUT_FILENO) < 0) _exit(126);
+    const std::string program = std::string(VORNEL_BIN_DIR) + "/dgnhost";
+    execl(program.c_str(), "dgnhost", file.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(go[0]);
+  close(out[1]);
+  const std::string own_name = hex_name("/dgnTcb%08lx", static_cast<unsigned long>(host));
+  std::optional<testing::SquattedObject> squatted;
+  squatted.emplace(own_name, tcb::kBytes);
+  const bool made = squatted->valid();
+  EXPECT_EQ(write(go[1], "g", 1), 1);
+  close(go[1]);
+
+  // The host announces "MSGKEY=<key> TCBKEY=<name>" once it serves.
+  std::string announced;
+  char c = 0;
+  while (read(out[0], &c, 1) == 1 && c != '\n') announced += c;
+  close(out[0]);
+  EXPECT_TRUE(made);
+  EXPECT_EQ(announced, "MSGKEY=" + std::to_string(key) + " TCBKEY=" + own_name + "_01");
+  setenv("TCBKEY", (own_name + "_01").c_str(), 1);
+  EXPECT_EQ(open(file), 0);
+  EXPECT_EQ(read_uors_per_subunit(), 1000);
+  EXPECT_EQ(dedfpi(nullptr), 0);
+  unsetenv("MSGKEY");
+  unsetenv("TCBKEY");
+
+  int wait_status = 0;
+  for (auto until = Clock::now() + 5s; waitpid(host, &wait_status, WNOHANG) == 0;) {
+    if (Clock::now() >= until) {
+      kill(host, SIGKILL);
+      waitpid(host, &wait_status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0);
+  EXPECT_TRUE(squatted->untouched());
+  squatted.reset();
+  EXPECT_EQ(leftovers({host}, {key}), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "pointlist/line_sort.h"
 #include "pointlist/point_list_file.h"
 #include "pointlist/sorvik/mapped_input.h"
+#include "pointlist/sorvik/sorted_output.h"
 
 namespace {
 
@@ -85,8 +86,11 @@ int run(int argc, char** argv) {
     std::printf("Error opening %s", input);
     return kInputOpenFailed;
   }
-  FileHandle out(std::fopen(output, "w"));
-  if (!out) {
+  FileHandle out;
+  const auto opened = vornel::pointlist::open_sorted_output(output, in.identity(), out);
+  if (opened != vornel::pointlist::OutputOpen::opened) {
+    if (opened == vornel::pointlist::OutputOpen::is_the_input)
+      std::printf("\nSorvik: the output %s is the input %s itself; nothing was written\n", output, input);
     std::printf("Error opening %s", output);
     return kOutputOpenFailed;
   }

@@ -13,6 +13,13 @@
 
 namespace vornel::pointlist {
 
+// Which file a path leads to, whatever its name or links.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 class MappedInput {
  public:
   MappedInput() = default;
@@ -28,6 +35,7 @@ class MappedInput {
     if (fd_ < 0) return false;
     struct stat info {};
     if (fstat(fd_, &info) != 0) return false;
+    identity_ = {info.st_dev, info.st_ino};
     if (!S_ISREG(info.st_mode)) return read_stream();
     size_ = static_cast<std::size_t>(info.st_size);
     if (size_ == 0) return true;
@@ -36,6 +44,9 @@ class MappedInput {
     data_ = static_cast<const char*>(data);
     return true;
   }
+
+  // The file opened; only meaningful after a successful open().
+  const FileIdentity& identity() const { return identity_; }
 
   std::string_view text() const {
     return data_ ? std::string_view(data_, size_) : std::string_view(copy_);
@@ -57,12 +68,14 @@ class MappedInput {
     copy_.clear();
     fd_ = -1;
     size_ = 0;
+    identity_ = {};
   }
 
   int fd_ = -1;
   const char* data_ = nullptr;
   std::size_t size_ = 0;
   std::string copy_;
+  FileIdentity identity_;
 };
 
 }  // namespace vornel::pointlist

@@ -164,6 +164,36 @@ TEST(Sorvik, FailuresGiveTheirMessagesAndStatuses) {
   EXPECT_TRUE(std::filesystem::exists("/dev/full"));
 }
 
+TEST(Sorvik, RefusesAnOutputThatIsTheInputAndLeavesTheInputIntact) {
+  const std::string list =
+      "          05           01       10\n"
+      "          01           01       20\n";
+  const struct Case {
+    const char* name;
+    const char* output;
+  } cases[] = {
+      {"the same name", "startstp.1"},
+      {"another spelling of the name", "./startstp.1"},
+      {"a symbolic link to the input", "symlink"},
+      {"a hard link to the input", "hardlink"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir / "startstp.1", list);
+    std::filesystem::create_symlink("startstp.1", dir / "symlink");
+    std::filesystem::create_hard_link(dir / "startstp.1", dir / "hardlink");
+    const ProgramResult result = run_program("sorvik", {"startstp.1", c.output}, dir.path(), k2d);
+    EXPECT_EQ(result.exit_status, 98) << result.output;
+    EXPECT_NE(result.output.find(std::string("\nSorvik: the output ") + c.output +
+                                 " is the input startstp.1 itself; nothing was written\n"),
+              std::string::npos)
+        << result.output;
+    EXPECT_TRUE(result.output.ends_with(std::string("Error opening ") + c.output)) << result.output;
+    EXPECT_EQ(read_file(dir / "startstp.1"), list);
+  }
+}
+
 TEST(Sorvik, LineWithoutAPointStopsAndLeavesNoOutput) {
   const std::string good = "          01           01       10\n";
   std::string large;

@@ -12,6 +12,7 @@ namespace {
 
 using host::database::ConnectionHandle;
 using host::database::quote_identifier;
+using host::database::sqlite_file_name;
 using host::database::StatementHandle;
 
 class Writer {
@@ -107,7 +108,8 @@ bool write_database(const DatabaseSpec& spec, const std::string& path, std::stri
   bool written = false;
   {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(partial.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(sqlite_file_name(partial).c_str(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     ConnectionHandle db(raw);
     if (rc != SQLITE_OK) {
       error = "cannot create " + partial + ": " + (raw != nullptr ? sqlite3_errmsg(raw) : "out of memory");

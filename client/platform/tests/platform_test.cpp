@@ -3,12 +3,15 @@
 #include "client/platform/process.h"
 #include "client/platform/shared_memory.h"
 
+#include "testsupport/squatted_object.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,6 +75,34 @@ TEST(SharedMemoryTest, CreateOrReplaceClearsLeftovers) {
   SharedMemory second;
   ASSERT_EQ(SharedMemory::create_or_replace(name.str(), 64, second), 0);
   for (std::byte b : second.bytes()) ASSERT_EQ(b, std::byte{0});
+}
+
+// An object made first under our name by someone else is never mapped,
+// written, resized or taken over: each way in refuses it.
+TEST(SharedMemoryTest, ObjectMadeFirstBySomeoneElseIsRefusedAndLeftAlone) {
+  struct Case {
+    const char* name;
+    int expected;
+    std::function<int(const std::string&)> use;
+  };
+  const Case cases[] = {
+      {"open", EACCES, [](const std::string& n) { SharedMemory m; return SharedMemory::open(n, 64, m); }},
+      {"open whole", EACCES, [](const std::string& n) { SharedMemory m; return SharedMemory::open(n, 0, m); }},
+      {"create", EEXIST, [](const std::string& n) { SharedMemory m; return SharedMemory::create(n, 64, m); }},
+      {"create or replace", EEXIST,
+       [](const std::string& n) { SharedMemory m; return SharedMemory::create_or_replace(n, 64, m); }},
+      {"event create", EEXIST, [](const std::string& n) { NamedEvent e; return NamedEvent::create(n, e); }},
+      {"event open", EACCES, [](const std::string& n) { NamedEvent e; return NamedEvent::open(n, e); }},
+      {"mutex", EACCES, [](const std::string& n) { NamedMutex m; return NamedMutex::open_or_create(n, m); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedName name("squat");
+    vornel::testing::SquattedObject squatted(name.str(), 4096);
+    ASSERT_TRUE(squatted.valid());
+    EXPECT_EQ(c.use(name.str()), c.expected);
+    EXPECT_TRUE(squatted.untouched());
+  }
 }
 
 TEST(NamedMutexTest, HolderThatDiedIsRecoveredAtOnce) {

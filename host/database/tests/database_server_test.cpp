@@ -76,6 +76,22 @@ TEST_F(DatabaseServerTest, ConnectsOnlyToAnExistingDatabaseFile) {
   EXPECT_EQ(outside("pragma journal_mode;"), "wal");
 }
 
+// SQLite as built here reads a name that begins with "file:" as a URI; a
+// relative file of such a name is still the file that is opened.
+TEST_F(DatabaseServerTest, ARelativeNameThatLooksLikeAUriIsAFileName) {
+  const fs::path old_dir = fs::current_path();
+  fs::current_path(dir_);
+  fs::copy_file("run.db", "file:other.db");
+  const int status = server_.connect("file:other.db", Locking::kShared);
+  std::string name;
+  if (status == kDbOk) server_.field(7, 1, 2, name);
+  server_.disconnect();
+  fs::current_path(old_dir);
+  EXPECT_EQ(status, kDbOk);
+  EXPECT_EQ(name, "Main");
+  EXPECT_FALSE(fs::exists(dir_ / "other.db"));
+}
+
 TEST_F(DatabaseServerTest, AnExclusiveConnectionKeepsOthersOutUntilItCloses) {
   ASSERT_EQ(server_.connect(path_), kDbOk);
   ASSERT_EQ(server_.execute("update roads set code=9 where mslink=1;"), kDbOk);
