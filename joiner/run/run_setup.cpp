@@ -37,11 +37,12 @@ bool read_tcb_double(const char* name, double& value, std::int16_t& status) {
 }
 
 // The values that count from the global origin: contour elevations, linear
-// parameters, node rows, angle flags, and the elevation a "ZEE" label shows
-// (without the origin that label would depend on unrelated options).
+// parameters, node rows, angle flags, the elevation a "ZEE" label shows and
+// the design plane that -z0 flattens onto (without the origin these two
+// would depend on unrelated options).
 bool needs_global_origin(const RunConfig& cfg) {
   return (cfg.dimen == 3 && cfg.contour_opt) || cfg.lin_par_opt || cfg.node_opt || cfg.w_angle < 0 ||
-         (cfg.label_opt && cfg.lab_zee);
+         (cfg.label_opt && cfg.lab_zee) || (cfg.dimen == 3 && cfg.z_three && cfg.z_zero);
 }
 
 // Symbology preset: class, style, weight, colour.

@@ -189,6 +189,12 @@ TEST_F(JoinRun, OutputOptionsShapeWhatIsWritten) {
        {"-z3", "-z0"},
        {{"4", "10", "0", "0,0,0;1000,0,0;2000,0,0"}},
        {}},
+      {"-z0 counts the design plane from the global origin, whatever else is asked",
+       "dimension 3\norigin 0 0 -50000\nlinestring level=10 : 0 0 8 1000 0 9 2000 0 7\n",
+       {"-z3", "-z0"},
+       // 50,000 UOR above the origin at 10,000 UOR a master unit
+       {{"4", "10", "0", "0,0,5;1000,0,5;2000,0,5"}},
+       {}},
       // Pixel size 1 master unit (10,000 UOR): the staircase of pixel steps
       // becomes one diagonal between the midpoints of its first and last step.
       {"raster weeding straightens a pixel staircase",
