@@ -330,6 +330,74 @@ TEST_F(JoinRun, LongChainsAreFlushedInWholePiecesThatShareTheirEnds) {
   EXPECT_NE(run.output.find("Converted 300 segments into 300 line strings/lines"), std::string::npos);
 }
 
+// The vertices of a "vertices=" dump field, one string each.
+std::vector<std::string> split_vertices(const std::string& field) {
+  std::vector<std::string> vertices;
+  std::istringstream parts(field);
+  for (std::string v; std::getline(parts, v, ';');) vertices.push_back(v);
+  return vertices;
+}
+
+// Every segment of the polylines, each written from its smaller end, sorted:
+// equal lists mean every vertex came out, joined to the same neighbours,
+// whatever direction each piece was written in.
+std::vector<std::string> segments(const std::vector<std::vector<std::string>>& polylines) {
+  std::vector<std::string> found;
+  for (const auto& line : polylines)
+    for (std::size_t i = 0; i + 1 < line.size(); ++i)
+      found.push_back(std::min(line[i], line[i + 1]) + "|" + std::max(line[i], line[i + 1]));
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+TEST_F(JoinRun, ComplexChainsLongerThanAnyBufferComeOutWhole) {
+  // Components of 101 vertices k = 100 p ... 100 p + 100 at (10 k, k mod 2),
+  // sharing their ends. The element buffer once held 12,500 2-D or 8,333 3-D
+  // vertices, the chain buffer holds 25,000.
+  const auto vertex = [](int k, bool three_d) {
+    return std::to_string(10 * k) + (three_d ? "," + std::to_string(k % 2) + ",7" : "," + std::to_string(k % 2));
+  };
+  const auto chain = [&](int components, bool three_d) {
+    std::string text = "chain level=10 {\n";
+    for (int p = 0; p < components; ++p) {
+      text += "  linestring level=10 :";
+      for (int k = 100 * p; k <= 100 * p + 100; ++k)
+        text += " " + std::to_string(10 * k) + " " + std::to_string(k % 2) + (three_d ? " 7" : "");
+      text += "\n";
+    }
+    return text + "}\n";
+  };
+  struct Case {
+    const char* name;
+    int components;
+    bool three_d;
+    std::string extra;                         // more elements joined to the chain
+    std::vector<std::string> extra_vertices;   // their vertices, walk order
+    int written;
+  };
+  const Case cases[] = {
+      {"12,701 vertices in 2-D", 127, false, "", {}, 127},
+      {"8,401 vertices in 3-D", 84, true, "", {}, 84},
+      {"26,001 vertices, taken reversed after a line that starts the walk", 260, false,
+       "line level=10 : 260000 -5000 260000 0\n", {"260000,-5000", "260000,0"}, 261},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramResult run =
+        join((c.three_d ? "dimension 3\n" : "") + chain(c.components, c.three_d) + c.extra, {"-e", "3,12"});
+    ASSERT_EQ(run.exit_status, 0) << run.output;
+    std::vector<std::string> input;
+    for (int k = 0; k <= 100 * c.components; ++k) input.push_back(vertex(k, c.three_d));
+    std::vector<std::vector<std::string>> expected = {input};
+    if (!c.extra_vertices.empty()) expected.push_back(c.extra_vertices);
+    std::vector<std::vector<std::string>> output;
+    for (const Element& e : elements()) output.push_back(split_vertices(e.vertices));
+    EXPECT_EQ(output.size(), static_cast<std::size_t>(c.written));
+    EXPECT_EQ(segments(output), segments(expected));
+    EXPECT_EQ(run.output.find("only the first"), std::string::npos) << run.output;
+  }
+}
+
 TEST_F(JoinRun, DeleteOnlyReportsTheDeletedSegments) {
   const ProgramResult run = join("line level=10 : 0 0 1000 0\nline level=10 : 2000 0 1000 0\n", {"-delete"});
   ASSERT_EQ(run.exit_status, 0) << run.output;
