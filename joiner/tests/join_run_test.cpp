@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -353,41 +354,48 @@ std::vector<std::string> segments(const std::vector<std::vector<std::string>>& p
 TEST_F(JoinRun, ComplexChainsLongerThanAnyBufferComeOutWhole) {
   // Components of 101 vertices k = 100 p ... 100 p + 100 at (10 k, k mod 2),
   // sharing their ends. The element buffer once held 12,500 2-D or 8,333 3-D
-  // vertices, the chain buffer holds 25,000.
-  const auto vertex = [](int k, bool three_d) {
-    return std::to_string(10 * k) + (three_d ? "," + std::to_string(k % 2) + ",7" : "," + std::to_string(k % 2));
-  };
-  const auto chain = [&](int components, bool three_d) {
-    std::string text = "chain level=10 {\n";
-    for (int p = 0; p < components; ++p) {
-      text += "  linestring level=10 :";
-      for (int k = 100 * p; k <= 100 * p + 100; ++k)
-        text += " " + std::to_string(10 * k) + " " + std::to_string(k % 2) + (three_d ? " 7" : "");
-      text += "\n";
-    }
-    return text + "}\n";
-  };
+  // vertices, the chain buffer holds 25,000. A folded chain turns back at
+  // its middle vertex along y = 5000 and a last line closes it into a ring.
   struct Case {
     const char* name;
     int components;
     bool three_d;
-    std::string extra;                         // more elements joined to the chain
-    std::vector<std::string> extra_vertices;   // their vertices, walk order
+    bool folded;
+    std::string extra;                        // more elements joined to the chain
+    std::vector<std::string> extra_vertices;  // their vertices, walk order
     int written;
   };
+  const auto at = [](const Case& c, int k) {
+    const int half = 50 * c.components;
+    const bool back = c.folded && k > half;
+    return std::array<int, 2>{10 * (back ? 2 * half - k : k), (back ? 5000 : 0) + k % 2};
+  };
+  const auto text_of = [](const Case& c, std::array<int, 2> p, const char* between) {
+    return std::to_string(p[0]) + between + std::to_string(p[1]) + (c.three_d ? std::string(between) + "7" : "");
+  };
   const Case cases[] = {
-      {"12,701 vertices in 2-D", 127, false, "", {}, 127},
-      {"8,401 vertices in 3-D", 84, true, "", {}, 84},
-      {"26,001 vertices, taken reversed after a line that starts the walk", 260, false,
+      {"12,701 vertices in 2-D", 127, false, false, "", {}, 127},
+      {"8,401 vertices in 3-D", 84, true, false, "", {}, 84},
+      {"26,001 vertices, taken reversed after a line that starts the walk", 260, false, false,
        "line level=10 : 260000 -5000 260000 0\n", {"260000,-5000", "260000,0"}, 261},
+      {"a ring of 26,002 vertices, written by the ring pass", 260, false, true, "", {}, 261},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ProgramResult run =
-        join((c.three_d ? "dimension 3\n" : "") + chain(c.components, c.three_d) + c.extra, {"-e", "3,12"});
-    ASSERT_EQ(run.exit_status, 0) << run.output;
+    std::string design = std::string(c.three_d ? "dimension 3\n" : "") + "chain level=10 {\n";
     std::vector<std::string> input;
-    for (int k = 0; k <= 100 * c.components; ++k) input.push_back(vertex(k, c.three_d));
+    for (int p = 0; p < c.components; ++p) {
+      design += "  linestring level=10 :";
+      for (int k = 100 * p; k <= 100 * p + 100; ++k) design += " " + text_of(c, at(c, k), " ");
+      design += "\n";
+    }
+    for (int k = 0; k <= 100 * c.components; ++k) input.push_back(text_of(c, at(c, k), ","));
+    if (c.folded) {
+      design += "  line level=10 : " + text_of(c, at(c, 100 * c.components), " ") + " " + text_of(c, at(c, 0), " ") + "\n";
+      input.push_back(text_of(c, at(c, 0), ","));
+    }
+    const ProgramResult run = join(design + "}\n" + c.extra, {"-e", "3,12"});
+    ASSERT_EQ(run.exit_status, 0) << run.output;
     std::vector<std::vector<std::string>> expected = {input};
     if (!c.extra_vertices.empty()) expected.push_back(c.extra_vertices);
     std::vector<std::vector<std::string>> output;
