@@ -24,28 +24,29 @@ constexpr int kOutOfMemory = 5;
   throw RunEnd{status};
 }
 
-void allocate_table(JoinRun& run) {
+// Opens the sorted point list, sizes the table by it and loads it. The list
+// is looked at before anything is allocated, so a record count that the list
+// cannot hold never sizes the table beyond the list.
+void load_point_table(JoinRun& run) {
   const RunConfig& cfg = run.cfg;
   const bool node_links = cfg.node_opt || cfg.id_n2l || cfg.id_l2n;
+  if (!run.table.open_list(cfg.ptsname.c_str(), cfg.dimen, node_links, run.out)) {
+    print(run.out, "\nerror opening %s", cfg.ptsname.c_str());
+    fail_load(run, 13);
+  }
   try {
     run.table.allocate(cfg.dimen, cfg.maxverts, node_links);
   } catch (const std::bad_alloc&) {
     print(run.out, "\nInsufficient memory to allocate space for pts(%ld)", static_cast<long>(cfg.maxverts));
     run.out.flush();
-    throw RunEnd{kOutOfMemory};
+    fail_load(run, kOutOfMemory);
   }
-}
-
-void load_table(JoinRun& run) {
   std::int64_t failed = 0;
-  switch (run.table.load(run.cfg.ptsname.c_str(), run.out, failed)) {
+  switch (run.table.load(run.out, failed)) {
     case PointTable::LoadResult::loaded:
       return;
-    case PointTable::LoadResult::cannot_open:
-      print(run.out, "\nerror opening %s", run.cfg.ptsname.c_str());
-      fail_load(run, 13);
     case PointTable::LoadResult::too_short:
-      print(run.out, "\nerror reading %s at line %ld", run.cfg.ptsname.c_str(), static_cast<long>(failed));
+      print(run.out, "\nerror reading %s at line %ld", cfg.ptsname.c_str(), static_cast<long>(failed));
       fail_load(run, 14);
   }
 }
@@ -53,9 +54,8 @@ void load_table(JoinRun& run) {
 int join(RunConfig& cfg) {
   auto run = std::make_unique<JoinRun>(cfg, std::cout);
   try {
-    allocate_table(*run);
     set_up_run(*run);
-    load_table(*run);
+    load_point_table(*run);
     run_join_passes(*run);
     finish_run(*run);
   } catch (const RunEnd& end) {

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace vornel::pointlist {
 namespace {
 
@@ -69,6 +71,12 @@ bool PointListReader::next(PointRecord& record) {
     throw PointListError(path_ + " line " + std::to_string(line_number_) + ": " +
                          std::string(describe(error)) + ": \"" + line_ + "\"");
   return true;
+}
+
+std::optional<std::int64_t> PointListReader::byte_size() const {
+  struct stat status {};
+  if (fstat(fileno(file_.get()), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return static_cast<std::int64_t>(status.st_size);
 }
 
 }  // namespace vornel::pointlist

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -58,6 +59,11 @@ class PointListReader {
   bool next(PointRecord& record);
 
   std::int64_t line_number() const { return line_number_; }
+  const RecordLayout& layout() const { return layout_; }
+
+  // The size in bytes of the file being read; none when it is not a regular
+  // file (a pipe, a device) and its size says nothing about its records.
+  std::optional<std::int64_t> byte_size() const;
 
  private:
   std::string path_;

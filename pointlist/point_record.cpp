@@ -66,6 +66,14 @@ std::size_t record_length(const RecordLayout& layout) {
   return length;
 }
 
+std::size_t shortest_record_length(const RecordLayout& layout) {
+  std::size_t fields = layout.dimension == 3 ? 3 : 2;
+  if (layout.kind != RecordKind::coordinates_only) ++fields;  // position
+  if (layout.kind == RecordKind::weighted) ++fields;
+  if (layout.kind == RecordKind::node_link) ++fields;
+  return 2 * fields;
+}
+
 std::string_view describe(ParseError error) {
   switch (error) {
     case ParseError::none: return "no error";

@@ -59,6 +59,12 @@ std::size_t format_point_record(const RecordLayout& layout, const PointRecord& r
 // included (35 for 2-D plain, 48 for 3-D plain, ...).
 std::size_t record_length(const RecordLayout& layout);
 
+// Fewest bytes a record of this layout can take when read back, line feed
+// included: one character per field, one blank between fields, the flag
+// column left out as an interior vertex leaves it. A file of n bytes holds at
+// most (n + 1) / this many records (its last line may lack the line feed).
+std::size_t shortest_record_length(const RecordLayout& layout);
+
 // Why a line could not be read as a record of a layout.
 enum class ParseError { none, missing_field, bad_number, out_of_range, trailing_text };
 

@@ -19,7 +19,7 @@ struct StrokeTolerances {
   double curve = -1.0;
 };
 
-// A complex chain (12) at `header_position` expanded into its vertices.
+// A complex chain (12) at `header_position` expanded into all its vertices.
 int expand_complex_chain(std::span<const std::uint8_t> header, std::int32_t header_position,
                          int dimension, bool stroke_curves, const StrokeTolerances& tolerances,
                          std::vector<Vertex>& out);
@@ -42,5 +42,10 @@ int stroke_with_retries(const BsplineStroke& stroke, double tolerance, std::vect
 int stroke_bspline_curve(std::span<const std::uint8_t> header,
                          std::span<const std::span<const std::uint8_t>> components,
                          double tolerance, int dimension, std::vector<Vertex>& out);
+
+// Says that the element at `position` gave no vertex (a stroke the host
+// refused as too long for the stroke buffer among them): it gets no point
+// record, so the joiner leaves it in the file as it is.
+void report_element_without_vertices(int type, std::int32_t position);
 
 }  // namespace vornel::extract

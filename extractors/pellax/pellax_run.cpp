@@ -289,6 +289,7 @@ int Run::process_element(const ElementBuffer& element, const client::ScanPositio
     return 0;
   }
   // Stroke statuses are not reported: the points are what the stroke gave.
+  if (vertices_.empty()) extract::report_element_without_vertices(type, file_position);
   write_records(element, position, file_position);
   return 0;
 }

@@ -180,17 +180,19 @@ int Run::points_of(int kind, std::span<const std::uint8_t> element, const ListRe
     }
     if (components.empty()) {
       vertices_.clear();
-      return 0;
+    } else {
+      extract::stroke_bspline_curve(element, components, tolerances_.bspline, dimension_,
+                                    vertices_);
     }
-    extract::stroke_bspline_curve(element, components, tolerances_.bspline, dimension_,
-                                  vertices_);
   } else if (extract::read_element_points(element, dimension_, true, vertices_) !=
              extract::PointsResult::ok) {
     std::printf("\n*** element at Block: %d, Byte: %d is shorter than its counts - skipped ***\n",
                 static_cast<int>(position / 512), static_cast<int>(position % 512));
     vertices_.clear();
+    return 0;
   }
   // Stroke statuses are not reported: the points are what the stroke gave.
+  if (vertices_.empty()) extract::report_element_without_vertices(kind, position);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "client/operations/operations.h"
 #include "client/records/element_header.hpp"
@@ -31,6 +32,17 @@ std::int32_t take_vertices(JoinRun& run, const std::uint8_t* source, std::size_t
   const std::size_t n = std::min(static_cast<std::size_t>(count), fits - first);
   std::memcpy(run.current.vertices.data(), source + first * stride, n * stride);
   return static_cast<std::int32_t>(n);
+}
+
+// Copies an expanded complex chain into the current element whole, growing
+// the element's vertex buffer when the chain is longer than it.
+std::int32_t take_chain(JoinRun& run, const toolkit::complex::Vertices& chain) {
+  const auto stride = static_cast<std::size_t>(run.dimen());
+  std::vector<std::int32_t>& vertices = run.current.vertices;
+  if (vertices.size() < chain.size() * stride) vertices.resize(chain.size() * stride);
+  for (std::size_t i = 0; i < chain.size(); ++i)
+    std::copy_n(chain[i].begin(), stride, vertices.begin() + static_cast<std::ptrdiff_t>(i * stride));
+  return static_cast<std::int32_t>(chain.size());
 }
 
 const std::int32_t* vertex_at(const JoinRun& run, std::int32_t i) {
@@ -146,13 +158,11 @@ VertexSource load_element_vertices(JoinRun& run, bool start_element) {
       source = VertexSource::stroked;
       break;
     case el::complex_chain: {
-      std::int16_t count = 0;
       const std::span<const std::uint16_t> words(run.element.record.data() + 4, ElementBuffer::kWords - 4);
-      toolkit::type12toVerts(words, current.position, current.vertices, &count, static_cast<std::int16_t>(run.dimen()),
-                             run.cfg.stroke_curves, run.cfg.stra_tol, run.cfg.strb_tol, run.cfg.strc_tol, diag);
-      // A chain cut at the end of the buffer keeps the vertices that fit.
-      current.linepts = std::min<std::int32_t>(
-          count, static_cast<std::int32_t>(current.vertices.size()) / run.dimen());
+      current.linepts = take_chain(
+          run, toolkit::type12_vertices(words, current.position, static_cast<std::int16_t>(run.dimen()),
+                                        run.cfg.stroke_curves, run.cfg.stra_tol, run.cfg.strb_tol,
+                                        run.cfg.strc_tol, diag));
       source = VertexSource::stroked;
       break;
     }

@@ -58,15 +58,20 @@ void report_progress(JoinRun& run) {
   print(run.out, "\n%5d Points Processed - %3d Percent Complete", c.progress_count, percent);
 }
 
+// The most vertices the chain buffer may hold: MAXPTS, and with complex
+// output no more than one complex chain takes.
+std::int32_t chain_limit(const JoinRun& run) {
+  return run.cfg.complex_out ? std::min<std::int32_t>(kMaxChainVertices, run.cfg.maxpts_c) : kMaxChainVertices;
+}
+
 // Steps 1 to 6 of a walk iteration: progress, capacity, the direction the
 // current element is appended in, the append itself and, for the first
 // element of a chain (at its start or after a break), the centroid moves.
 void append_current(JoinRun& run, bool& first_reversal, bool first_of_chain) {
   report_progress(run);
   const std::int32_t linepts = run.current.linepts;
-  if (linepts + run.vertindex > kMaxChainVertices ||
-      (run.cfg.complex_out && linepts + run.vertindex > run.cfg.maxpts_c))
-    write_chain(run, WriteReason::flush);
+  const std::int32_t limit = chain_limit(run);
+  if (linepts + run.vertindex > limit) write_chain(run, WriteReason::flush);
   if (run.vertindex == 0) first_reversal = true;
   run.flip_elm = 0;
   const int d = run.cfg.dimen;
@@ -76,18 +81,31 @@ void append_current(JoinRun& run, bool& first_reversal, bool first_of_chain) {
     run.flip_elm = 1;
     first_reversal = false;
   }
-  // A tail that still does not leave room ends the chain here, whole.
-  if (run.vertindex + linepts > kMaxChainVertices) {
-    write_chain(run, WriteReason::break_);
-    first_of_chain = true;
-  }
-  const std::int32_t b = run.vertindex;
   if (diag) print(run.out, "\nTransfering %d vertices - flip_pt = %d", linepts, flip_pt ? 1 : 0);
-  for (std::int32_t m = 0; m < linepts; ++m) {
-    const std::int32_t source = flip_pt ? linepts - 1 - m : m;
-    std::copy(v + source * d, v + source * d + d, run.vertex(b + m));
+  // The element goes in as one part, or, when it is longer than the room the
+  // buffer has, as several: each time the buffer is full the chain is flushed
+  // and the element goes on from the unwritten tail, so all of its vertices
+  // reach the output before it is deleted. m counts the element's vertices
+  // taken; the first of each part equals the chain's last vertex.
+  std::int32_t m = 0;
+  for (;;) {
+    // A tail that leaves no room for one more vertex is written whole; what
+    // follows is a new chain.
+    if (run.vertindex + 1 >= limit) {
+      write_chain(run, WriteReason::break_);
+      first_of_chain = true;
+    }
+    const std::int32_t b = run.vertindex;
+    const std::int32_t part = std::min(linepts - m, limit - b);
+    for (std::int32_t k = 0; k < part; ++k) {
+      const std::int32_t source = flip_pt ? linepts - 1 - (m + k) : m + k;
+      std::copy(v + source * d, v + source * d + d, run.vertex(b + k));
+    }
+    run.vertindex = b + part - 1;
+    m += part - 1;
+    if (m >= linepts - 1) break;
+    write_chain(run, WriteReason::flush);
   }
-  run.vertindex = b + linepts - 1;
   if (diag) print(run.out, "\nTransfer complete - vertindex = %d - find next segment", run.vertindex);
   if (run.cfg.etak && first_of_chain) move_etak_centroids(run, flip_pt);
 }

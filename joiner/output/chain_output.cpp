@@ -18,6 +18,7 @@
 #include "toolkit/slopebreak/slope_break.h"
 #include "toolkit/weed/raster_weed.h"
 #include "toolkit/weed/weed_data.h"
+#include "toolkit/zinger/design_zinger_flags.h"
 
 namespace vornel::joiner {
 namespace {
@@ -54,10 +55,12 @@ void weed(JoinRun& run, std::int32_t& last) {
   if ((cfg.weed_mode == 3 || cfg.weed_mode == 4) && last > 1) drop_duplicates(run, last);
   if (cfg.weed_mode == 4) {
     RunCounters& c = run.counters;
+    // Zingers found with a negative angle tolerance are marked in the design file.
+    toolkit::DesignZingerFlags zinger_flags;
     const auto weeder = cfg.dimen == 3 ? toolkit::weed_data3d : toolkit::weed_data;
     weeder(chain_span(run), &last, cfg.w_dist, cfg.w_length, &cfg.w_angle, diag, &c.vertices_in,
            &c.vertices_out, cfg.a_level, cfg.flgSize, &c.spikes, run.setup.uor_fact,
-           run.setup.global_origin.data(), nullptr);
+           run.setup.global_origin.data(), &zinger_flags);
   }
 }
 

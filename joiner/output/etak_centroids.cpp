@@ -37,8 +37,13 @@ void move_one(JoinRun& run, std::int32_t x, std::int32_t y, const char* side) {
 void move_etak_centroids(JoinRun& run, bool reversed) {
   const std::int32_t linepts = run.current.linepts;
   if (linepts < 2) return;
-  const std::int32_t* a = reversed ? run.vertex(linepts - 2) : run.vertex(0);
-  const std::int32_t* b = reversed ? run.vertex(linepts - 1) : run.vertex(1);
+  // The element's own first two vertices: the chain holds them at 0 and 1,
+  // or reversed at linepts - 1 and linepts - 2, unless a long element was
+  // already flushed in parts.
+  const std::int32_t* first = run.current.vertices.data();
+  const std::int32_t* second = first + run.dimen();
+  const std::int32_t* a = reversed ? second : first;
+  const std::int32_t* b = reversed ? first : second;
   const double dx = b[0] - a[0];
   const double dy = reversed ? a[1] - b[1] : b[1] - a[1];
   double angle = std::atan2(dy, dx) * 180.0 / std::numbers::pi;

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "client/operations/operations.h"
 #include "joiner/options/flag_state.h"
@@ -29,6 +30,7 @@ inline constexpr std::int32_t kMaxChainVertices = 25000;  // MAXPTS
 inline constexpr std::size_t kAttributeBufferWords = 770;  // 1,540 bytes
 inline constexpr std::size_t kStrokeBufferBytes = 11120;
 inline constexpr std::size_t kStrokeBufferInts = kStrokeBufferBytes / 4;
+inline constexpr std::size_t kElementVertexInts = 25000;
 
 using Axes = std::array<double, 2>;
 
@@ -129,9 +131,9 @@ struct CurrentElement {
   std::int32_t linepts = 0;
   bool loop = false;
   std::int32_t position = 0;
-  // Used vertices, dimen each: room for a stroked element or an expanded
-  // complex chain (25,000 integers).
-  std::array<std::int32_t, 25000> vertices{};
+  // Used vertices, dimen each: at least 25,000 integers, room for any
+  // stroked element; an expanded complex chain longer than that grows it.
+  std::vector<std::int32_t> vertices = std::vector<std::int32_t>(kElementVertexInts);
 };
 
 enum class Pass { first = 1, second = 2, ring = 3 };

@@ -1,17 +1,47 @@
 #include "joiner/run/point_table.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <optional>
 
 #include "joiner/console_print.h"
-#include "pointlist/point_list_file.h"
 
 namespace vornel::joiner {
 
+namespace {
+
+pointlist::RecordLayout list_layout(int dimen, bool with_node_links) {
+  return {dimen, with_node_links ? pointlist::RecordKind::node_link : pointlist::RecordKind::plain};
+}
+
+}  // namespace
+
+bool PointTable::open_list(const std::string& path, int dimen, bool with_node_links, std::ostream& out) {
+  print(out, "\nOpening %s\n", path.c_str());
+  list_.reset();
+  try {
+    list_.emplace(path, list_layout(dimen, with_node_links));
+  } catch (const pointlist::PointListError&) {
+    return false;
+  }
+  return true;
+}
+
+std::int64_t PointTable::list_record_bound() const {
+  constexpr std::int64_t unbounded = std::numeric_limits<std::int64_t>::max();
+  if (!list_) return unbounded;
+  const std::optional<std::int64_t> bytes = list_->byte_size();
+  if (!bytes) return unbounded;
+  const auto shortest = static_cast<std::int64_t>(pointlist::shortest_record_length(list_->layout()));
+  return (*bytes + 1) / shortest;
+}
+
 void PointTable::allocate(int dimen, std::int32_t maxverts, bool with_node_links) {
   dimen_ = dimen;
-  capacity_ = maxverts < 0 ? 0 : maxverts;
+  expected_ = maxverts < 0 ? 0 : maxverts;
+  capacity_ = static_cast<std::int32_t>(std::min<std::int64_t>(expected_, list_record_bound()));
   count_ = 0;
   editable_ = 0;
   const auto records = static_cast<std::size_t>(capacity_);
@@ -21,6 +51,7 @@ void PointTable::allocate(int dimen, std::int32_t maxverts, bool with_node_links
 }
 
 void PointTable::release() {
+  list_.reset();
   std::vector<std::int32_t>().swap(xyz_);
   std::vector<std::int32_t>().swap(offset_);
   std::vector<std::int32_t>().swap(node_mslink_);
@@ -40,24 +71,20 @@ void PointTable::push(std::int32_t x, std::int32_t y, std::int32_t z, std::int32
   ++count_;
 }
 
-PointTable::LoadResult PointTable::load(const std::string& path, std::ostream& out,
-                                        std::int64_t& failed_index) {
-  print(out, "\nOpening %s\n", path.c_str());
-  const pointlist::RecordLayout layout{
-      dimen_, has_node_links() ? pointlist::RecordKind::node_link : pointlist::RecordKind::plain};
-  std::optional<pointlist::PointListReader> reader;
-  try {
-    reader.emplace(path, layout);
-  } catch (const pointlist::PointListError&) {
-    return LoadResult::cannot_open;
-  }
+PointTable::LoadResult PointTable::load(std::ostream& out, std::int64_t& failed_index) {
+  // Closes the list on every way out.
+  std::optional<pointlist::PointListReader> list = std::move(list_);
+  list_.reset();
   pointlist::PointRecord record;
-  while (count_ < capacity_) {
+  while (count_ < expected_) {
     bool got = false;
-    try {
-      got = reader->next(record);
-    } catch (const pointlist::PointListError&) {
-      break;  // text that is not a record ends the loading
+    // Past the capacity the list has run out of bytes for another record.
+    if (list && count_ < capacity_) {
+      try {
+        got = list->next(record);
+      } catch (const pointlist::PointListError&) {
+        break;  // text that is not a record ends the loading
+      }
     }
     if (!got) {
       failed_index = count_;

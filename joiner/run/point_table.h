@@ -4,24 +4,34 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "pointlist/point_list_file.h"
+
 namespace vornel::joiner {
 
 class PointTable {
  public:
-  // Sizes the arrays for `maxverts` records (zero-filled). Throws
-  // std::bad_alloc when memory runs out.
+  // Prints "Opening" and opens the sorted point list in the run's record
+  // layout; false when it cannot be opened. The list is opened before the
+  // table is sized so that its size bounds the table.
+  bool open_list(const std::string& path, int dimen, bool with_node_links, std::ostream& out);
+
+  // Sizes the arrays (zero-filled) for the `maxverts` records the run
+  // expects, but never for more records than the open list can hold: a count
+  // that disagrees with the list then costs no more memory than the list.
+  // Throws std::bad_alloc when memory runs out.
   void allocate(int dimen, std::int32_t maxverts, bool with_node_links);
   void release();
 
-  enum class LoadResult { loaded, cannot_open, too_short };
-  // Fills the table from the sorted point list, printing the progress
-  // lines; on too_short, `failed_index` names the record that was missing.
-  LoadResult load(const std::string& path, std::ostream& out, std::int64_t& failed_index);
+  enum class LoadResult { loaded, too_short };
+  // Fills the table from the open list, printing the progress lines, and
+  // closes it; on too_short, `failed_index` names the record that was missing.
+  LoadResult load(std::ostream& out, std::int64_t& failed_index);
 
   // Adds one record (tests and loading).
   void push(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t offset,
@@ -30,6 +40,7 @@ class PointTable {
   int dimen() const { return dimen_; }
   std::int32_t count() const { return count_; }
   std::int32_t editable() const { return editable_; }
+  std::int32_t capacity() const { return capacity_; }
   std::int32_t progress_step() const { return count_ / 10 < 1 ? 1 : count_ / 10; }
   bool has_node_links() const { return !node_mslink_.empty(); }
 
@@ -43,13 +54,19 @@ class PointTable {
   bool at(std::int32_t i, const std::int32_t* p) const;
 
  private:
+  // The most records the open list can hold; unbounded when no list is open
+  // or its size is unknown.
+  std::int64_t list_record_bound() const;
+
   int dimen_ = 2;
-  std::int32_t capacity_ = 0;
+  std::int32_t expected_ = 0;  // records the run says the list holds
+  std::int32_t capacity_ = 0;  // records allocated: expected_ or fewer
   std::int32_t count_ = 0;
   std::int32_t editable_ = 0;
   std::vector<std::int32_t> xyz_;
   std::vector<std::int32_t> offset_;
   std::vector<std::int32_t> node_mslink_;
+  std::optional<pointlist::PointListReader> list_;
 };
 
 // A node: a maximal run of records at one place.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -462,6 +463,81 @@ TEST_F(JoinRun, LongChainsAreFlushedInWholePiecesThatShareTheirEnds) {
   }
   EXPECT_EQ(std::stod(previous_end.substr(0, previous_end.find(','))), 300000.0);
   EXPECT_NE(run.output.find("Converted 300 segments into 300 line strings/lines"), std::string::npos);
+}
+
+// The vertices of a "vertices=" dump field, one string each.
+std::vector<std::string> split_vertices(const std::string& field) {
+  std::vector<std::string> vertices;
+  std::istringstream parts(field);
+  for (std::string v; std::getline(parts, v, ';');) vertices.push_back(v);
+  return vertices;
+}
+
+// Every segment of the polylines, each written from its smaller end, sorted:
+// equal lists mean every vertex came out, joined to the same neighbours,
+// whatever direction each piece was written in.
+std::vector<std::string> segments(const std::vector<std::vector<std::string>>& polylines) {
+  std::vector<std::string> found;
+  for (const auto& line : polylines)
+    for (std::size_t i = 0; i + 1 < line.size(); ++i)
+      found.push_back(std::min(line[i], line[i + 1]) + "|" + std::max(line[i], line[i + 1]));
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+TEST_F(JoinRun, ComplexChainsLongerThanAnyBufferComeOutWhole) {
+  // Components of 101 vertices k = 100 p ... 100 p + 100 at (10 k, k mod 2),
+  // sharing their ends. The element buffer once held 12,500 2-D or 8,333 3-D
+  // vertices, the chain buffer holds 25,000. A folded chain turns back at
+  // its middle vertex along y = 5000 and a last line closes it into a ring.
+  struct Case {
+    const char* name;
+    int components;
+    bool three_d;
+    bool folded;
+    std::string extra;                        // more elements joined to the chain
+    std::vector<std::string> extra_vertices;  // their vertices, walk order
+    int written;
+  };
+  const auto at = [](const Case& c, int k) {
+    const int half = 50 * c.components;
+    const bool back = c.folded && k > half;
+    return std::array<int, 2>{10 * (back ? 2 * half - k : k), (back ? 5000 : 0) + k % 2};
+  };
+  const auto text_of = [](const Case& c, std::array<int, 2> p, const char* between) {
+    return std::to_string(p[0]) + between + std::to_string(p[1]) + (c.three_d ? std::string(between) + "7" : "");
+  };
+  const Case cases[] = {
+      {"12,701 vertices in 2-D", 127, false, false, "", {}, 127},
+      {"8,401 vertices in 3-D", 84, true, false, "", {}, 84},
+      {"26,001 vertices, taken reversed after a line that starts the walk", 260, false, false,
+       "line level=10 : 260000 -5000 260000 0\n", {"260000,-5000", "260000,0"}, 261},
+      {"a ring of 26,002 vertices, written by the ring pass", 260, false, true, "", {}, 261},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string design = std::string(c.three_d ? "dimension 3\n" : "") + "chain level=10 {\n";
+    std::vector<std::string> input;
+    for (int p = 0; p < c.components; ++p) {
+      design += "  linestring level=10 :";
+      for (int k = 100 * p; k <= 100 * p + 100; ++k) design += " " + text_of(c, at(c, k), " ");
+      design += "\n";
+    }
+    for (int k = 0; k <= 100 * c.components; ++k) input.push_back(text_of(c, at(c, k), ","));
+    if (c.folded) {
+      design += "  line level=10 : " + text_of(c, at(c, 100 * c.components), " ") + " " + text_of(c, at(c, 0), " ") + "\n";
+      input.push_back(text_of(c, at(c, 0), ","));
+    }
+    const ProgramResult run = join(design + "}\n" + c.extra, {"-e", "3,12"});
+    ASSERT_EQ(run.exit_status, 0) << run.output;
+    std::vector<std::vector<std::string>> expected = {input};
+    if (!c.extra_vertices.empty()) expected.push_back(c.extra_vertices);
+    std::vector<std::vector<std::string>> output;
+    for (const Element& e : elements()) output.push_back(split_vertices(e.vertices));
+    EXPECT_EQ(output.size(), static_cast<std::size_t>(c.written));
+    EXPECT_EQ(segments(output), segments(expected));
+    EXPECT_EQ(run.output.find("only the first"), std::string::npos) << run.output;
+  }
 }
 
 TEST_F(JoinRun, DeleteOnlyReportsTheDeletedSegments) {

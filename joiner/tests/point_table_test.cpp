@@ -88,24 +88,67 @@ TEST(PointTable, LoadsXBeforeYCountsEditableAndReportsProgress) {
     text += line;
   }
   vornel::testing::write_file(dir / "sorted.1", text);
+  const std::string path = (dir / "sorted.1").string();
   PointTable table;
-  table.allocate(2, 2500, false);
   std::ostringstream out;
+  ASSERT_TRUE(table.open_list(path, 2, false, out));
+  table.allocate(2, 2500, false);
   std::int64_t failed = 0;
-  ASSERT_EQ(table.load((dir / "sorted.1").string(), out, failed), PointTable::LoadResult::loaded);
+  ASSERT_EQ(table.load(out, failed), PointTable::LoadResult::loaded);
   EXPECT_EQ(table.count(), 2500);
   EXPECT_EQ(table.editable(), 2499);
   EXPECT_EQ(table.point(4)[0], 4);
   EXPECT_EQ(table.point(4)[1], 8);
-  EXPECT_EQ(out.str(), "\nOpening " + (dir / "sorted.1").string() +
+  EXPECT_EQ(out.str(), "\nOpening " + path +
                            "\n\nInput   1000 point records\nInput   2000 point records"
                            "\nTotal number of point records input = 2500\n");
 
   PointTable longer;
+  ASSERT_TRUE(longer.open_list(path, 2, false, out));
   longer.allocate(2, 2501, false);
-  EXPECT_EQ(longer.load((dir / "sorted.1").string(), out, failed), PointTable::LoadResult::too_short);
+  EXPECT_EQ(longer.load(out, failed), PointTable::LoadResult::too_short);
   EXPECT_EQ(failed, 2500);
-  EXPECT_EQ(longer.load((dir / "missing").string(), out, failed), PointTable::LoadResult::cannot_open);
+  EXPECT_FALSE(longer.open_list((dir / "missing").string(), 2, false, out));
+}
+
+TEST(PointTable, ARecordCountTheListCannotHoldSizesTheTableByTheList) {
+  // Records of one digit per field are the shortest a list can hold: 6 bytes
+  // in 2-D, 8 in 3-D, 10 in 3-D with node links; the last may lack its line feed.
+  struct Case {
+    const char* name;
+    int dimen;
+    bool node_links;
+    std::string text;
+    std::int32_t maxverts;
+    std::int32_t capacity;
+    PointTable::LoadResult result;
+    std::int64_t failed;  // -1: no record was missing
+  };
+  const Case cases[] = {
+      {"far more records than the list", 2, false, "0 0 5\n0 1 5\n", 1000000, 2, PointTable::LoadResult::too_short,
+       2},
+      {"3-D records with node links", 3, true, "0 0 0 5 1\n0 1 0 5 1", 1000000, 2, PointTable::LoadResult::too_short,
+       2},
+      {"shortest records without a final line feed", 2, false, "0 0 5\n0 1 5\n0 2 5", 3, 3,
+       PointTable::LoadResult::loaded, -1},
+      {"an empty list", 2, false, "", 5, 0, PointTable::LoadResult::too_short, 0},
+      {"a count the list holds sizes the table alone", 2, false,
+       "           0            0        5\n           0            1        5\n", 1, 1,
+       PointTable::LoadResult::loaded, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vornel::testing::TempDir dir;
+    vornel::testing::write_file(dir / "sorted.1", c.text);
+    PointTable table;
+    std::ostringstream out;
+    ASSERT_TRUE(table.open_list((dir / "sorted.1").string(), c.dimen, c.node_links, out));
+    table.allocate(c.dimen, c.maxverts, c.node_links);
+    EXPECT_EQ(table.capacity(), c.capacity);
+    std::int64_t failed = -1;
+    EXPECT_EQ(table.load(out, failed), c.result);
+    EXPECT_EQ(failed, c.failed);
+  }
 }
 
 TEST(RunSetup, SizesConvertToUors) {

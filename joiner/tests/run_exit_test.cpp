@@ -67,6 +67,8 @@ TEST(VornelExits, EachFailureHasItsMessageAndStatus) {
       {"no point list", two_lines, "2", "", 4, {}, 13, "\nOpening sorted.12345\n\nerror opening sorted.12345"},
       {"a point list one record short", two_lines, "2", both, 5, {}, 14,
        "\nerror reading sorted.12345 at line 4"},
+      {"a record count far beyond what the list can hold", two_lines, "2", both, 100000000, {}, 14,
+       "\nerror reading sorted.12345 at line 4"},
       {"a 2-D run on a 3-D file", "dimension 3\nline level=10 : 0 0 0 1000 0 0\n", "2", both, 4, {}, 10,
        "\nQBT_vornel exiting .....\nAttempt to process a design file (d.dgn)\n             of an inconsistent "
        "dimension\n"},

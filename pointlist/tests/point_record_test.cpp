@@ -117,6 +117,24 @@ TEST(PointRecordParse, PositionsWiderThanTheirColumnSurvive) {
   EXPECT_EQ(parsed, big);
 }
 
+TEST(PointRecordParse, NoLineShorterThanTheShortestRecordReads) {
+  // The joiner sizes its table by file size over this length: a length too
+  // large would call a valid list short, one too small would over-allocate.
+  for (const RecordLayout& layout : {k2dPlain, k3dPlain, k2dNode, k3dNode, k2dFlagged, k3dFlagged, k2dWeighted,
+                                     k3dWeighted, k2dCoords, k3dCoords}) {
+    SCOPED_TRACE(record_length(layout));
+    const std::size_t length = shortest_record_length(layout);
+    std::string tightest;
+    while (tightest.size() + 2 < length) tightest += "0 ";
+    tightest += "0";
+    ASSERT_EQ(tightest.size() + 1, length);
+    PointRecord parsed;
+    EXPECT_EQ(parse_point_record(layout, tightest, parsed), ParseError::none);
+    // One field fewer is the next shorter line of one-digit fields.
+    EXPECT_NE(parse_point_record(layout, tightest.substr(2), parsed), ParseError::none);
+  }
+}
+
 TEST(PointRecordParse, RejectsMalformedLines) {
   struct Case {
     RecordLayout layout;

@@ -148,6 +148,18 @@ int32_t expand(std::span<const uint16_t> header, int32_t header_position, Vertic
     return position;
 }
 
+Vertices expand_chain(std::span<const uint16_t> header, int32_t header_position, int16_t dimension,
+                      int16_t stroke_curves, double arc_tolerance, double bspline_tolerance, double curve_tolerance,
+                      int16_t debug) {
+    Vertices chain;
+    if (dimension != 2 && dimension != 3) return chain;
+    const Expansion how{dimension, stroke_curves != 0, {arc_tolerance, bspline_tolerance, curve_tolerance}, debug};
+    expand(header, header_position, chain, how, 0);
+    return chain;
+}
+
+void trace_end(std::size_t count) { std::printf("\nend of type 12 element - %d vertices\n\n", static_cast<int>(count)); }
+
 }  // namespace
 
 int type12toVerts(std::span<const uint16_t> header, int32_t header_position, std::span<int32_t> out,
@@ -155,9 +167,8 @@ int type12toVerts(std::span<const uint16_t> header, int32_t header_position, std
                   double bspline_tolerance, double curve_tolerance, int16_t debug) {
     *out_count = 0;
     if (dimension != 2 && dimension != 3) return 1;
-    const Expansion how{dimension, stroke_curves != 0, {arc_tolerance, bspline_tolerance, curve_tolerance}, debug};
-    Vertices chain;
-    expand(header, header_position, chain, how, 0);
+    Vertices chain = expand_chain(header, header_position, dimension, stroke_curves, arc_tolerance,
+                                  bspline_tolerance, curve_tolerance, debug);
 
     const size_t capacity = std::min<size_t>(out.size() / static_cast<size_t>(dimension), kMaxExpandedVertices);
     const bool cut = chain.size() > capacity;
@@ -170,8 +181,17 @@ int type12toVerts(std::span<const uint16_t> header, int32_t header_position, std
         std::copy_n(chain[i].begin(), dimension, out.begin() + static_cast<std::ptrdiff_t>(i * dimension));
     }
     *out_count = static_cast<int16_t>(chain.size());
-    if (debug) std::printf("\nend of type 12 element - %d vertices\n\n", *out_count);
+    if (debug) trace_end(chain.size());
     return cut ? 1 : 0;
+}
+
+Vertices type12_vertices(std::span<const uint16_t> header, int32_t header_position, int16_t dimension,
+                         int16_t stroke_curves, double arc_tolerance, double bspline_tolerance,
+                         double curve_tolerance, int16_t debug) {
+    Vertices chain = expand_chain(header, header_position, dimension, stroke_curves, arc_tolerance,
+                                  bspline_tolerance, curve_tolerance, debug);
+    if (debug) trace_end(chain.size());
+    return chain;
 }
 
 }  // namespace vornel::toolkit

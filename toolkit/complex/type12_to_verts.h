@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "toolkit/complex/chain_vertices.h"
+
 namespace vornel::toolkit {
 
 // Largest number of vertices one expanded chain can report (16-bit count).
@@ -21,5 +23,13 @@ inline constexpr int32_t kMaxExpandedVertices = 32767;
 int type12toVerts(std::span<const uint16_t> header, int32_t header_position, std::span<int32_t> out,
                   int16_t* out_count, int16_t dimension, int16_t stroke_curves, double arc_tolerance,
                   double bspline_tolerance, double curve_tolerance, int16_t debug);
+
+// The same expansion with no limit on its length: every vertex of the chain
+// (z is 0 in two-dimensional data). Callers whose array may be too short for
+// a chain use this, so that no chain is ever cut. Empty for a dimension other
+// than 2 or 3.
+complex::Vertices type12_vertices(std::span<const uint16_t> header, int32_t header_position, int16_t dimension,
+                                  int16_t stroke_curves, double arc_tolerance, double bspline_tolerance,
+                                  double curve_tolerance, int16_t debug);
 
 }  // namespace vornel::toolkit

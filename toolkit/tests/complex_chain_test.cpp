@@ -106,7 +106,7 @@ TEST_F(ComplexChain, ThreeDimensionalComponentsKeepTheirElevations) {
     EXPECT_EQ(expand(3), (std::vector<int32_t>{0, 0, 5, 10, 0, 6, 20, 0, 7, 20, 10, 0}));
 }
 
-TEST_F(ComplexChain, ChainLongerThanTheOutputIsCut) {
+TEST_F(ComplexChain, ChainLongerThanTheOutputIsCutUnlessExpandedWhole) {
     open("dimension 2\nchain {\nline : 0 0 10 0\nlinestring : 10 0 20 0 20 10 30 10\n}\n");
     read_header();
     std::vector<int32_t> small(2 * 3);
@@ -116,6 +116,9 @@ TEST_F(ComplexChain, ChainLongerThanTheOutputIsCut) {
     EXPECT_NE(::testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(count, 3);
     EXPECT_EQ(small, (std::vector<int32_t>{0, 0, 10, 0, 20, 0}));
+
+    const complex::Vertices whole = type12_vertices(header_, kFirstElement, 2, 0, -1.0, -1.0, -1.0, 0);
+    EXPECT_EQ(whole, (complex::Vertices{{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {20, 10, 0}, {30, 10, 0}}));
 }
 
 TEST_F(ComplexChain, UnreadableComponentEndsTheProgramWith97) {

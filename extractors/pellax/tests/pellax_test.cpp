@@ -2,6 +2,7 @@
 // variants it writes, reference files, messages and exit codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,19 @@ line level=1 : 1 1 2 2
             "          02           02     1724\n");
 }
 
+TEST_F(Pellax, AnArcTooLongForTheStrokeBufferIsLeftWithAMessage) {
+  // Stroked to within 1 UOR, the arc needs far more vertices than the
+  // 11,120-byte stroke buffer holds; the host refuses the stroke.
+  make_design("arc.dgn", "arc level=1 origin=0,0 axes=100000000,100000000 start=0 sweep=300\n"
+                         "line level=1 : 1 1 2 2\n");
+  const auto result = run("pellax", {"-F", "arc.dgn", "-sa", "0.0001", "-e", "3,16"});
+  ASSERT_EQ(result.exit_status, 0) << result.output;
+  EXPECT_NE(result.output.find("\nElement of type 16 at offset 1536 left as it is: its vertices cannot be read"),
+            std::string::npos)
+      << result.output;
+  EXPECT_EQ(positions(points()), (std::vector<long>{1616, 1616}));
+}
+
 TEST_F(Pellax, AnElementShorterThanItsVertexCountIsSkippedWithAMessage) {
   // The line string at 1596 claims 700 vertices (count word at file byte 36).
   std::string bytes = file("mixed.dgn");
@@ -345,6 +359,28 @@ line level=1 : 12 3 20 20
   ASSERT_EQ(run("pellax", {"-F", "chain.dgn", "-r", "-e", "12"}).exit_status, 0);
   EXPECT_EQ(file("list.run01"),
             "     1     3     0           0           0          12           5     0     4    12\n");
+}
+
+TEST_F(Pellax, AComplexChainLongerThanAnyBufferGivesItsTrueEnds) {
+  // 127 components of 101 vertices: 12,701 vertices, more than the 12,500
+  // of a 25,000-integer buffer; the last one is (127000, 0).
+  std::string description = "chain level=1 {\n";
+  for (int p = 0; p < 127; ++p) {
+    description += "  linestring level=1 :";
+    for (int k = 100 * p; k <= 100 * p + 100; ++k)
+      description += " " + std::to_string(10 * k) + " " + std::to_string(k % 2);
+    description += "\n";
+  }
+  make_design("long.dgn", description + "}\n");
+  ASSERT_EQ(run("pellax", {"-F", "long.dgn", "-i"}).exit_status, 0);
+  const std::string records = points();
+  EXPECT_EQ(records.substr(0, 70),
+            "          00           00     1536\n"
+            "          00       127000     1536\n");
+  // Every interior vertex has its record, the last one just before the end.
+  EXPECT_EQ(std::count(records.begin(), records.end(), '\n'), 12701);
+  EXPECT_TRUE(records.ends_with("          01       126990       -1\n")) << records.substr(records.size() - 200);
+  EXPECT_NE(settings().find("set QBT_maxverts=12701"), std::string::npos);
 }
 
 }  // namespace

@@ -152,6 +152,20 @@ TEST_F(Quillet, ExpandsAComplexChainToItsEnds) {
             "          03           12     1536\n");
 }
 
+TEST_F(Quillet, AnArcTooLongForTheStrokeBufferIsLeftWithAMessage) {
+  make_design("arc.dgn", "arc level=1 origin=0,0 axes=100000000,100000000 start=0 sweep=300\n"
+                         "line level=1 : 1 1 2 2\n");
+  make_list("arc.ulf", "file 1 arc.dgn\nelement 1 3 0\nelement 1 3 80\nend\n");
+  const auto result = run("quillet", {"-U", "arc.ulf", "-sa", "0.0001"});
+  ASSERT_EQ(result.exit_status, 0) << result.output;
+  EXPECT_NE(result.output.find("\nElement of type 16 at offset 1536 left as it is: its vertices cannot be read"),
+            std::string::npos)
+      << result.output;
+  EXPECT_EQ(points(),
+            "          01           01     1616\n"
+            "          02           02     1616\n");
+}
+
 struct FailureCase {
   const char* name;
   std::vector<std::string> args;

@@ -151,6 +151,30 @@ TEST_F(FlagRun, MarksAChangedDatabaseValue) {
   check(c);
 }
 
+TEST_F(FlagRun, MarksZingersWhereTheWeederFindsThem) {
+  // A negative angle tolerance weeds nothing and flags each vertex where the
+  // line doubles back: flag size 0.01 master units is 100 UOR.
+  const Case cases[] = {
+      {"two double-backs in a 2-D chain",
+       "linestring level=5 : 0 0 100 0 0 1 100 1\nlinestring level=5 : 100 1 200 50\n",
+       {"-ll", "5", "-W", "0,0,-10,40,0.01"},
+       {{"40", "1", "1", "2", "100,0", "100,75"}, {"40", "1", "1", "2", "0,1", "100,75"}},
+       {"\n  Identified 2 zingers-like lines and placed circles on level 40\n",
+        "Converted 2 segments into 1 line strings/lines"}},
+      {"in a 3-D chain each flag sits at its vertex's elevation",
+       "dimension 3\nlinestring level=5 : 0 0 7 100 0 8 0 1 9 100 1 10\nlinestring level=5 : 100 1 10 200 50 11\n",
+       {"-ll", "5", "-W", "0,0,-10,40,0.01", "-W3"},
+       {{"40", "1", "1", "2", "100,0,8", "100,75"}, {"40", "1", "1", "2", "0,1,9", "100,75"}},
+       {"\n  Identified 2 zingers-like lines and placed circles on level 40\n"}},
+      {"a chain that never turns back gets no flag",
+       "linestring level=5 : 0 0 100 0 200 10\n",
+       {"-ll", "5", "-W", "0,0,-10,40,0.01"},
+       {},
+       {"\n  Identified 0 zingers-like lines and placed circles on level 40\n"}},
+  };
+  for (const Case& c : cases) check(c);
+}
+
 TEST_F(FlagRun, PlacesUnrotatedFlagsInThreeDimensionalFiles) {
   const Case c{"both ends of a 3-D line, at their elevation",
                "dimension 3\nline level=10 color=2 : 0 0 500 30000 0 700\n",
