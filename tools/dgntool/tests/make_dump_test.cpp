@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -257,6 +259,47 @@ TEST_F(DgnTool, DumpStopsAtAnElementRunningPastTheEnd) {
   EXPECT_EQ(r.status, 3);
   EXPECT_NE(r.out.find("vertices=0,0;1,1"), std::string::npos);
   EXPECT_NE(r.out.find("element at 1588 runs past the end of the file"), std::string::npos);
+}
+
+// A 3-D header carries both marks: bits 6 and 7 of its first word and bit
+// 0x40 of byte 1214, which other readers take the dimension from. Reading,
+// either mark makes the file 3-D.
+TEST_F(DgnTool, ThreeDimensionalHeadersCarryBothMarksAndEitherIsRead) {
+  const std::string desc = write("in.txt", "line : 0 0 1 1\n");
+  const std::string desc3 = write("in3.txt", "dimension 3\nline : 0 0 0 1 1 1\n");
+  const std::string flat = (dir_ / "flat.dgn").string(), solid = (dir_ / "solid.dgn").string();
+  ASSERT_EQ(run(std::string(VORNEL_BIN_DIR) + "/dgntool make " + desc + " " + flat).status, 0);
+  ASSERT_EQ(run(std::string(VORNEL_BIN_DIR) + "/dgntool make " + desc3 + " " + solid).status, 0);
+  const auto bytes_of = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+  };
+  std::vector<unsigned char> two = bytes_of(flat), three = bytes_of(solid);
+  ASSERT_GT(two.size(), 1214u);
+  ASSERT_GT(three.size(), 1214u);
+  EXPECT_EQ(two[0] & 0xC0, 0);
+  EXPECT_EQ(two[1214] & 0x40, 0);
+  EXPECT_EQ(three[0] & 0xC0, 0xC0);
+  EXPECT_EQ(three[1214] & 0x40, 0x40);
+
+  struct Case {
+    const char* marks;
+    unsigned char first_byte, dimension_byte;
+    const char* dimension;
+  } cases[] = {
+      {"neither", 0x08, 0x00, "dimension=2 "},
+      {"first word only", 0xC8, 0x00, "dimension=3 "},
+      {"control block byte only", 0x08, 0x40, "dimension=3 "},
+  };
+  for (const Case& c : cases) {
+    three[0] = c.first_byte;
+    three[1214] = c.dimension_byte;
+    std::ofstream(solid, std::ios::binary).write(reinterpret_cast<const char*>(three.data()),
+                                                  static_cast<std::streamsize>(three.size()));
+    const Output r = run(std::string(VORNEL_BIN_DIR) + "/dgntool dump " + solid);
+    EXPECT_EQ(r.status, 0) << c.marks << r.out;
+    EXPECT_NE(r.out.find(c.dimension), std::string::npos) << c.marks << r.out;
+  }
 }
 
 }  // namespace
