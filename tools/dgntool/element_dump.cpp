@@ -151,6 +151,14 @@ void links(DumpLine& line, std::span<const std::uint8_t> record) {
   line.raw("links", json + "]", txt.empty() ? "-" : txt);
 }
 
+// Types that other writers put after the header and that carry no display
+// header: no range, graphic group, symbology or linkages to show. (The
+// design header, type 9, keeps its full line.)
+bool is_non_graphic(int type) {
+  return type == 8    // digitizer setup
+         || type == 10;  // level symbology
+}
+
 DumpLine element_line(std::uint64_t at, std::span<const std::uint8_t> memory, std::size_t available,
                       Dimension dim) {
   const std::uint8_t* m = memory.data();
@@ -163,6 +171,10 @@ DumpLine element_line(std::uint64_t at, std::span<const std::uint8_t> memory, st
   line.integer("type", type);
   line.integer("level", client::element_level(first));
   line.flag("deleted", client::is_deleted(first));
+  if (is_non_graphic(type)) {
+    line.integer("words", get_word(m, 2) + 2);
+    return line;
+  }
   line.flag("complex", client::is_complex_component(first));
   line.integer("words", get_word(m, 2) + 2);
   line.integer("gg", get_word(m, client::kGraphicGroupOffset));
@@ -278,7 +290,14 @@ int dump_design_file(std::span<const std::uint8_t> file, const std::string& name
   while (at < file.size()) {
     if (at + 2 > file.size()) break;
     const std::uint16_t word0 = get_word(file.data(), at);
-    if (word0 == client::kEndOfDesign) return kDumpOk;
+    if (word0 == client::kEndOfDesign) {
+      // The dump ends here as every reader does; say so when the mark hides
+      // data (a damaged first word, or a design cut short by its writer).
+      if (!client::only_fill_after_end_mark(file.subspan(at + 2))) {
+        errors << "dgntool: " << name << ": warning: data after the end-of-design mark at " << at << '\n';
+      }
+      return kDumpOk;
+    }
     if (at + 4 > file.size()) break;
     const std::size_t size = (std::size_t{get_word(file.data(), at + 2)} + 2) * 2;
     if (at + size > file.size()) {
