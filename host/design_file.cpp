@@ -1,6 +1,7 @@
 #include "host/design_file.h"
 
 #include "client/connection/status_codes.h"
+#include "client/records/design_header.hpp"
 #include "client/records/element_words.hpp"
 #include "client/records/vax_double.hpp"
 
@@ -16,13 +17,8 @@ namespace vornel::host {
 
 namespace {
 
-// Byte offsets inside the header element.
-constexpr std::size_t kSubunitsPerMaster = 1112;
-constexpr std::size_t kUorsPerSubunit = 1116;
-constexpr std::size_t kMasterUnitName = 1120;
-constexpr std::size_t kSubUnitName = 1122;
-constexpr std::size_t kGlobalOrigin = 1240;
-constexpr std::size_t kHeaderBytesNeeded = kGlobalOrigin + 3 * 8;
+namespace field = client::design_header;
+constexpr std::size_t kHeaderBytesNeeded = field::kGlobalOrigin + 3 * 8;
 constexpr int kHeaderType = 9;
 constexpr int kHeaderLevel = 8;
 
@@ -37,13 +33,13 @@ bool parse_design_header(const std::uint8_t* bytes, std::size_t size, DesignHead
   if (element_bytes < kHeaderBytesNeeded || element_bytes > size) return false;
 
   DesignHeader h;
-  h.dimension = (first & 0xc0) == 0xc0 ? 3 : 2;
-  h.subunits_per_master = static_cast<std::int32_t>(client::get_file_long(bytes, kSubunitsPerMaster));
-  h.uors_per_subunit = static_cast<std::int32_t>(client::get_file_long(bytes, kUorsPerSubunit));
-  h.master_unit_name = {static_cast<char>(bytes[kMasterUnitName]), static_cast<char>(bytes[kMasterUnitName + 1])};
-  h.sub_unit_name = {static_cast<char>(bytes[kSubUnitName]), static_cast<char>(bytes[kSubUnitName + 1])};
+  h.dimension = client::header_dimension({bytes, element_bytes}) == client::Dimension::three ? 3 : 2;
+  h.subunits_per_master = static_cast<std::int32_t>(client::get_file_long(bytes, field::kSubunitsPerMaster));
+  h.uors_per_subunit = static_cast<std::int32_t>(client::get_file_long(bytes, field::kUorsPerSubunit));
+  h.master_unit_name = {static_cast<char>(bytes[field::kMasterUnitName]), static_cast<char>(bytes[field::kMasterUnitName + 1])};
+  h.sub_unit_name = {static_cast<char>(bytes[field::kSubUnitName]), static_cast<char>(bytes[field::kSubUnitName + 1])};
   for (std::size_t axis = 0; axis < 3; ++axis)
-    h.global_origin[axis] = client::vax_to_ieee(std::span<const std::uint8_t, 8>(bytes + kGlobalOrigin + 8 * axis, 8));
+    h.global_origin[axis] = client::vax_to_ieee(std::span<const std::uint8_t, 8>(bytes + field::kGlobalOrigin + 8 * axis, 8));
   header = h;
   return true;
 }

@@ -12,7 +12,7 @@ namespace vornel::host {
 
 // Values of the type-9 header element that begins every design file.
 struct DesignHeader {
-  int dimension = 2;                    // 3 when bits 6 and 7 of the first word are set
+  int dimension = 2;                    // 3 when either 3-D mark of the header is set
   std::int32_t subunits_per_master = 1;  // "EU.MU"
   std::int32_t uors_per_subunit = 1;     // "EU.UOR"
   std::array<char, 2> master_unit_name{};

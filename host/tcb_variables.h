@@ -8,16 +8,20 @@
 #include <span>
 #include <vector>
 
+#include "client/records/design_header.hpp"
+
 namespace vornel::host {
 
 // Offsets of our TCB beyond those the client reads directly (tcb_layout.h).
+// The unit and origin values sit where the design header's control block
+// image keeps them, in the memory form (little-endian, IEEE doubles).
 namespace tcb_offset {
-inline constexpr std::size_t kSubunitsPerMaster = 1112;  // 32-bit
-inline constexpr std::size_t kUorsPerSubunit = 1116;     // 32-bit
-inline constexpr std::size_t kMasterUnitName = 1120;     // 2 characters
-inline constexpr std::size_t kSubUnitName = 1122;        // 2 characters
-inline constexpr std::size_t kGlobalOrigin = 1240;       // 3 doubles, X Y Z
-inline constexpr std::size_t kGraphicGroup = 1336;       // 16-bit next graphic group number
+inline constexpr std::size_t kSubunitsPerMaster = client::design_header::kSubunitsPerMaster;  // 32-bit
+inline constexpr std::size_t kUorsPerSubunit = client::design_header::kUorsPerSubunit;        // 32-bit
+inline constexpr std::size_t kMasterUnitName = client::design_header::kMasterUnitName;        // 2 characters
+inline constexpr std::size_t kSubUnitName = client::design_header::kSubUnitName;              // 2 characters
+inline constexpr std::size_t kGlobalOrigin = client::design_header::kGlobalOrigin;            // 3 doubles, X Y Z
+inline constexpr std::size_t kGraphicGroup = 1336;  // 16-bit next graphic group number
 }  // namespace tcb_offset
 
 struct TcbVariable {

@@ -10,6 +10,7 @@
 #include "client/reader/scan_window.hpp"
 #include "client/reader/selection_record.hpp"
 #include "client/records/convert_element.hpp"
+#include "client/records/design_header.hpp"
 #include "client/records/element_header.hpp"
 #include "client/records/element_words.hpp"
 #include "client/records/scan_format.hpp"
@@ -22,6 +23,10 @@ constexpr std::size_t kPositionRecordBytes = 8;
 constexpr std::size_t kDirectReadBytes = 1600;
 constexpr std::uint16_t kMinScanWordsToFollow = 16;
 constexpr std::uint16_t kMaxScanWordsToFollow = 780;
+// A design file's first bytes: at least this many, and as far as the
+// control block's dimension byte when the file has them.
+constexpr std::size_t kMinHeadBytes = 128;
+constexpr std::size_t kHeadBytes = design_header::kDimensionFlags + 1;
 
 struct ReaderState {
   ReadOnlyFile file;
@@ -63,15 +68,15 @@ std::int16_t open_design_file(ReaderState& r, const char* path) {
   (void)run_host_flush_hook();
   const int error = r.file.open(path);
   if (error != 0) return static_cast<std::int16_t>(-error);
-  std::array<std::uint8_t, 128> head{};
+  std::array<std::uint8_t, kHeadBytes> head{};
   const std::ptrdiff_t n = r.file.read_at(0, head);
   const std::uint16_t first = n >= 2 ? get_word(head.data(), 0) : 0;
   const std::uint16_t masked = first & 0xFF3F;
-  if (n < static_cast<std::ptrdiff_t>(head.size()) || (masked != 0x0908 && masked != 0x0508)) {
+  if (n < static_cast<std::ptrdiff_t>(kMinHeadBytes) || (masked != 0x0908 && masked != 0x0508)) {
     r.file.close();
     return kDfrsetNotDesignFile;
   }
-  r.dimension = (first & 0x00C0) == 0x00C0 ? Dimension::three : Dimension::two;
+  r.dimension = header_dimension(std::span(head).first(static_cast<std::size_t>(n)));
   return 0;
 }
 
@@ -112,7 +117,9 @@ Delivery scan(ReaderState& r) {
     if (r.window.ensure(r.file, at, size) != ScanWindow::Result::ok) return {kReqeleInvalid};
     std::uint8_t* element = r.window.at(at);
     if (at == 0 && (type == element::group_data || type == element::design_header)) {
-      r.dimension = (first & 0x00C0) != 0 ? Dimension::three : Dimension::two;
+      const bool three = (first & design_header::kThreeDimensionalWordBits) != 0 ||
+                         control_block_marks_three_d(std::span<const std::uint8_t>(element, size));
+      r.dimension = three ? Dimension::three : Dimension::two;
       std::fill_n(element + kRangeOffset, 24, std::uint8_t{0});
     }
     bool chosen = false;

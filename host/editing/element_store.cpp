@@ -1,5 +1,6 @@
 #include "host/editing/element_store.h"
 
+#include "client/records/design_header.hpp"
 #include "client/records/element_header.hpp"
 #include "client/records/element_words.hpp"
 #include "host/editing/edit_status.h"
@@ -52,10 +53,15 @@ int ElementStore::bind(int fd) {
   fd_ = fd;
   end_ = static_cast<std::uint32_t>(at);
   file_size_ = size;
+  size_when_bound_ = size;
   // Without a mark the elements must run exactly to the end of the file:
-  // then the mark is simply missing and appending adds it. Anything else
-  // is damage, and the file is only read.
-  writable_ = open_for_writing && (marked || at == size);
+  // then the mark is simply missing and appending adds it. A mark with data
+  // behind it (a damaged first word, or a writer that cut the design short)
+  // would have that data overwritten by the next append. Both are damage,
+  // and the file is only read.
+  const bool clean_end = marked ? client::only_fill_after_end_mark(file.subspan(static_cast<std::size_t>(at) + 2))
+                                : at == size;
+  writable_ = open_for_writing && clean_end;
   return 0;
 }
 
@@ -65,17 +71,19 @@ void ElementStore::unbind() {
   writable_ = false;
   end_ = 0;
   file_size_ = 0;
+  size_when_bound_ = 0;
   starts_.clear();
 }
 
 void ElementStore::trim() {
   if (fd_ < 0 || !writable_) return;
   const std::uint64_t padded = (std::uint64_t{end_} + 2 + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
-  if (padded >= file_size_) return;
+  const std::uint64_t keep = std::max(padded, size_when_bound_);
+  if (keep >= file_size_) return;
   // The view never reaches past the end of the file.
-  if (!view_.resize(static_cast<std::size_t>(padded))) return;
-  if (::ftruncate(fd_, static_cast<off_t>(padded)) == 0) {
-    file_size_ = padded;
+  if (!view_.resize(static_cast<std::size_t>(keep))) return;
+  if (::ftruncate(fd_, static_cast<off_t>(keep)) == 0) {
+    file_size_ = keep;
   } else {
     view_.resize(static_cast<std::size_t>(file_size_));
   }

@@ -25,8 +25,9 @@ class ElementStore {
  public:
   // Scans the file once for its element starts and its end mark. 0, or 911
   // when the file cannot be read. A file whose elements break off before an
-  // end mark is read up to the break and refuses every write (912), so
-  // whatever lies beyond is never overwritten.
+  // end mark, or whose end mark has data other than fill behind it, is read
+  // up to the break or the mark and refuses every write (912), so whatever
+  // lies beyond is never overwritten.
   int bind(int fd);
   void unbind();
   bool bound_to(int fd) const { return fd_ >= 0 && fd_ == fd; }
@@ -52,8 +53,11 @@ class ElementStore {
   // first word is never touched here.
   int patch(std::uint32_t position, std::size_t offset, std::span<const std::uint8_t> bytes);
 
-  // Gives back the room reserved past the end mark, leaving the file padded
-  // to whole 512-byte blocks. Called before the file is closed.
+  // Gives back the room this session reserved past the end mark, leaving
+  // the file padded to whole 512-byte blocks but never shorter than it was
+  // when bound: bytes the host did not write are never removed, and a
+  // session that grew nothing leaves the length alone. Called before the
+  // file is closed.
   void trim();
 
   // Sets the deleted bit of the element at `position`; `first_word`, when
@@ -72,6 +76,7 @@ class ElementStore {
   bool writable_ = false;
   std::uint32_t end_ = 0;
   std::uint64_t file_size_ = 0;
+  std::uint64_t size_when_bound_ = 0;
   std::vector<std::uint32_t> starts_;  // ascending element positions
   FileMapping view_;
   std::vector<std::uint8_t> scratch_;

@@ -23,11 +23,16 @@ TEST(DesignHeaderTest, ReadsUnitsOriginAndDimension) {
   EXPECT_EQ(header.uors_per_subunit, 8000);
   EXPECT_EQ(header.global_origin, values.global_origin);
   EXPECT_EQ(header.master_unit_name[0], 'm');
+  // Both marks of a 3-D file: bits 6 and 7 of the first word, bit 0x40 of byte 1214.
+  EXPECT_EQ(file[0] & 0xC0, 0xC0);
+  EXPECT_EQ(file[1214] & 0x40, 0x40);
 
   values.three_d = false;
   file = header_only_design(values);
   ASSERT_TRUE(parse_design_header(file.data(), file.size(), header));
   EXPECT_EQ(header.dimension, 2);
+  EXPECT_EQ(file[0] & 0xC0, 0);
+  EXPECT_EQ(file[1214] & 0x40, 0);
 }
 
 TEST(DesignHeaderTest, RejectsWhatIsNotADesignFileHeader) {

@@ -4,19 +4,25 @@
 #include "client/connection/object_names.h"
 #include "client/connection/status_codes.h"
 #include "client/connection/tcb_layout.h"
+#include "client/operations/operations.h"
 #include "client/platform/process.h"
+#include "client/records/element_header.hpp"
+#include "client/records/element_words.hpp"
 #include "client/session/session.h"
 #include "host/header_only_design.h"
 #include "testsupport/squatted_object.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <sys/wait.h>
@@ -109,17 +115,28 @@ class HostSessionTest : public ::testing::Test {
 };
 
 TEST_F(HostSessionTest, OpensReadsTcbOfTwoAndThreeDimensionalFilesAndCloses) {
+  // A 3-D file is one whose header says so by either mark: bits 6 and 7 of
+  // its first word, or bit 0x40 of byte 1214 (what other writers rely on).
+  enum class Marks { as_written, first_word_only, control_block_only };
   struct Case {
     const char* file;
     host::HeaderValues header;
+    Marks marks;
     std::int16_t dimension;
   } cases[] = {
-      {"flat.dgn", {false, 10, 1000, {-2147483648.0, 0.0, 0.0}}, 2},
-      {"solid.dgn", {true, 100, 254, {1000.5, -25000.25, 3.0e6}}, 3},
+      {"flat.dgn", {false, 10, 1000, {-2147483648.0, 0.0, 0.0}}, Marks::as_written, 2},
+      {"solid.dgn", {true, 100, 254, {1000.5, -25000.25, 3.0e6}}, Marks::as_written, 3},
+      {"solid_by_word.dgn", {true, 10, 1000, {}}, Marks::first_word_only, 3},
+      {"solid_by_byte.dgn", {true, 10, 1000, {}}, Marks::control_block_only, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    ASSERT_EQ(open(design(c.file, c.header)), 0);
+    std::vector<std::uint8_t> bytes = host::header_only_design(c.header);
+    if (c.marks == Marks::first_word_only) bytes[1214] = 0;
+    if (c.marks == Marks::control_block_only) bytes[0] = 0x08;
+    const std::string path = (dir_ / c.file).string();
+    ASSERT_TRUE(host::write_file(path, bytes));
+    ASSERT_EQ(open(path), 0);
     std::int16_t status = -1, words = 16;
     std::int16_t dimension = 0, graphic_group = 0;
     std::int32_t mu = 0, uor = 0;
@@ -143,6 +160,103 @@ TEST_F(HostSessionTest, OpensReadsTcbOfTwoAndThreeDimensionalFilesAndCloses) {
     EXPECT_EQ(dedfpi(nullptr), 0);
     EXPECT_TRUE(wait_gone(host));
     EXPECT_EQ(leftovers({host}), std::vector<std::string>{});
+  }
+}
+
+// Sixty lines after the header, as `dgntool make` writes them: 52 bytes
+// each from byte 1536, the end mark at 4656, zeros to 5120.
+constexpr std::uint32_t kFirstLine = 1536, kLineBytes = 52, kLines = 60;
+
+std::vector<std::uint8_t> bytes_of(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// "" when the two files are equal, else where they first differ.
+std::string difference(const std::vector<std::uint8_t>& was, const std::vector<std::uint8_t>& is) {
+  if (was.size() != is.size()) return "length " + std::to_string(was.size()) + " became " + std::to_string(is.size());
+  const auto at = std::mismatch(was.begin(), was.end(), is.begin());
+  if (at.first == was.end()) return "";
+  return "byte " + std::to_string(at.first - was.begin()) + " changed";
+}
+
+// Reads every element through the host, in file form, from the header to
+// the end mark; returns how many there were.
+int read_all_through_host() {
+  std::int32_t position = 0;
+  const std::int16_t raw = 1;
+  for (int count = 0;; ++count) {
+    std::vector<std::uint16_t> record(1024);
+    std::int32_t block = position / 512;
+    auto byte = static_cast<std::int16_t>(position % 512);
+    std::int16_t status = -1;
+    const int result = rddfpi(&block, &byte, &raw, record.data(), &status);
+    if (result == 1011) return count;  // at the end mark
+    if (result != 0) return -result;
+    position += 2 * (record[0] - 2);
+  }
+}
+
+// The host never removes bytes it did not write: opening a file, reading it
+// and closing leaves it byte for byte as it was, whatever follows the design
+// data. A file whose end mark hides data is only read (its next append
+// would overwrite that data); the others take an append, and the room
+// reserved for it is given back only down to the file's length at open.
+TEST_F(HostSessionTest, OpeningReadingAndClosingKeepsTheFileByteForByte) {
+  std::ofstream(dir_ / "lines.txt") << "dimension 2\nunits 10 1000 m cm\n";
+  for (std::uint32_t i = 0; i < kLines; ++i)
+    std::ofstream(dir_ / "lines.txt", std::ios::app) << "line level=1 : " << i * 1000 << " 0 " << i * 1000 + 1000 << " 1000\n";
+  const std::string tool = std::string(VORNEL_BIN_DIR) + "/dgntool make ";
+  ASSERT_EQ(std::system((tool + (dir_ / "lines.txt").string() + " " + (dir_ / "made.dgn").string()).c_str()), 0);
+  const std::vector<std::uint8_t> made = bytes_of((dir_ / "made.dgn").string());
+  ASSERT_EQ(made.size(), 5120u);
+  const std::uint32_t end_mark = kFirstLine + kLines * kLineBytes;
+
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> change;
+    int elements;       // read through the host, header included
+    bool takes_append;  // else a place answers 912 (file write)
+  } cases[] = {
+      {"early end mark: the sixth element's first word damaged into 0xFFFF",
+       [](auto& b) { b[kFirstLine + 4 * kLineBytes] = b[kFirstLine + 4 * kLineBytes + 1] = 0xFF; }, 5, false},
+      {"trailing zeros: eight more blocks of them", [](auto& b) { b.resize(b.size() + 4096, 0); }, 61, true},
+      {"length not a multiple of 512: 0xFF fill after the padding",
+       [](auto& b) { b.resize(b.size() + 700, 0xFF); }, 61, true},
+      {"no end mark: the last element ends the file", [&](auto& b) { b.resize(end_mark); }, 61, true},
+  };
+  const std::string path = (dir_ / "case.dgn").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> before = made;
+    c.change(before);
+    ASSERT_TRUE(host::write_file(path, before));
+
+    ASSERT_EQ(open(path), 0);
+    EXPECT_EQ(read_all_through_host(), c.elements);
+    EXPECT_EQ(dedfpi(nullptr), 0);
+    EXPECT_EQ(difference(before, bytes_of(path)), "");
+
+    ASSERT_EQ(open(path), 0);
+    const std::int16_t mode[2] = {2, 0}, level = 2;
+    const std::int32_t points[] = {0, 0, 5, 5};
+    std::int16_t status = -1;
+    EXPECT_EQ(lndfpi(mode, &level, nullptr, points, &status, nullptr), c.takes_append ? 0 : 912);
+    EXPECT_EQ(dedfpi(nullptr), 0);
+    const std::vector<std::uint8_t> after = bytes_of(path);
+    if (!c.takes_append) {
+      EXPECT_EQ(difference(before, after), "");
+      continue;
+    }
+    // The line lands at the old end, the mark behind it, everything else as it was.
+    const std::size_t padded = (end_mark + kLineBytes + 2 + 511) / 512 * 512;
+    EXPECT_EQ(after.size(), std::max(before.size(), padded));
+    if (after.size() < std::max(before.size(), padded)) continue;
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + end_mark, after.begin()));
+    EXPECT_EQ(after[end_mark + 1], 3) << "type of the appended element";
+    EXPECT_EQ(client::get_word(after.data(), end_mark + kLineBytes), client::kEndOfDesign);
+    EXPECT_TRUE(std::equal(before.begin() + std::min<std::size_t>(before.size(), end_mark + kLineBytes + 2),
+                           before.end(), after.begin() + end_mark + kLineBytes + 2));
   }
 }
 

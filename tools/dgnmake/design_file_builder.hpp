@@ -10,15 +10,8 @@
 
 namespace vornel::dgnmake {
 
-// Byte offsets of the control block values inside the header element.
-inline constexpr std::size_t kSubunitsPerMasterOffset = 1112;
-inline constexpr std::size_t kUorsPerSubunitOffset = 1116;
-inline constexpr std::size_t kMasterNameOffset = 1120;
-inline constexpr std::size_t kSubNameOffset = 1122;
-inline constexpr std::size_t kGlobalOriginOffset = 1240;  // X, Y, Z doubles
-inline constexpr std::size_t kHeaderElementBytes = 1536;
-
-// The header element: type 9, level 8, 768 words.
+// The header element: type 9, level 8, 768 words, laid out as
+// client/records/design_header.hpp describes.
 std::vector<std::uint8_t> design_header_element(const DesignDescription& description);
 
 // The complete file.

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "client/records/convert_element.hpp"
+#include "client/records/design_header.hpp"
 #include "client/records/element_header.hpp"
 #include "client/records/element_words.hpp"
 #include "client/records/linkages.hpp"
 #include "client/records/scan_format.hpp"
 #include "client/records/vax_double.hpp"
-#include "tools/dgnmake/design_file_builder.hpp"
 #include "tools/dgnmake/radix50.hpp"
 #include "tools/dgntool/dump_line.hpp"
 
@@ -21,6 +21,7 @@ namespace {
 using client::Dimension;
 using client::get_long;
 using client::get_word;
+namespace field = client::design_header;
 
 constexpr double kAngleUnits = 360000.0;
 constexpr double kUnitFraction = 2147483647.0;
@@ -150,6 +151,14 @@ void links(DumpLine& line, std::span<const std::uint8_t> record) {
   line.raw("links", json + "]", txt.empty() ? "-" : txt);
 }
 
+// Types that other writers put after the header and that carry no display
+// header: no range, graphic group, symbology or linkages to show. (The
+// design header, type 9, keeps its full line.)
+bool is_non_graphic(int type) {
+  return type == 8    // digitizer setup
+         || type == 10;  // level symbology
+}
+
 DumpLine element_line(std::uint64_t at, std::span<const std::uint8_t> memory, std::size_t available,
                       Dimension dim) {
   const std::uint8_t* m = memory.data();
@@ -162,6 +171,10 @@ DumpLine element_line(std::uint64_t at, std::span<const std::uint8_t> memory, st
   line.integer("type", type);
   line.integer("level", client::element_level(first));
   line.flag("deleted", client::is_deleted(first));
+  if (is_non_graphic(type)) {
+    line.integer("words", get_word(m, 2) + 2);
+    return line;
+  }
   line.flag("complex", client::is_complex_component(first));
   line.integer("words", get_word(m, 2) + 2);
   line.integer("gg", get_word(m, client::kGraphicGroupOffset));
@@ -242,18 +255,18 @@ void header_line(std::span<const std::uint8_t> file, Dimension dim, DumpFormat f
   line.integer("dimension", dim == Dimension::three ? 3 : 2);
   const std::uint8_t* p = file.data();
   const bool has_tcb = client::element_type(get_word(p, 0)) == client::element::design_header &&
-                       file.size() >= dgnmake::kGlobalOriginOffset + 24;
+                       file.size() >= field::kGlobalOrigin + 24;
   if (has_tcb) {
     line.integer("subunits_per_master",
-                 static_cast<std::int32_t>(client::get_file_long(p, dgnmake::kSubunitsPerMasterOffset)));
+                 static_cast<std::int32_t>(client::get_file_long(p, field::kSubunitsPerMaster)));
     line.integer("uors_per_subunit",
-                 static_cast<std::int32_t>(client::get_file_long(p, dgnmake::kUorsPerSubunitOffset)));
-    line.string("master", std::string(reinterpret_cast<const char*>(p + dgnmake::kMasterNameOffset), 2));
-    line.string("sub", std::string(reinterpret_cast<const char*>(p + dgnmake::kSubNameOffset), 2));
+                 static_cast<std::int32_t>(client::get_file_long(p, field::kUorsPerSubunit)));
+    line.string("master", std::string(reinterpret_cast<const char*>(p + field::kMasterUnitName), 2));
+    line.string("sub", std::string(reinterpret_cast<const char*>(p + field::kSubUnitName), 2));
     std::vector<double> origin;
     for (std::size_t axis = 0; axis < 3; ++axis) {
       origin.push_back(client::vax_to_ieee(
-          std::span<const std::uint8_t, 8>(p + dgnmake::kGlobalOriginOffset + 8 * axis, 8)));
+          std::span<const std::uint8_t, 8>(p + field::kGlobalOrigin + 8 * axis, 8)));
     }
     line.numbers("origin", origin);
   }
@@ -270,14 +283,21 @@ int dump_design_file(std::span<const std::uint8_t> file, const std::string& name
     errors << "dgntool: " << name << ": not a design file\n";
     return kDumpNotDesignFile;
   }
-  const Dimension dim = (first & 0xC0) == 0xC0 ? Dimension::three : Dimension::two;
+  const Dimension dim = client::header_dimension(file);
   header_line(file, dim, format, out);
   std::array<std::uint8_t, 1600> memory{};
   std::uint64_t at = 0;
   while (at < file.size()) {
     if (at + 2 > file.size()) break;
     const std::uint16_t word0 = get_word(file.data(), at);
-    if (word0 == client::kEndOfDesign) return kDumpOk;
+    if (word0 == client::kEndOfDesign) {
+      // The dump ends here as every reader does; say so when the mark hides
+      // data (a damaged first word, or a design cut short by its writer).
+      if (!client::only_fill_after_end_mark(file.subspan(at + 2))) {
+        errors << "dgntool: " << name << ": warning: data after the end-of-design mark at " << at << '\n';
+      }
+      return kDumpOk;
+    }
     if (at + 4 > file.size()) break;
     const std::size_t size = (std::size_t{get_word(file.data(), at + 2)} + 2) * 2;
     if (at + size > file.size()) {

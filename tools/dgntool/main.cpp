@@ -1,10 +1,12 @@
 // dgntool: builds design files and element list files from text
 // descriptions, and dumps design files element by element.
+//
+// Options may stand before or after the file names ("--" ends them). Every
+// failure is one line on standard error, "dgntool: NAME: reason", and a
+// non-zero exit status.
 
-#include <cstdio>
-#include <fstream>
+#include <exception>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "tools/dgnmake/design_file_builder.hpp"
 #include "tools/dgnmake/list_file_builder.hpp"
 #include "tools/dgntool/element_dump.hpp"
+#include "tools/dgntool/file_io.hpp"
 
 namespace {
 
@@ -20,80 +23,85 @@ constexpr int kInputError = 2;
 constexpr int kOutputError = 4;
 
 int usage() {
-  std::cerr << "usage: dgntool dump FILE [--json]\n"
+  std::cerr << "usage: dgntool dump [--json] FILE\n"
                "       dgntool make DESCRIPTION OUT.dgn\n"
                "       dgntool make-list DESCRIPTION OUT.ulf\n";
   return kUsage;
 }
 
-bool read_file(const std::string& path, std::vector<char>& data) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+int fail(const std::string& name, const std::string& reason, int status) {
+  std::cerr << "dgntool: " << name << ": " << reason << '\n';
+  return status;
 }
 
-int write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  // Write beside the target and rename, so a failure never leaves half a file.
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::remove(temporary.c_str());
-      std::cerr << "dgntool: " << path << ": cannot write\n";
-      return kOutputError;
+// The words after the command: the file names and the flags among them.
+struct Arguments {
+  std::vector<std::string> files;
+  bool json = false;
+  std::string unknown_option;  // the first option no command takes
+};
+
+Arguments split_arguments(const std::vector<std::string>& words) {
+  Arguments a;
+  bool options_end = false;
+  for (const std::string& w : words) {
+    if (options_end || w.size() < 2 || w[0] != '-') {
+      a.files.push_back(w);
+    } else if (w == "--") {
+      options_end = true;
+    } else if (w == "--json") {
+      a.json = true;
+    } else if (a.unknown_option.empty()) {
+      a.unknown_option = w;
     }
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    std::cerr << "dgntool: " << path << ": cannot write\n";
-    return kOutputError;
-  }
-  return 0;
+  return a;
 }
 
 int make(const std::string& description, const std::string& output, bool list) {
-  std::vector<char> text;
-  if (!read_file(description, text)) {
-    std::cerr << "dgntool: " << description << ": cannot read\n";
-    return kInputError;
-  }
+  std::vector<std::uint8_t> text;
+  if (const std::string why = vornel::dgntool::read_whole_file(description, text); !why.empty())
+    return fail(description, "cannot read: " + why, kInputError);
+  std::vector<std::uint8_t> file;
   try {
     const std::string source(text.begin(), text.end());
-    return write_file(output, list ? vornel::dgnmake::make_list_file(source)
-                                   : vornel::dgnmake::make_design_file(source));
-  } catch (const vornel::dgnmake::DescriptionError& e) {
-    std::cerr << "dgntool: " << description << ": " << e.what() << '\n';
-    return kInputError;
+    file = list ? vornel::dgnmake::make_list_file(source) : vornel::dgnmake::make_design_file(source);
+  } catch (const std::exception& e) {  // a DescriptionError names the line
+    return fail(description, e.what(), kInputError);
   }
+  if (const std::string why = vornel::dgntool::replace_file(output, file); !why.empty())
+    return fail(output, "cannot write: " + why, kOutputError);
+  return 0;
 }
 
 int dump(const std::string& path, bool json) {
-  std::vector<char> data;
-  if (!read_file(path, data)) {
-    std::cerr << "dgntool: " << path << ": cannot read\n";
-    return kInputError;
+  std::vector<std::uint8_t> bytes;
+  if (const std::string why = vornel::dgntool::read_whole_file(path, bytes); !why.empty())
+    return fail(path, "cannot read: " + why, kInputError);
+  try {
+    const int status = vornel::dgntool::dump_design_file(
+        bytes, path, json ? vornel::dgntool::DumpFormat::json : vornel::dgntool::DumpFormat::text,
+        std::cout, std::cerr);
+    std::cout.flush();
+    return status;
+  } catch (const std::exception& e) {
+    std::cout.flush();
+    return fail(path, e.what(), kInputError);
   }
-  const std::vector<std::uint8_t> bytes(data.begin(), data.end());
-  const int status = vornel::dgntool::dump_design_file(
-      bytes, path, json ? vornel::dgntool::DumpFormat::json : vornel::dgntool::DumpFormat::text,
-      std::cout, std::cerr);
-  std::cout.flush();
-  return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() >= 2 && args[0] == "dump") {
-    if (args.size() == 2) return dump(args[1], false);
-    if (args.size() == 3 && args[2] == "--json") return dump(args[1], true);
-    return usage();
-  }
-  if (args.size() == 3 && args[0] == "make") return make(args[1], args[2], false);
-  if (args.size() == 3 && args[0] == "make-list") return make(args[1], args[2], true);
-  return usage();
+  const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (words.empty()) return usage();
+  const std::string& command = words[0];
+  const Arguments a = split_arguments({words.begin() + 1, words.end()});
+  const bool is_dump = command == "dump";
+  if (!is_dump && command != "make" && command != "make-list") return usage();
+  if (!a.unknown_option.empty()) return fail(a.unknown_option, "unknown option", kUsage);
+  if (a.json && !is_dump) return fail("--json", "only dump takes this option", kUsage);
+  if (is_dump) return a.files.size() == 1 ? dump(a.files[0], a.json) : usage();
+  if (a.files.size() != 2) return usage();
+  return make(a.files[0], a.files[1], command == "make-list");
 }

@@ -9,6 +9,7 @@
 #include "client/reader/design_reader.hpp"
 #include "client/reader/flush_hook.hpp"
 #include "client/reader/tests/design_fixture.hpp"
+#include "client/records/design_header.hpp"
 #include "client/records/element_words.hpp"
 
 namespace vornel::client {
@@ -198,18 +199,43 @@ linestring level=3 : 0 0 1 1
   }
 }
 
+// Either mark of the header makes the file 3-D: bits 6 and 7 of its first
+// word, or bit 0x40 of byte 1214 (the one other writers set). The open
+// decides it for direct reads, the header element again for a scan.
 TEST_F(Reader, ThreeDimensionalFileUsesThreeDimensionalLayouts) {
   DesignFixture f(R"(dimension 3
 line level=1 : 1 2 3 4 5 6
 )");
-  ASSERT_EQ(open(f), 0);
-  std::int16_t status = -1;
-  dfrset(nullptr, nullptr, kLinearTypes, nullptr, nullptr, nullptr, nullptr, nullptr, &status, nullptr);
-  const Read r = next();
-  ASSERT_EQ(r.status, kReqeleOk);
-  EXPECT_EQ(r.element[26], 4);  // end point x at byte 52
-  EXPECT_EQ(r.element[30], 6);  // end point z at byte 60
-  EXPECT_EQ(r.range, (std::array<std::int32_t, 6>{1, 2, 3, 4, 5, 6}));
+  ASSERT_EQ(f.bytes()[design_header::kDimensionFlags] & design_header::kThreeDimensionalByteBit, 0x40);
+  struct Case {
+    const char* marks;
+    std::uint16_t first_word;
+    std::uint8_t dimension_byte;
+  } cases[] = {
+      {"both", 0x09C8, 0x40},
+      {"first word only", 0x09C8, 0x00},
+      {"control block byte only", 0x0908, 0x40},
+  };
+  for (const Case& c : cases) {
+    for (const std::int16_t direct : {std::int16_t{0}, std::int16_t{1}}) {
+      SCOPED_TRACE(std::string(c.marks) + (direct != 0 ? ", direct" : ", scan"));
+      put_word(f.bytes().data(), 0, c.first_word);
+      f.bytes()[design_header::kDimensionFlags] = c.dimension_byte;
+      f.write();
+      reset_design_reader();
+      ASSERT_EQ(open(f), 0);
+      const ScanPosition line{f.offset(0) / 512, (f.offset(0) % 512) / 2};
+      std::int16_t status = -1;
+      dfrset(direct != 0 ? &line : nullptr, nullptr, kLinearTypes, nullptr, nullptr, nullptr, nullptr, nullptr,
+             &status, nullptr);
+      search(&direct);
+      const Read r = next();
+      ASSERT_EQ(r.status, kReqeleOk);
+      EXPECT_EQ(r.element[26], 4);  // end point x at byte 52
+      EXPECT_EQ(r.element[30], 6);  // end point z at byte 60
+      EXPECT_EQ(r.range, (std::array<std::int32_t, 6>{1, 2, 3, 4, 5, 6}));
+    }
+  }
 }
 
 TEST_F(Reader, DirectModeReadsAtThePositionAndAdvances) {

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -257,6 +259,148 @@ TEST_F(DgnTool, DumpStopsAtAnElementRunningPastTheEnd) {
   EXPECT_EQ(r.status, 3);
   EXPECT_NE(r.out.find("vertices=0,0;1,1"), std::string::npos);
   EXPECT_NE(r.out.find("element at 1588 runs past the end of the file"), std::string::npos);
+}
+
+// A 3-D header carries both marks: bits 6 and 7 of its first word and bit
+// 0x40 of byte 1214, which other readers take the dimension from. Reading,
+// either mark makes the file 3-D.
+TEST_F(DgnTool, ThreeDimensionalHeadersCarryBothMarksAndEitherIsRead) {
+  const std::string desc = write("in.txt", "line : 0 0 1 1\n");
+  const std::string desc3 = write("in3.txt", "dimension 3\nline : 0 0 0 1 1 1\n");
+  const std::string flat = (dir_ / "flat.dgn").string(), solid = (dir_ / "solid.dgn").string();
+  ASSERT_EQ(run(std::string(VORNEL_BIN_DIR) + "/dgntool make " + desc + " " + flat).status, 0);
+  ASSERT_EQ(run(std::string(VORNEL_BIN_DIR) + "/dgntool make " + desc3 + " " + solid).status, 0);
+  const auto bytes_of = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+  };
+  std::vector<unsigned char> two = bytes_of(flat), three = bytes_of(solid);
+  ASSERT_GT(two.size(), 1214u);
+  ASSERT_GT(three.size(), 1214u);
+  EXPECT_EQ(two[0] & 0xC0, 0);
+  EXPECT_EQ(two[1214] & 0x40, 0);
+  EXPECT_EQ(three[0] & 0xC0, 0xC0);
+  EXPECT_EQ(three[1214] & 0x40, 0x40);
+
+  struct Case {
+    const char* marks;
+    unsigned char first_byte, dimension_byte;
+    const char* dimension;
+  } cases[] = {
+      {"neither", 0x08, 0x00, "dimension=2 "},
+      {"first word only", 0xC8, 0x00, "dimension=3 "},
+      {"control block byte only", 0x08, 0x40, "dimension=3 "},
+  };
+  for (const Case& c : cases) {
+    three[0] = c.first_byte;
+    three[1214] = c.dimension_byte;
+    std::ofstream(solid, std::ios::binary).write(reinterpret_cast<const char*>(three.data()),
+                                                  static_cast<std::streamsize>(three.size()));
+    const Output r = run(std::string(VORNEL_BIN_DIR) + "/dgntool dump " + solid);
+    EXPECT_EQ(r.status, 0) << c.marks << r.out;
+    EXPECT_NE(r.out.find(c.dimension), std::string::npos) << c.marks << r.out;
+  }
+}
+
+// Elements without a display header that other writers put after the file
+// header (digitizer setup, 8; level symbology, 10) show what they have:
+// position, type, level and size, no range, symbology or linkages.
+TEST_F(DgnTool, NonGraphicElementsShowOnlyPositionTypeLevelAndSize) {
+  const std::string desc = write("in.txt", "line : 0 0 1 1\nline : 0 0 1 1\nline level=4 : 2 2 3 3\n");
+  const std::string dgn = (dir_ / "other.dgn").string();
+  ASSERT_EQ(run(std::string(VORNEL_BIN_DIR) + "/dgntool make " + desc + " " + dgn).status, 0);
+  {
+    std::fstream f(dgn, std::ios::in | std::ios::out | std::ios::binary);
+    const char digitizer_setup[2] = {0x00, 0x08}, level_symbology[2] = {0x01, 0x0A};
+    f.seekp(1536).write(digitizer_setup, 2);
+    f.seekp(1536 + 52).write(level_symbology, 2);
+  }
+  const auto text = lines(run(std::string(VORNEL_BIN_DIR) + "/dgntool dump " + dgn).out);
+  ASSERT_EQ(text.size(), 5u);
+  EXPECT_EQ(text[2], "pos=1536 block=3 byte=0 type=8 level=0 deleted=0 words=26");
+  EXPECT_EQ(text[3], "pos=1588 block=3 byte=52 type=10 level=1 deleted=0 words=26");
+  EXPECT_NE(text[4].find("type=3 level=4 deleted=0 complex=0 words=28 gg=0"), std::string::npos) << text[4];
+  const auto json = lines(run(std::string(VORNEL_BIN_DIR) + "/dgntool dump --json " + dgn).out);
+  ASSERT_EQ(json.size(), 5u);
+  EXPECT_EQ(json[3], R"({"pos":1588,"block":3,"byte":52,"type":10,"level":1,"deleted":false,"words":26})");
+}
+
+// The dump stops at the end mark as every reader does, and warns when the
+// mark hides data: a damaged first word, or a design cut short by its
+// writer. Zeros and 0xFF fill behind the mark are no data.
+TEST_F(DgnTool, DumpWarnsOfDataBehindTheEndMark) {
+  const std::string desc = write("in.txt", "line : 0 0 1 1\nline : 2 2 3 3\nline : 4 4 5 5\n");
+  const std::string made = (dir_ / "made.dgn").string();
+  ASSERT_EQ(run(std::string(VORNEL_BIN_DIR) + "/dgntool make " + desc + " " + made).status, 0);
+  struct Case {
+    const char* what;
+    std::size_t at;        // where two bytes are overwritten (0: none)
+    unsigned char value;   // with this value
+    std::size_t elements;  // element lines dumped
+    bool warns;
+  } cases[] = {
+      {"as made", 0, 0x00, 4, false},
+      {"second line's first word made an end mark", 1588, 0xFF, 2, true},
+      {"0xFF fill behind the mark", 1694, 0xFF, 4, false},
+  };
+  for (const Case& c : cases) {
+    fs::copy_file(made, dir_ / "case.dgn", fs::copy_options::overwrite_existing);
+    if (c.at != 0) {
+      std::fstream f(dir_ / "case.dgn", std::ios::in | std::ios::out | std::ios::binary);
+      const char two[2] = {static_cast<char>(c.value), static_cast<char>(c.value)};
+      f.seekp(static_cast<std::streamoff>(c.at)).write(two, 2);
+    }
+    const std::string dgn = (dir_ / "case.dgn").string();
+    const Output r = run("(" + std::string(VORNEL_BIN_DIR) + "/dgntool dump " + dgn + " 2>/dev/null)");
+    EXPECT_EQ(r.status, 0) << c.what;
+    EXPECT_EQ(lines(r.out).size(), c.elements + 1) << c.what << r.out;
+    const Output warning = run("(" + std::string(VORNEL_BIN_DIR) + "/dgntool dump " + dgn + " >/dev/null)");
+    const std::string expected =
+        c.warns ? "dgntool: " + dgn + ": warning: data after the end-of-design mark at 1588\n" : "";
+    EXPECT_EQ(warning.out, expected) << c.what;
+  }
+}
+
+// Options stand before or after the file. Every failure is one line naming
+// the file and the reason, with a non-zero status; none ends in an uncaught
+// exception (a directory used to abort the dump).
+TEST_F(DgnTool, OptionsGoAnywhereAndEveryFailureIsOneLine) {
+  const std::string desc = write("in.txt", "line : 0 0 1 1\n");
+  const std::string dgn = (dir_ / "good.dgn").string();
+  ASSERT_EQ(run(std::string(VORNEL_BIN_DIR) + "/dgntool make " + desc + " " + dgn).status, 0);
+  const Output after = run(std::string(VORNEL_BIN_DIR) + "/dgntool dump " + dgn + " --json");
+  const Output before = run(std::string(VORNEL_BIN_DIR) + "/dgntool dump --json " + dgn);
+  EXPECT_EQ(before.status, 0) << before.out;
+  EXPECT_EQ(before.out, after.out);
+  EXPECT_EQ(before.out.rfind("{\"kind\":\"design\"", 0), 0u) << before.out;
+
+  const std::string folder = (dir_ / "folder").string(), missing = (dir_ / "missing.dgn").string();
+  const std::string empty = write("empty.dgn", ""), pipe = (dir_ / "pipe").string();
+  fs::create_directories(folder);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  struct Case {
+    std::string args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"dump " + folder, 2, folder + ": cannot read: is a directory"},
+      {"dump --json " + folder, 2, folder + ": cannot read: is a directory"},
+      {"dump " + folder + " --json", 2, folder + ": cannot read: is a directory"},
+      {"dump " + missing, 2, missing + ": cannot read: No such file or directory"},
+      {"dump " + empty, 2, empty + ": not a design file"},
+      {"dump " + pipe, 2, pipe + ": cannot read: not a regular file"},
+      {"dump --xml " + dgn, 1, "--xml: unknown option"},
+      {"make " + folder + " " + dgn, 2, folder + ": cannot read: is a directory"},
+      {"make " + desc + " " + folder, 4, folder + ": cannot write: Is a directory"},
+      {"make --json " + desc + " " + dgn, 1, "--json: only dump takes this option"},
+  };
+  for (const Case& c : cases) {
+    // A pipe nobody writes to must not hold the dump: a hang ends as status 124.
+    const Output r = run("timeout 10 " + std::string(VORNEL_BIN_DIR) + "/dgntool " + c.args);
+    EXPECT_EQ(r.status, c.status) << c.args;
+    EXPECT_EQ(r.out, "dgntool: " + c.message + "\n") << c.args;
+  }
+  EXPECT_FALSE(fs::exists(folder + ".tmp"));
 }
 
 }  // namespace
