@@ -39,9 +39,18 @@ int ElementStore::bind(int fd) {
   const std::span<const std::uint8_t> file = view_.bytes();
   std::uint64_t at = 0;
   bool marked = false;
+  bool zero_filled = false;
   for (;;) {
     if (at + 2 <= size && client::get_word(file.data(), at) == client::kEndOfDesign) {
       marked = true;
+      break;
+    }
+    // Zeros where the next element would start, and nothing but fill after
+    // them: a file padded without a mark. Readers stop at a zero word, so
+    // the design ends here and the next element goes here.
+    if (at + 2 <= size && client::get_word(file.data(), at) == 0 &&
+        client::only_fill_after_end_mark(file.subspan(static_cast<std::size_t>(at)))) {
+      zero_filled = true;
       break;
     }
     if (at + 4 > size || at > kMaxPosition) break;
@@ -54,13 +63,13 @@ int ElementStore::bind(int fd) {
   end_ = static_cast<std::uint32_t>(at);
   file_size_ = size;
   size_when_bound_ = size;
-  // Without a mark the elements must run exactly to the end of the file:
-  // then the mark is simply missing and appending adds it. A mark with data
+  // Without a mark the elements must run exactly to the end of the file, or
+  // to zero fill: then the mark is simply missing and appending adds it. A mark with data
   // behind it (a damaged first word, or a writer that cut the design short)
   // would have that data overwritten by the next append. Both are damage,
   // and the file is only read.
   const bool clean_end = marked ? client::only_fill_after_end_mark(file.subspan(static_cast<std::size_t>(at) + 2))
-                                : at == size;
+                                : at == size || zero_filled;
   writable_ = open_for_writing && clean_end;
   return 0;
 }

@@ -224,6 +224,12 @@ TEST_F(HostSessionTest, OpeningReadingAndClosingKeepsTheFileByteForByte) {
       {"length not a multiple of 512: 0xFF fill after the padding",
        [](auto& b) { b.resize(b.size() + 700, 0xFF); }, 61, true},
       {"no end mark: the last element ends the file", [&](auto& b) { b.resize(end_mark); }, 61, true},
+      {"no end mark: zeros after the last element",
+       [&](auto& b) {
+         b.resize(end_mark);
+         b.resize(end_mark + 1000, 0);
+       },
+       61, true},
   };
   const std::string path = (dir_ / "case.dgn").string();
   for (const Case& c : cases) {
