@@ -1,9 +1,9 @@
 #include "host/design_file.h"
 
-#include "client/connection/status_codes.h"
 #include "client/records/design_header.hpp"
 #include "client/records/element_words.hpp"
 #include "client/records/vax_double.hpp"
+#include "protocol/status.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -59,11 +59,11 @@ DesignFile& DesignFile::operator=(DesignFile&& other) noexcept {
 
 int DesignFile::open(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return status::kUnableToOpenDesignFile;
+  if (fd < 0) return protocol::kUnableToOpenDesignFile;
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    return status::kUnableToOpenDesignFile;
+    return protocol::kUnableToOpenDesignFile;
   }
   // The header element is at most 65,539 words long; read what the file has of it.
   std::vector<std::uint8_t> head(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), 2 * 65539));
@@ -77,7 +77,7 @@ int DesignFile::open(const std::string& path) {
   DesignHeader header;
   if (!parse_design_header(head.data(), got, header)) {
     ::close(fd);
-    return status::kUnableToOpenDesignFile;
+    return protocol::kUnableToOpenDesignFile;
   }
   close();
   fd_ = fd;
@@ -101,7 +101,7 @@ void DesignFile::close() {
 
 int DesignFile::flush() {
   if (fd_ < 0) return 0;
-  return fdatasync(fd_) == 0 ? 0 : status::kFileWrite;
+  return fdatasync(fd_) == 0 ? 0 : protocol::kFileWrite;
 }
 
 bool DesignFile::is_same_file(const std::string& path) const {

@@ -5,11 +5,14 @@
 #include "host/database/database_server.h"
 #include "host/design_file.h"
 #include "host/host_tcb.h"
+#include "protocol/field.h"
+#include "protocol/request_record.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 namespace vornel::host {
@@ -37,6 +40,11 @@ class Reply {
   std::int32_t status() const { return status_; }
   std::vector<std::byte>& data() { return data_; }
   const std::vector<std::byte>& data() const { return data_; }
+  // Stores `value` in a field of the reply record; the data must reach it.
+  template <class T>
+  void put(protocol::Field<T> field, std::type_identity_t<T> value) {
+    protocol::Field<T>{field.offset - protocol::kReplyDataOffset}.store(data_, value);
+  }
   // Database replies carry the count of result bytes in the length field
   // in place of the record's payload length.
   void set_length_field(std::int32_t length) { length_field_ = length; }

@@ -3,8 +3,8 @@
 // object of 8912 bytes ("/dgnTcb%08x" with the host's process id, or that
 // name with "_%02x" appended when another user holds it).
 
-#include "client/platform/shared_memory.h"
 #include "host/design_file.h"
+#include "protocol/shared_memory.h"
 
 #include <cstdint>
 #include <string>
@@ -35,7 +35,7 @@ class HostTcb {
 
  private:
   static constexpr unsigned kNameAttempts = 16;
-  platform::SharedMemory memory_;
+  protocol::SharedMemory memory_;
 };
 
 }  // namespace vornel::host

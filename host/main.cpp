@@ -1,11 +1,11 @@
 // dgnhost: the design host. Opens the design file, attaches to the client's
 // message queue and serves requests until its last client closes.
 
-#include "client/connection/status_codes.h"
-#include "client/platform/process.h"
 #include "host/host_options.h"
 #include "host/host_session.h"
 #include "host/server.h"
+#include "protocol/process.h"
+#include "protocol/status.h"
 
 #include <atomic>
 #include <csignal>
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   if (session.startup_status == 0) {
     if (int rc = session.tcb.create(); rc != 0) {
       std::fprintf(stderr, "dgnhost: cannot create the TCB object (errno %d)\n", rc);
-      return status::kIndfpiInitialization;
+      return protocol::kIndfpiInitialization;
     }
     session.tcb.load_header(session.file.header());
   }
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   if (options->started_by_client) {
     if (key == 0 || server.add_queue(key, false, true) != 0) {
       std::fprintf(stderr, "dgnhost: cannot attach to the queue of MSGKEY=%u\n", key);
-      return status::kIndfpiInitialization;
+      return protocol::kIndfpiInitialization;
     }
   } else {
     if (session.startup_status != 0) {
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     if (key != 0) {
       rc = server.add_queue(key, true, false, true);
     } else {
-      const auto pid = static_cast<std::uint32_t>(platform::current_process_id());
+      const auto pid = static_cast<std::uint32_t>(protocol::current_process_id());
       for (std::uint32_t n = 1; n <= 128 && rc != 0; ++n) {
         key = pid + 0x10000u * n;
         rc = server.add_queue(key, true, false, true);
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     }
     if (rc != 0) {
       std::fprintf(stderr, "dgnhost: cannot create the queue of MSGKEY=%u (%d)\n", key, rc);
-      return status::kIndfpiInitialization;
+      return protocol::kIndfpiInitialization;
     }
     std::printf("MSGKEY=%u TCBKEY=%s\n", key, session.tcb.name().c_str());
     std::fflush(stdout);

@@ -1,8 +1,9 @@
 // Writes dgnhost.rsc, the resource file that carries the host's TCB variable
 // table to the client library. Run at build time: dgnhost_rsc OUTPUT.
 
-#include "client/session/resource_file.h"
 #include "host/tcb_variables.h"
+#include "protocol/resource_file.h"
+#include "protocol/tcb_variable_record.h"
 
 #include <cstdio>
 
@@ -12,9 +13,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   using namespace vornel;
-  const session::Resource resources[] = {
-      {session::kTcbVariableResourceType, 1, host::tcb_variable_resource()}};
-  if (!session::write_resource_file(argv[1], resources)) {
+  const protocol::Resource resources[] = {
+      {protocol::kTcbVariableResourceType, protocol::kTcbVariableResourceId, host::tcb_variable_resource()}};
+  if (!protocol::write_resource_file(argv[1], resources)) {
     std::fprintf(stderr, "dgnhost_rsc: cannot write %s\n", argv[1]);
     return 1;
   }

@@ -1,9 +1,7 @@
 #include "host/request_table.h"
 
-#include "client/connection/request_record.h"
-#include "client/operations/request_codes.h"
-#include "client/database/database_layout.h"
 #include "host/requests/handlers.h"
+#include "protocol/request_codes.h"
 
 namespace vornel::host {
 
@@ -15,38 +13,38 @@ struct RequestEntry {
 };
 
 constexpr RequestEntry kRequestTable[] = {
-    {connection::kOpenRequest, requests::open_design},
-    {connection::kCloseRequest, requests::close_design},
-    {connection::kFlushRequest, requests::flush},
-    {connection::kConnectRequest, requests::connect},
-    {connection::kConfigVariableRequest, requests::config_variable},
-    {dbwire::kServerAttachRequest, requests::database_attach},
-    {dbwire::kDatabaseRequest, requests::database_request},
-    {operations::kPlaceLine, requests::place_line},
-    {operations::kPlaceLineEx, requests::place_line_ex},
-    {operations::kPlaceLineString, requests::place_vertices},
-    {operations::kPlaceCurve, requests::place_vertices},
-    {operations::kPlaceShape, requests::place_vertices},
-    {operations::kPlaceLineStringEx, requests::place_vertices},
-    {operations::kPlaceCurveEx, requests::place_vertices},
-    {operations::kPlaceShapeEx, requests::place_vertices},
-    {operations::kPlaceEllipse, requests::place_ellipse},
-    {operations::kPlaceEllipse3d, requests::place_ellipse},
-    {operations::kPlaceText, requests::place_text},
-    {operations::kPlaceTextNode, requests::place_text},
-    {operations::kPlaceTextEx, requests::place_text},
-    {operations::kPlaceText3d, requests::place_text},
-    {operations::kPlaceBspline, requests::place_bspline},
-    {operations::kOpenComplex, requests::open_complex},
-    {operations::kCloseComplex, requests::close_complex},
-    {operations::kGraphicGroup, requests::graphic_group},
-    {operations::kReadElement, requests::read_element},
-    {operations::kReadElementAt, requests::read_element_at},
-    {operations::kWriteElementAt, requests::write_element_at},
-    {operations::kDeleteElement, requests::delete_element},
-    {operations::kStrokeElement, requests::stroke_element},
-    {operations::kStrokeBspline, requests::stroke_bspline},
-    {operations::kTextInquiry, requests::text_inquiry},
+    {protocol::kOpenRequest, requests::open_design},
+    {protocol::kCloseRequest, requests::close_design},
+    {protocol::kFlushRequest, requests::flush},
+    {protocol::kConnectRequest, requests::connect},
+    {protocol::kConfigVariableRequest, requests::config_variable},
+    {protocol::kServerAttachRequest, requests::database_attach},
+    {protocol::kDatabaseRequest, requests::database_request},
+    {protocol::kPlaceLine, requests::place_line},
+    {protocol::kPlaceLineEx, requests::place_line_ex},
+    {protocol::kPlaceLineString, requests::place_vertices},
+    {protocol::kPlaceCurve, requests::place_vertices},
+    {protocol::kPlaceShape, requests::place_vertices},
+    {protocol::kPlaceLineStringEx, requests::place_vertices},
+    {protocol::kPlaceCurveEx, requests::place_vertices},
+    {protocol::kPlaceShapeEx, requests::place_vertices},
+    {protocol::kPlaceEllipse, requests::place_ellipse},
+    {protocol::kPlaceEllipse3d, requests::place_ellipse},
+    {protocol::kPlaceText, requests::place_text},
+    {protocol::kPlaceTextNode, requests::place_text},
+    {protocol::kPlaceTextEx, requests::place_text},
+    {protocol::kPlaceText3d, requests::place_text},
+    {protocol::kPlaceBspline, requests::place_bspline},
+    {protocol::kOpenComplex, requests::open_complex},
+    {protocol::kCloseComplex, requests::close_complex},
+    {protocol::kGraphicGroup, requests::graphic_group},
+    {protocol::kReadElement, requests::read_element},
+    {protocol::kReadElementAt, requests::read_element_at},
+    {protocol::kWriteElementAt, requests::write_element_at},
+    {protocol::kDeleteElement, requests::delete_element},
+    {protocol::kStrokeElement, requests::stroke_element},
+    {protocol::kStrokeBspline, requests::stroke_bspline},
+    {protocol::kTextInquiry, requests::text_inquiry},
 };
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "host/server.h"
 
-#include "client/connection/request_record.h"
-#include "client/connection/status_codes.h"
-#include "client/connection/wire.h"
-#include "client/platform/named_event.h"
-#include "client/connection/object_names.h"
-#include "client/platform/process.h"
 #include "host/request_table.h"
+#include "protocol/named_event.h"
+#include "protocol/object_names.h"
+#include "protocol/process.h"
+#include "protocol/request_record.h"
+#include "protocol/status.h"
 
 #include <algorithm>
 #include <array>
@@ -24,13 +23,13 @@ constexpr auto kClientCheckInterval = std::chrono::milliseconds(250);
 // Type 101, length, sender (stamped by the post), the request's code,
 // status, 4 bytes unused, then the reply data.
 std::vector<std::byte> reply_record(std::int32_t code, const Reply& reply) {
-  std::vector<std::byte> out(connection::kReplyDataOffset + reply.data().size());
+  std::vector<std::byte> out(protocol::kReplyDataOffset + reply.data().size());
   std::span<std::byte> bytes(out);
-  wire::store(bytes, 0, connection::kReplyType);
-  wire::store(bytes, 4, reply.length_field().value_or(static_cast<std::int32_t>(out.size() - connection::kRecordHead)));
-  wire::store(bytes, 12, code);
-  wire::store(bytes, connection::kReplyStatusOffset, reply.status());
-  std::copy(reply.data().begin(), reply.data().end(), out.begin() + connection::kReplyDataOffset);
+  protocol::kRecordType.store(bytes, protocol::kReplyType);
+  protocol::kRecordLength.store(bytes, reply.length_field().value_or(static_cast<std::int32_t>(out.size() - protocol::kRecordHead)));
+  protocol::kRecordCode.store(bytes, code);
+  protocol::kReplyStatus.store(bytes, reply.status());
+  std::copy(reply.data().begin(), reply.data().end(), out.begin() + protocol::kReplyDataOffset);
   return out;
 }
 
@@ -38,8 +37,8 @@ std::vector<std::byte> reply_record(std::int32_t code, const Reply& reply) {
 
 int Server::add_queue(std::uint32_t key, bool create_if_missing, bool client_attached, bool persistent) {
   Link link;
-  int result = connection::MessageQueue::attach(key, link.queue);
-  if (result != 0 && create_if_missing) result = connection::MessageQueue::create(key, link.queue);
+  int result = protocol::MessageQueue::attach(key, link.queue);
+  if (result != 0 && create_if_missing) result = protocol::MessageQueue::create(key, link.queue);
   if (result != 0) return result;
   link.had_client = client_attached;
   link.persistent = persistent;
@@ -48,24 +47,24 @@ int Server::add_queue(std::uint32_t key, bool create_if_missing, bool client_att
 }
 
 bool Server::serve(Link& link, bool& busy) {
-  std::array<std::byte, connection::kMaxMessageBytes> request;
+  std::array<std::byte, protocol::kMaxMessageBytes> request;
   std::size_t length = 0;
   for (;;) {
     // Posts set the event; without it there is nothing to take.
     if (!link.queue.own_event().is_set()) return true;
-    int taken = link.queue.take(request, connection::kRequestType, &length);
+    int taken = link.queue.take(request, protocol::kRequestType, &length);
     if (taken != 0) return true;
     busy = true;
     link.had_client = true;
     std::span<const std::byte> record(request.data(), length);
-    note_client(wire::load<std::int32_t>(record, 8));
-    const auto code = wire::load<std::int32_t>(record, 12);
+    note_client(protocol::kRecordSender.load(record));
+    const auto code = protocol::kRecordCode.load(record);
 
     Reply reply;
     session_.clients = static_cast<int>(links_.size());
     session_.client_leaves = false;
     if (RequestHandler handler = find_handler(code)) handler(session_, record, reply);
-    else reply.set_status(status::kNonexistentRequest);
+    else reply.set_status(protocol::kNonexistentRequest);
 
     std::vector<std::byte> out = reply_record(code, reply);
     link.queue.post(out, nullptr);
@@ -96,9 +95,9 @@ void Server::note_client(pid_t pid) {
 void Server::remove_events_of_dead_clients() {
   // A client that died without closing leaves its process events behind.
   std::erase_if(clients_seen_, [](pid_t pid) {
-    if (platform::process_alive(pid)) return false;
-    platform::NamedEvent::remove(connection::send_event_name(pid));
-    platform::NamedEvent::remove(connection::get_event_name(pid));
+    if (protocol::process_alive(pid)) return false;
+    protocol::NamedEvent::remove(protocol::send_event_name(pid));
+    protocol::NamedEvent::remove(protocol::get_event_name(pid));
     return true;
   });
 }
@@ -132,9 +131,9 @@ void Server::run(const std::atomic<bool>& stop) {
     if (links_.empty()) break;
     if (busy) continue;
 
-    std::vector<const platform::NamedEvent*> events;
+    std::vector<const protocol::NamedEvent*> events;
     for (const Link& link : links_) events.push_back(&link.queue.own_event());
-    platform::wait_any(events, kIdleSlice);
+    protocol::wait_any(events, kIdleSlice);
   }
   links_.clear();  // detaches; the last process on a queue removes it
   remove_events_of_dead_clients();

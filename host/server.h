@@ -2,8 +2,8 @@
 // The host's serving loop: takes requests from the queues of its clients,
 // runs their handlers and posts the replies, until the last client closes.
 
-#include "client/connection/message_queue.h"
 #include "host/host_session.h"
+#include "protocol/message_queue.h"
 
 #include <atomic>
 #include <cstdint>
@@ -27,7 +27,7 @@ class Server {
 
  private:
   struct Link {
-    connection::MessageQueue queue;
+    protocol::MessageQueue queue;
     bool had_client = false;
     // The queue a host started by hand serves: it outlives its clients.
     bool persistent = false;

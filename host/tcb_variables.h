@@ -1,14 +1,15 @@
 #pragma once
 // The host's TCB layout as clients see it by name: each variable's TCB
 // offset, type and element size. The table is shipped to clients in
-// dgnhost.rsc (resource "UcmV" 1).
+// dgnhost.rsc.
+
+#include "client/records/design_header.hpp"
+#include "protocol/tcb_variable_record.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
-
-#include "client/records/design_header.hpp"
 
 namespace vornel::host {
 
@@ -24,23 +25,9 @@ inline constexpr std::size_t kGlobalOrigin = client::design_header::kGlobalOrigi
 inline constexpr std::size_t kGraphicGroup = 1336;  // 16-bit next graphic group number
 }  // namespace tcb_offset
 
-struct TcbVariable {
-  const char* name;          // at most 6 characters
-  std::uint8_t type;         // 1: readable by clients
-  std::uint32_t offset;
-  std::uint32_t format;      // bits 0-3 element size code, bits 4-15 element count
-};
+std::span<const protocol::TcbVariableRecord> tcb_variables();
 
-// Element size codes of the format word.
-inline constexpr std::uint32_t kSize1 = 1, kSize2 = 2, kSize4 = 3, kSize8 = 4;
-constexpr std::uint32_t format_word(std::uint32_t size_code, std::uint32_t count) {
-  return size_code | (count << 4);
-}
-
-std::span<const TcbVariable> tcb_variables();
-
-// The "UcmV" resource: a 4-byte head (second word the entry count), then a
-// 20-byte record per variable.
+// The "UcmV" resource of the table.
 std::vector<std::uint8_t> tcb_variable_resource();
 
 }  // namespace vornel::host

@@ -11,10 +11,10 @@
 // directory (build/bin); the files live in a temporary folder.
 
 #include "client/database/database.h"
-#include "client/database/database_layout.h"
 #include "client/session/session.h"
 #include "host/database/database_server.h"
 #include "host/header_only_design.h"
+#include "protocol/request_codes.h"
 #include "tools/dbmake/database_builder.h"
 
 #include <chrono>
@@ -98,12 +98,12 @@ int main(int argc, char** argv) {
   };
   int result = indfpi(nullptr, "run.dgn", nullptr, nullptr, &mode, nullptr, &status, nullptr);
   if (result == 0) result = db_server_attach(&status);
-  if (result == 0) result = send(dbwire::kConnect, "run.db");
+  if (result == 0) result = send(protocol::kConnectDatabase, "run.db");
   // Warm up both sides.
-  for (long i = 1; result == 0 && i <= 1000; ++i) result = send(dbwire::kExecute, "update lines set flip_code=1 where mslink=1;");
+  for (long i = 1; result == 0 && i <= 1000; ++i) result = send(protocol::kExecuteStatement, "update lines set flip_code=1 where mslink=1;");
 
   const auto start = std::chrono::steady_clock::now();
-  for (long i = 0; result == 0 && i < count; ++i) result = send(dbwire::kExecute, statement(i, rows));
+  for (long i = 0; result == 0 && i < count; ++i) result = send(protocol::kExecuteStatement, statement(i, rows));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   if (result != 0) std::fprintf(stderr, "request failed with status %d\n", result);

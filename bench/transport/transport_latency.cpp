@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     std::int16_t size = sizeof value, st = 0;
     return host_config_variable("MS_EXE", value, &size, &st) == 0 ? 0 : -1;
   });
-  connection::RequestRecord empty(0x7fff, 0);  // no such request: answered at once
+  protocol::RequestRecord empty(0x7fff, 0);  // no such request: answered at once
   ok = ok && measure("empty request", count, [&] {
     return connection::send_crc(empty, {}, false) == 900 ? 0 : -1;
   });

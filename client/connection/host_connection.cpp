@@ -1,10 +1,12 @@
 #include "client/connection/host_connection.h"
 
-#include "client/connection/object_names.h"
-#include "client/connection/stale_objects.h"
-#include "client/connection/status_codes.h"
-#include "client/connection/tcb_layout.h"
-#include "client/platform/process.h"
+#include "protocol/object_names.h"
+#include "protocol/process.h"
+#include "protocol/request_codes.h"
+#include "protocol/session_requests.h"
+#include "protocol/stale_objects.h"
+#include "protocol/status.h"
+#include "protocol/tcb_layout.h"
 
 #include <cerrno>
 #include <chrono>
@@ -33,7 +35,7 @@ ProgramDescriptor& own_descriptor() {
   if (!s.own) {
     s.own.emplace();
     s.own->name = s.task_name;
-    s.own->pid = platform::current_process_id();
+    s.own->pid = protocol::current_process_id();
   }
   return *s.own;
 }
@@ -63,16 +65,16 @@ ProgramDescriptor& make_host_descriptor() {
 // The host waits on its queue event, not on these, so one that cannot be
 // made (its name taken by another user) is done without.
 void create_process_events(ProgramDescriptor& host) {
-  pid_t self = platform::current_process_id();
-  platform::NamedEvent::create(send_event_name(self), host.send_event);
-  platform::NamedEvent::create(get_event_name(self), host.get_event);
+  pid_t self = protocol::current_process_id();
+  protocol::NamedEvent::create(protocol::send_event_name(self), host.send_event);
+  protocol::NamedEvent::create(protocol::get_event_name(self), host.get_event);
 }
 
 // Removes the names of the events we made; a name that another user took
 // first (the event could not be made) is not ours to remove.
 void remove_process_events(ProgramDescriptor& host) {
-  for (platform::NamedEvent* event : {&host.send_event, &host.get_event}) {
-    if (event->valid()) platform::NamedEvent::remove(event->name());
+  for (protocol::NamedEvent* event : {&host.send_event, &host.get_event}) {
+    if (event->valid()) protocol::NamedEvent::remove(event->name());
     event->close();
   }
 }
@@ -110,18 +112,18 @@ int wait_message(std::span<std::byte> buffer, std::int32_t type, int limit_s) {
   const auto slice = std::chrono::milliseconds(kWatchSliceMs);
   auto next_watch = start + slice;
   int result = s.queue.take(buffer, type, nullptr);
-  while (result == status::kNoMessage) {
+  while (result == protocol::kNoMessage) {
     auto now = Clock::now();
     if (now >= next_watch) {
       if (host_has_ended()) return s.queue.take(buffer, type, nullptr);  // a reply posted just before the end
       next_watch = now + slice;
     }
     if (now >= deadline) return result;
-    const platform::NamedEvent* events[2] = {&s.queue.own_event(), nullptr};
+    const protocol::NamedEvent* events[2] = {&s.queue.own_event(), nullptr};
     std::size_t count = 1;
     if (s.host && s.host->get_event.valid()) events[count++] = &s.host->get_event;
     auto wait = std::min<Clock::duration>(deadline - now, next_watch - now);
-    int which = platform::wait_any(std::span(events, count), std::chrono::duration_cast<std::chrono::microseconds>(wait));
+    int which = protocol::wait_any(std::span(events, count), std::chrono::duration_cast<std::chrono::microseconds>(wait));
     if (which == 1) s.host->get_event.reset();  // a signal from the host: nothing to do yet
     // Only a set own event can mean a message; the mutex is left alone otherwise.
     if (s.queue.own_event().is_set()) result = s.queue.take(buffer, type, nullptr);
@@ -131,23 +133,23 @@ int wait_message(std::span<std::byte> buffer, std::int32_t type, int limit_s) {
 
 // The host's process id as the host published it in its TCB.
 pid_t host_pid_from_tcb() {
-  return static_cast<pid_t>(wire::load<std::int32_t>(tcb_bytes(), tcb::kHostProcessId));
+  return static_cast<pid_t>(protocol::kTcbHostProcessId.load(tcb_bytes()));
 }
 
 int connect_request() {
   ConnectionState& s = connection_state();
-  RequestRecord request(kConnectRequest, 128);
-  request.put_text(16, 128, s.task_name);
+  protocol::RequestRecord request(protocol::kConnectRequest, protocol::kConnectFields.payload);
+  request.put(protocol::kConnectFields.task_name, s.task_name);
   return s.queue.post(request.bytes(), nullptr);
 }
 
 int create_own_queue() {
   ConnectionState& s = connection_state();
-  const auto pid = static_cast<std::uint32_t>(platform::current_process_id());
-  int result = status::kNoFreeKey;
+  const auto pid = static_cast<std::uint32_t>(protocol::current_process_id());
+  int result = protocol::kNoFreeKey;
   for (std::uint32_t n = 1; n <= 128; ++n) {
-    result = MessageQueue::create(pid + 0x10000u * n, s.queue);
-    if (result != status::kKeyHeld) break;
+    result = protocol::MessageQueue::create(pid + 0x10000u * n, s.queue);
+    if (result != protocol::kKeyHeld) break;
   }
   return result;
 }
@@ -156,20 +158,20 @@ int join_running_host() {
   ConnectionState& s = connection_state();
   ProgramDescriptor& host = make_host_descriptor();
   host.pid = host_pid_from_tcb();
-  if (host.pid > 0) host.process = platform::ProcessHandle::watch(host.pid);
+  if (host.pid > 0) host.process = protocol::ProcessHandle::watch(host.pid);
   create_process_events(host);
-  wire::store(tcb_bytes(), tcb::kIpcKey, static_cast<std::int32_t>(s.queue.key()));
-  ReplyBuffer reply{};
-  if (wait_message(reply, kReplyType, kReplyWaitSeconds) != 0)
-    return host_has_ended() ? status::kCommunication : status::kHostTimedOut;
+  protocol::kTcbIpcKey.store(tcb_bytes(), static_cast<std::int32_t>(s.queue.key()));
+  protocol::ReplyBuffer reply{};
+  if (wait_message(reply, protocol::kReplyType, kReplyWaitSeconds) != 0)
+    return host_has_ended() ? protocol::kCommunication : protocol::kHostTimedOut;
   return 0;
 }
 
 int start_host(std::string& design_file) {
   ConnectionState& s = connection_state();
-  if (design_file.empty()) return status::kNoDesignFileOpen;
+  if (design_file.empty()) return protocol::kNoDesignFileOpen;
   std::optional<std::string> program = locate_host_program();
-  if (!program) return status::kCouldNotExecHost;
+  if (!program) return protocol::kCouldNotExecHost;
 
   // The child finds its queue through MSGKEY; our own value is put back
   // afterwards so that a later open does not try the closed queue.
@@ -177,22 +179,22 @@ int start_host(std::string& design_file) {
   std::string saved = previous != nullptr ? previous : "";
   setenv("MSGKEY", std::to_string(s.queue.key()).c_str(), 1);
   ProgramDescriptor& host = make_host_descriptor();
-  int error = platform::ProcessHandle::spawn(
+  int error = protocol::ProcessHandle::spawn(
       host_command(*program, s.task_name, design_file, std::getenv("MS_CACH")), host.process);
   if (previous != nullptr) setenv("MSGKEY", saved.c_str(), 1);
   else unsetenv("MSGKEY");
   if (error != 0) {
     std::printf("Unable to start child process\n");
-    return status::kCouldNotExecHost;
+    return protocol::kCouldNotExecHost;
   }
   host.pid = host.process.pid();
   create_process_events(host);
 
-  ReplyBuffer reply{};
-  if (wait_message(reply, kReplyType, kReplyWaitSeconds) != 0)
-    return host_has_ended() ? status::kCommunication : status::kHostTimedOut;
-  if (int result = reply_status(reply); result != 0) return result;
-  std::string tcb_name(wire::load_text(reply, kReplyDataOffset, kReplyBufferBytes - kReplyDataOffset));
+  protocol::ReplyBuffer reply{};
+  if (wait_message(reply, protocol::kReplyType, kReplyWaitSeconds) != 0)
+    return host_has_ended() ? protocol::kCommunication : protocol::kHostTimedOut;
+  if (int result = protocol::reply_status(reply); result != 0) return result;
+  std::string tcb_name(protocol::load_text(reply, protocol::kReplyDataOffset, protocol::kReplyBufferBytes - protocol::kReplyDataOffset));
   if (int result = map_tcb(tcb_name.c_str()); result != 0) {
     std::printf("Unable to create TCB, errno = %d\n", result);
     return result;
@@ -221,19 +223,19 @@ std::span<std::byte> tcb_bytes() { return connection_state().tcb.bytes(); }
 
 int map_tcb(const char* name) {
   ConnectionState& s = connection_state();
-  if (name == nullptr || *name == '\0') return status::kNoTcbName;
-  int error = platform::SharedMemory::open(name, tcb::kBytes, s.tcb);
-  if (error == ENOENT || error == EACCES) return status::kNoTcbName;
+  if (name == nullptr || *name == '\0') return protocol::kNoTcbName;
+  int error = protocol::SharedMemory::open(name, protocol::kTcbBytes, s.tcb);
+  if (error == ENOENT || error == EACCES) return protocol::kNoTcbName;
   if (error != 0) {
     std::printf("Could not mapViewOfFile for handle 0x%0x, mapName %s, error %d\n", 0u, name, error);
-    return status::kOutOfMemory;
+    return protocol::kOutOfMemory;
   }
   s.tcb_name = name;
   return 0;
 }
 
 std::optional<std::string> locate_host_program() {
-  if (platform::is_executable_file("./dgnhost")) return std::string("./dgnhost");
+  if (protocol::is_executable_file("./dgnhost")) return std::string("./dgnhost");
   const char* list = std::getenv("MS_EXE");
   std::string_view rest = list != nullptr ? list : "";
   while (!rest.empty()) {
@@ -242,7 +244,7 @@ std::optional<std::string> locate_host_program() {
     rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
     if (dir.empty()) continue;
     if (dir.back() != '/') dir.push_back('/');
-    if (platform::is_executable_file(dir + "dgnhost")) return dir + "dgnhost";
+    if (protocol::is_executable_file(dir + "dgnhost")) return dir + "dgnhost";
   }
   return std::nullopt;
 }
@@ -259,11 +261,11 @@ int connect_host(std::string& design_file) {
   s.debug_mode = env_int("MS_DEBUG");
   s.host_ended = false;
   const std::uint32_t key = env_key("MSGKEY");
-  remove_stale_objects();
+  protocol::remove_stale_objects();
   own_descriptor();
 
   int result = 0;
-  if (key != 0 && MessageQueue::attach(key, s.queue) == 0) {
+  if (key != 0 && protocol::MessageQueue::attach(key, s.queue) == 0) {
     // Started by (or beside) a running host: its TCB is named by TCBKEY.
     ProgramDescriptor& host = make_host_descriptor();
     create_process_events(host);
@@ -272,13 +274,13 @@ int connect_host(std::string& design_file) {
       std::printf("Unable to create TCB, errno = %d\n", result);
     } else {
       host.pid = host_pid_from_tcb();
-      if (host.pid > 0) host.process = platform::ProcessHandle::watch(host.pid);
+      if (host.pid > 0) host.process = protocol::ProcessHandle::watch(host.pid);
     }
   } else {
     result = create_own_queue();
     if (result != 0) {
       std::printf("Could not create msg queue, error=%d\n", result);
-      result = status::kIndfpiInitialization;
+      result = protocol::kIndfpiInitialization;
     } else if ((result = connect_request()) == 0) {
       result = map_tcb(std::getenv("TCBKEY")) == 0 ? join_running_host() : start_host(design_file);
     }
@@ -288,19 +290,19 @@ int connect_host(std::string& design_file) {
   return result;
 }
 
-int send_crc(RequestRecord& request, std::span<std::byte> reply, bool no_wait) {
+int send_crc(protocol::RequestRecord& request, std::span<std::byte> reply, bool no_wait) {
   ConnectionState& s = connection_state();
-  if (!s.queue.attached()) return status::kNoDesignFileOpen;
+  if (!s.queue.attached()) return protocol::kNoDesignFileOpen;
   s.data_may_be_cached = true;
-  request.put<std::int32_t>(0, kRequestType);
-  platform::NamedEvent* send_event = s.host ? &s.host->send_event : nullptr;
+  request.put(protocol::kRecordType, protocol::kRequestType);
+  protocol::NamedEvent* send_event = s.host ? &s.host->send_event : nullptr;
   if (int result = s.queue.post(request.bytes(), send_event); result != 0) return result;
 
-  ReplyBuffer internal;
+  protocol::ReplyBuffer internal;
   std::span<std::byte> buffer = reply.empty() ? std::span<std::byte>(internal) : reply;
   const bool unlimited = no_wait || (s.debug_mode & 2) != 0;
-  if (wait_message(buffer, kReplyType, unlimited ? 0 : kReplyWaitSeconds) != 0) return status::kCommunication;
-  return reply_status(buffer);
+  if (wait_message(buffer, protocol::kReplyType, unlimited ? 0 : kReplyWaitSeconds) != 0) return protocol::kCommunication;
+  return protocol::reply_status(buffer);
 }
 
 void wait_for_host_end() {
@@ -308,7 +310,7 @@ void wait_for_host_end() {
   if (!s.host) return;
   // A host that announced its exit gets a generous but bounded time to go.
   const auto deadline = Clock::now() + std::chrono::seconds(30);
-  ReplyBuffer discard;
+  protocol::ReplyBuffer discard;
   while (!host_has_ended() && Clock::now() < deadline) {
     if (s.queue.take(discard, 0, nullptr) == 0) continue;  // service what is still queued
     s.host->process.wait_for_end(kWatchSliceMs);
@@ -324,7 +326,7 @@ void close_connection() {
   if (s.host) {
     // A host that died cannot remove its own TCB object.
     if (s.host->state == kProgramEnded && !s.tcb_name.empty())
-      platform::SharedMemory::remove(s.tcb_name);
+      protocol::SharedMemory::remove(s.tcb_name);
     remove_process_events(*s.host);
     s.host.reset();
   }

@@ -3,10 +3,10 @@
 // the request/reply exchange, and closing. All of it runs on the caller's
 // thread; the library holds one connection at a time.
 
-#include "client/connection/message_queue.h"
 #include "client/connection/program_descriptor.h"
-#include "client/connection/request_record.h"
-#include "client/platform/shared_memory.h"
+#include "protocol/message_queue.h"
+#include "protocol/request_record.h"
+#include "protocol/shared_memory.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,11 +22,11 @@ inline constexpr int kReplyWaitSeconds = 1200;
 inline constexpr int kWatchSliceMs = 100;
 
 struct ConnectionState {
-  platform::SharedMemory tcb;
+  protocol::SharedMemory tcb;
   std::string tcb_name;
   std::optional<ProgramDescriptor> own;
   std::optional<ProgramDescriptor> host;
-  MessageQueue queue;
+  protocol::MessageQueue queue;
   int debug_mode = 0;
   int translation_mode = 0;
   bool host_ended = false;
@@ -50,7 +50,7 @@ int connect_host(std::string& design_file);
 // Sends a request and waits for its reply (into `reply`, or into an internal
 // buffer of 8232 bytes when `reply` is empty). Returns the reply's status,
 // a transport status, or 925 when no reply came.
-int send_crc(RequestRecord& request, std::span<std::byte> reply, bool no_wait);
+int send_crc(protocol::RequestRecord& request, std::span<std::byte> reply, bool no_wait);
 
 // Waits for the host to end after it announced its exit.
 void wait_for_host_end();

@@ -2,8 +2,8 @@
 // What the library knows of a program on the other end of a connection, or
 // of itself: its state, process, exit status and end callback.
 
-#include "client/platform/named_event.h"
-#include "client/platform/process.h"
+#include "protocol/named_event.h"
+#include "protocol/process.h"
 
 #include <functional>
 #include <string>
@@ -25,9 +25,9 @@ struct ProgramDescriptor {
   int exit_status = 0;
   // Called once when the program is seen to end: (exit status, signal).
   std::function<void(int, int)> on_end;
-  platform::ProcessHandle process;
-  platform::NamedEvent send_event;  // set after every request posted to the program
-  platform::NamedEvent get_event;
+  protocol::ProcessHandle process;
+  protocol::NamedEvent send_event;  // set after every request posted to the program
+  protocol::NamedEvent get_event;
 };
 
 }  // namespace vornel::connection

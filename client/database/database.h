@@ -24,7 +24,7 @@ int db_std_request(char* buffer, const std::int32_t* operation, std::int32_t* le
 int db_nulrec(const std::int16_t* entity, std::int16_t* status);
 
 // Column `column` (from 1) of row `mslink` of the table of `entity`, as
-// NUL-terminated text; `text` must hold dbwire::kFieldValueBytes (256).
+// NUL-terminated text; `text` must hold protocol::kFieldValueBytes (256).
 int db_getfld(const std::int16_t* entity, const std::int32_t* mslink, const std::int16_t* column, char* text,
               std::int16_t* status);
 

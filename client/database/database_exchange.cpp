@@ -1,8 +1,9 @@
 #include "client/database/database_exchange.h"
 
 #include "client/connection/host_connection.h"
-#include "client/connection/status_codes.h"
-#include "client/database/database_layout.h"
+#include "protocol/database_requests.h"
+#include "protocol/request_codes.h"
+#include "protocol/status.h"
 
 #include <algorithm>
 
@@ -13,27 +14,28 @@ bool& server_attached() {
   return attached;
 }
 
-int exchange(connection::RequestRecord& request, connection::ReplyBuffer& reply) {
-  if (!connection::connection_state().queue.attached()) return status::kCommunication;
+int exchange(protocol::RequestRecord& request, protocol::ReplyBuffer& reply) {
+  if (!connection::connection_state().queue.attached()) return protocol::kCommunication;
   const int result = connection::send_crc(request, reply, false);
   // Transport errors mean the request never arrived or no reply came.
-  return result < 0 ? status::kCommunication : result;
+  return result < 0 ? protocol::kCommunication : result;
 }
 
-int database_request(std::int32_t operation, std::span<const std::byte> data, connection::ReplyBuffer& reply) {
-  if (!server_attached()) return dbwire::kNoDatabaseServer;
-  connection::RequestRecord request(dbwire::kDatabaseRequest, data.size() + dbwire::kPayloadExtra);
-  request.put<std::int32_t>(dbwire::kOperationOffset, operation);
-  request.put<std::int32_t>(dbwire::kDataLengthOffset, static_cast<std::int32_t>(data.size()));
-  std::copy(data.begin(), data.end(), request.bytes().begin() + dbwire::kDataOffset);
+int database_request(std::int32_t operation, std::span<const std::byte> data, protocol::ReplyBuffer& reply) {
+  if (!server_attached()) return protocol::kNoDatabaseServer;
+  const protocol::DatabaseRequestFields& fields = protocol::kDatabaseRequestFields;
+  protocol::RequestRecord request(protocol::kDatabaseRequest, data.size() + fields.payload_beyond_data);
+  request.put(fields.operation, operation);
+  request.put(fields.data_length, static_cast<std::int32_t>(data.size()));
+  request.put_bytes(fields.data, data);
   return exchange(request, reply);
 }
 
-std::span<const std::byte> result_bytes(const connection::ReplyBuffer& reply) {
-  const auto length = wire::load<std::int32_t>(reply, 4);
-  const std::size_t room = reply.size() - connection::kReplyDataOffset;
+std::span<const std::byte> result_bytes(const protocol::ReplyBuffer& reply) {
+  const auto length = protocol::kRecordLength.load(reply);
+  const std::size_t room = reply.size() - protocol::kReplyDataOffset;
   const std::size_t count = length <= 0 ? 0 : std::min(static_cast<std::size_t>(length), room);
-  return std::span<const std::byte>(reply).subspan(connection::kReplyDataOffset, count);
+  return std::span<const std::byte>(reply).subspan(protocol::kReplyDataOffset, count);
 }
 
 }  // namespace vornel::database

@@ -1,33 +1,42 @@
 #include "client/connection/host_connection.h"
 #include "client/database/database.h"
 #include "client/database/database_exchange.h"
-#include "client/database/database_layout.h"
 #include "client/session/session.h"
+#include "protocol/database_requests.h"
+#include "protocol/request_codes.h"
+#include "protocol/status.h"
 
 #include <unistd.h>
 
 namespace vornel {
 
+namespace {
+
+// Request 93 with its three words: a zero key attaches, the queue key detaches.
+int server_attach_request(std::int32_t key, std::int32_t process_group, std::int32_t process_id) {
+  const protocol::ServerAttachFields& fields = protocol::kServerAttachFields;
+  protocol::RequestRecord request(protocol::kServerAttachRequest, fields.payload);
+  request.put(fields.key, key);
+  request.put(fields.process_group, process_group);
+  request.put(fields.process_id, process_id);
+  protocol::ReplyBuffer reply;
+  return database::exchange(request, reply);
+}
+
+}  // namespace
+
 int db_server_attach(std::int16_t* status) {
-  connection::RequestRecord request(dbwire::kServerAttachRequest, dbwire::kAttachPayload);
   const auto pid = static_cast<std::int32_t>(getpid());
-  request.put<std::int32_t>(dbwire::kAttachKeyOffset, 0);
-  request.put<std::int32_t>(dbwire::kAttachGroupOffset, pid);  // the process group is this process
-  request.put<std::int32_t>(dbwire::kAttachPidOffset, pid);
-  connection::ReplyBuffer reply;
-  const int result = database::exchange(request, reply);
+  // The process group is this process.
+  const int result = server_attach_request(0, pid, pid);
   if (result == 0) database::server_attached() = true;
   return setstat(status, result);
 }
 
 int db_server_detach(std::int16_t* status) {
-  if (!database::server_attached()) return setstat(status, dbwire::kNoDatabaseServer);
-  connection::RequestRecord request(dbwire::kServerAttachRequest, dbwire::kAttachPayload);
-  request.put<std::int32_t>(dbwire::kAttachKeyOffset, static_cast<std::int32_t>(connection::connection_state().queue.key()));
-  request.put<std::int32_t>(dbwire::kAttachGroupOffset, 0);
-  request.put<std::int32_t>(dbwire::kAttachPidOffset, 0);
-  connection::ReplyBuffer reply;
-  const int result = database::exchange(request, reply);
+  if (!database::server_attached()) return setstat(status, protocol::kNoDatabaseServer);
+  const int result =
+      server_attach_request(static_cast<std::int32_t>(connection::connection_state().queue.key()), 0, 0);
   if (result == 0) database::server_attached() = false;
   return setstat(status, result);
 }

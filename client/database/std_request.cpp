@@ -9,7 +9,7 @@ namespace vornel {
 
 int db_std_request(char* buffer, const std::int32_t* operation, std::int32_t* length, std::int16_t* status) {
   const std::size_t sent = *length > 0 ? static_cast<std::size_t>(*length) : 0;
-  connection::ReplyBuffer reply;
+  protocol::ReplyBuffer reply;
   const int result =
       database::database_request(*operation, std::as_bytes(std::span<const char>(buffer, sent)), reply);
   if (result == 0) {

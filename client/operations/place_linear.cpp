@@ -1,9 +1,9 @@
 // Lines, line strings, curves and shapes; long line strings and shapes are
 // split into pieces of 101 vertices inside a complex element.
 
-#include "client/connection/status_codes.h"
 #include "client/operations/place_shared.h"
 #include "client/operations/request_fields.h"
+#include "protocol/status.h"
 
 #include <algorithm>
 
@@ -14,10 +14,10 @@ using namespace operations;
 namespace {
 
 constexpr std::int16_t kMaxVertices = 101;
-constexpr std::size_t kPointArea = 24;
 
-void put_points(connection::RequestRecord& request, std::size_t offset, const std::int32_t* points, std::size_t count) {
-  for (std::size_t i = 0; i < count * coordinates_per_point(); ++i) request.put(offset + 4 * i, points[i]);
+void put_points(protocol::RequestRecord& request, protocol::FieldArray<std::int32_t> area, const std::int32_t* points,
+                std::size_t count) {
+  for (std::size_t i = 0; i < count * coordinates_per_point(); ++i) request.put(area[i], points[i]);
 }
 
 int line_request(std::int32_t code, const std::int16_t* mode_pair, const std::int16_t* level, const Symbology* symbology,
@@ -25,16 +25,15 @@ int line_request(std::int32_t code, const std::int16_t* mode_pair, const std::in
                  const ExtendedArguments* extended) {
   bool too_long = false;
   const auto words = attribute_words(attributes, too_long);
-  if (too_long) return set_status(status, 921);
-  const std::size_t point_offset = extended != nullptr ? 52 : 32;
-  auto request = placement_request(code, extended != nullptr ? 64 : 44, point_offset + kPointArea, words);
-  request.put(16, mode_pair_value(mode_pair));
-  request.put(20, level_value(level));
-  put_symbology(request, 22, symbology_or_active(symbology));
-  if (points != nullptr) put_points(request, point_offset, points, 2);
-  if (extended != nullptr) put_extended_tail(request, kLineExTail, *extended);
+  if (too_long) return set_status(status, protocol::kMaximumAttrLinkage);
+  const protocol::LineFields& fields = extended != nullptr ? protocol::kLineExFields : protocol::kLineFields;
+  auto request = placement_request(code, fields.payload, fields.attributes, words);
+  put_mode_and_level(request, fields.head, mode_pair, level);
+  put_symbology(request, fields.head.symbology, symbology_or_active(symbology));
+  if (points != nullptr) put_points(request, fields.points, points, 2);
+  if (extended != nullptr) put_extended_tail(request, *fields.tail, *extended);
   LineStyleGuard style(symbology != nullptr);
-  connection::ReplyBuffer reply;
+  protocol::ReplyBuffer reply;
   const int result = send(request, reply);
   if (result == 0 && extended != nullptr) take_extended_reply(reply, *extended);
   return set_status(status, result);
@@ -44,16 +43,15 @@ int line_request(std::int32_t code, const std::int16_t* mode_pair, const std::in
 int vertex_request(std::int32_t code, const std::int16_t* mode_pair, const std::int16_t* level,
                    const Symbology* symbology, const std::int32_t* vertices, std::int16_t count,
                    const std::vector<std::uint16_t>& words, const ExtendedArguments* extended) {
-  const std::size_t vertex_offset = extended != nullptr ? 56 : 36;
+  const protocol::VertexFields& fields = extended != nullptr ? protocol::kVertexExFields : protocol::kVertexFields;
   const std::size_t vertex_bytes = static_cast<std::size_t>(count) * 4 * coordinates_per_point();
-  auto request = placement_request(code, (extended != nullptr ? 42 : 22) + vertex_bytes, vertex_offset + vertex_bytes, words);
-  request.put(16, level_value(level));
-  request.put(18, mode_pair_value(mode_pair));
-  put_symbology(request, 22, symbology_or_active(symbology));
-  request.put(32, count);
-  put_points(request, vertex_offset, vertices, static_cast<std::size_t>(count));
-  if (extended != nullptr) put_extended_tail(request, kLineStringExTail, *extended);
-  connection::ReplyBuffer reply;
+  auto request = placement_request(code, fields.payload(vertex_bytes), fields.attributes(vertex_bytes), words);
+  put_mode_and_level(request, fields.head, mode_pair, level);
+  put_symbology(request, fields.head.symbology, symbology_or_active(symbology));
+  request.put(fields.count, count);
+  put_points(request, fields.vertices, vertices, static_cast<std::size_t>(count));
+  if (extended != nullptr) put_extended_tail(request, *fields.tail, *extended);
+  protocol::ReplyBuffer reply;
   const int result = send(request, reply);
   if (result == 0 && extended != nullptr) take_extended_reply(reply, *extended);
   return result;
@@ -64,12 +62,12 @@ int extended_vertex_operation(std::int32_t code, std::int16_t least, std::int16_
                               const std::int16_t* count, std::int16_t* status, const std::int16_t* attributes,
                               const ExtendedArguments& extended) {
   const std::int16_t n = count != nullptr ? *count : 0;
-  if (n < least || vertices == nullptr) return set_status(status, 904);
+  if (n < least || vertices == nullptr) return set_status(status, protocol::kTooFewVertices);
   // The extended operations never split: past the element's limit is an error.
-  if (n > most) return set_status(status, 905);
+  if (n > most) return set_status(status, protocol::kTooManyVertices);
   bool too_long = false;
   const auto words = attribute_words(attributes, too_long);
-  if (too_long) return set_status(status, 921);
+  if (too_long) return set_status(status, protocol::kMaximumAttrLinkage);
   LineStyleGuard style(symbology != nullptr);
   return set_status(status, vertex_request(code, mode_pair, level, symbology, vertices, n, words, &extended));
 }
@@ -87,16 +85,16 @@ int split_operation(std::int32_t code, std::int16_t least, std::int16_t type_wor
                     const std::int16_t* level, const Symbology* symbology, const std::int32_t* vertices,
                     const std::int16_t* count, std::int16_t* status, const std::int16_t* attributes) {
   const std::int16_t n = count != nullptr ? *count : 0;
-  if (n < least || vertices == nullptr) return set_status(status, 904);
+  if (n < least || vertices == nullptr) return set_status(status, protocol::kTooFewVertices);
   bool too_long = false;
   const auto words = attribute_words(attributes, too_long);
-  if (too_long) return set_status(status, 921);
+  if (too_long) return set_status(status, protocol::kMaximumAttrLinkage);
   LineStyleGuard style(symbology != nullptr);
   if (n <= kMaxVertices) return set_status(status, vertex_request(code, mode_pair, level, symbology, vertices, n, words, nullptr));
 
   const bool own_complex = !complex_element_open() && (level_value(level) & 0xB800) == 0;
   if (own_complex) {
-    if (complex_size(n, three_dimensional()) >= 65535) return set_status(status, 905);
+    if (complex_size(n, three_dimensional()) >= 65535) return set_status(status, protocol::kTooManyVertices);
     if (int opened = bcmplx(attributes, status); opened != 0) return opened;
   }
   const std::size_t stride = coordinates_per_point();
@@ -106,7 +104,7 @@ int split_operation(std::int32_t code, std::int16_t least, std::int16_t type_wor
     const auto piece = static_cast<std::int16_t>(std::min<long>(remaining, kMaxVertices));
     const std::vector<std::uint16_t> none;
     const auto& piece_words = first && !own_complex ? words : none;
-    result = vertex_request(kPlaceLineString, mode_pair, level, symbology, vertices + static_cast<std::size_t>(start) * stride,
+    result = vertex_request(protocol::kPlaceLineString, mode_pair, level, symbology, vertices + static_cast<std::size_t>(start) * stride,
                             piece, piece_words, nullptr);
     set_status(status, result);
     first = false;
@@ -119,7 +117,7 @@ int split_operation(std::int32_t code, std::int16_t least, std::int16_t type_wor
 
 int lndfpi(const std::int16_t* mode_pair, const std::int16_t* level, const Symbology* symbology,
            const std::int32_t* points, std::int16_t* status, const std::int16_t* attributes) {
-  return line_request(kPlaceLine, mode_pair, level, symbology, points, status, attributes, nullptr);
+  return line_request(protocol::kPlaceLine, mode_pair, level, symbology, points, status, attributes, nullptr);
 }
 
 int lndfpi_ex(const std::int16_t* mode_pair, const std::int16_t* level, const Symbology* symbology,
@@ -127,13 +125,13 @@ int lndfpi_ex(const std::int16_t* mode_pair, const std::int16_t* level, const Sy
               const std::int16_t* option, std::int32_t* block, std::int16_t* byte, const std::int32_t* low,
               const std::int32_t* high, void* element, std::int32_t* size) {
   const ExtendedArguments extended{option, block, byte, low, high, element, size};
-  return line_request(kPlaceLineEx, mode_pair, level, symbology, points, status, attributes, &extended);
+  return line_request(protocol::kPlaceLineEx, mode_pair, level, symbology, points, status, attributes, &extended);
 }
 
 int lsdfpi(const std::int16_t* mode_pair, const std::int16_t* level, const Symbology* symbology,
            const std::int32_t* vertices, const std::int16_t* count, std::int16_t* status,
            const std::int16_t* attributes) {
-  return split_operation(kPlaceLineString, 2, 1, mode_pair, level, symbology, vertices, count, status, attributes);
+  return split_operation(protocol::kPlaceLineString, 2, 1, mode_pair, level, symbology, vertices, count, status, attributes);
 }
 
 int lsdfpi_ex(const std::int16_t* mode_pair, const std::int16_t* level, const Symbology* symbology,
@@ -141,7 +139,7 @@ int lsdfpi_ex(const std::int16_t* mode_pair, const std::int16_t* level, const Sy
               const std::int16_t* attributes, const std::int16_t* option, std::int32_t* block,
               std::int16_t* byte, const std::int32_t* low, const std::int32_t* high, void* element,
               std::int32_t* size) {
-  return extended_vertex_operation(kPlaceLineStringEx, 2, kMaxVertices, mode_pair, level, symbology, vertices, count,
+  return extended_vertex_operation(protocol::kPlaceLineStringEx, 2, kMaxVertices, mode_pair, level, symbology, vertices, count,
                                    status, attributes, {option, block, byte, low, high, element, size});
 }
 
@@ -151,14 +149,14 @@ int cudfpi_ex(const std::int16_t* mode_pair, const std::int16_t* level, const Sy
               std::int16_t* byte, const std::int32_t* low, const std::int32_t* high, void* element,
               std::int32_t* size) {
   // The host adds two control points at each end: 97 points fill a record.
-  return extended_vertex_operation(kPlaceCurveEx, 3, kMaxVertices - 4, mode_pair, level, symbology, vertices, count,
+  return extended_vertex_operation(protocol::kPlaceCurveEx, 3, kMaxVertices - 4, mode_pair, level, symbology, vertices, count,
                                    status, attributes, {option, block, byte, low, high, element, size});
 }
 
 int shdfpi(const std::int16_t* mode_pair, const std::int16_t* level, const Symbology* symbology,
            const std::int32_t* vertices, const std::int16_t* count, std::int16_t* status,
            const std::int16_t* attributes) {
-  return split_operation(kPlaceShape, 3, 0, mode_pair, level, symbology, vertices, count, status, attributes);
+  return split_operation(protocol::kPlaceShape, 3, 0, mode_pair, level, symbology, vertices, count, status, attributes);
 }
 
 }  // namespace vornel

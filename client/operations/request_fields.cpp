@@ -1,8 +1,9 @@
 #include "client/operations/request_fields.h"
 
 #include "client/connection/host_connection.h"
-#include "client/connection/tcb_layout.h"
-#include "client/connection/wire.h"
+#include "client/operations/place_shared.h"
+#include "protocol/position_words.h"
+#include "protocol/tcb_layout.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,39 +16,41 @@ constexpr std::uint16_t kUserLinkageBit = 0x1000;
 // No element holds more linkage words than this.
 constexpr std::size_t kMaxLinkageWords = 768;
 
-template <class T>
-T tcb_value(std::size_t offset) {
-  return wire::load<T>(connection::tcb_bytes(), offset);
-}
-
 }  // namespace
 
-bool three_dimensional() { return tcb_value<std::int16_t>(tcb::kDimension) == 3; }
+bool three_dimensional() { return protocol::kTcbDimension.load(connection::tcb_bytes()) == 3; }
 std::size_t coordinates_per_point() { return three_dimensional() ? 3 : 2; }
 
 Symbology symbology_or_active(const Symbology* given) {
   if (given != nullptr) return *given;
-  const auto active = tcb_value<std::uint32_t>(tcb::kActiveSymbology);
+  const auto active = protocol::kTcbActiveSymbology.load(connection::tcb_bytes());
   Symbology s;
-  s.element_class = tcb_value<std::uint16_t>(tcb::kActiveClass) & 0x0F;
+  s.element_class = protocol::kTcbActiveClass.load(connection::tcb_bytes()) & 0x0F;
   s.style = static_cast<std::int16_t>(active & 0x7);
   s.weight = static_cast<std::int16_t>((active >> 3) & 0x1F);
   s.color = static_cast<std::int16_t>((active >> 8) & 0xFF);
   return s;
 }
 
-void put_symbology(connection::RequestRecord& request, std::size_t offset, const Symbology& s) {
-  request.put(offset, s.element_class);
-  request.put(offset + 4, s.style);
-  request.put(offset + 6, s.weight);
-  request.put(offset + 8, s.color);
+void put_symbology(protocol::RequestRecord& request, const protocol::SymbologyFields& fields, const Symbology& s) {
+  request.put(fields.element_class, s.element_class);
+  request.put(fields.style, s.style);
+  request.put(fields.weight, s.weight);
+  request.put(fields.color, s.color);
 }
 
-void put_text_symbology(connection::RequestRecord& request, std::size_t offset, const TextSymbology* given) {
+void put_text_symbology(protocol::RequestRecord& request, const protocol::TextSymbologyFields& fields,
+                        const TextSymbology* given) {
   const TextSymbology s = given != nullptr ? *given : TextSymbology{symbology_or_active(nullptr), 0, 0};
-  put_symbology(request, offset, s.symbology);
-  request.put(offset + kSymbologyBytes, s.word1);
-  request.put(offset + kSymbologyBytes + 2, s.word2);
+  put_symbology(request, fields.symbology, s.symbology);
+  request.put(fields.word1, s.word1);
+  request.put(fields.word2, s.word2);
+}
+
+void put_mode_and_level(protocol::RequestRecord& request, const protocol::PlacementHead& head,
+                        const std::int16_t* mode_pair, const std::int16_t* level) {
+  request.put(head.mode_pair, mode_pair_value(mode_pair));
+  request.put(head.level, level_value(level));
 }
 
 std::vector<std::uint16_t> attribute_words(const std::int16_t* attributes, bool& too_long) {
@@ -76,67 +79,66 @@ std::vector<std::uint16_t> attribute_words(const std::int16_t* attributes, bool&
   return words;
 }
 
-connection::RequestRecord placement_request(std::int32_t code, std::size_t base, std::size_t attribute_offset,
-                                            const std::vector<std::uint16_t>& words) {
-  // The record always reaches past the attribute area, whatever the base.
-  const std::size_t payload = std::max(base, attribute_offset + 2 - connection::kRecordHead) + 2 * words.size();
-  connection::RequestRecord request(code, payload);
-  request.put(attribute_offset, static_cast<std::int16_t>(words.size()));
-  for (std::size_t i = 0; i < words.size(); ++i) request.put(attribute_offset + 2 + 2 * i, words[i]);
+protocol::RequestRecord placement_request(std::int32_t code, std::size_t base, std::size_t attribute_offset,
+                                          const std::vector<std::uint16_t>& words) {
+  const protocol::AttributeArea area = protocol::attribute_area(attribute_offset);
+  // The record always reaches past the attribute area's count, whatever the base.
+  const std::size_t payload = std::max(base, area.words.offset - protocol::kRecordHead) + 2 * words.size();
+  protocol::RequestRecord request(code, payload);
+  request.put(area.word_count, static_cast<std::uint16_t>(words.size()));
+  for (std::size_t i = 0; i < words.size(); ++i) request.put(area.words[i], words[i]);
   return request;
 }
 
-void put_extended_tail(connection::RequestRecord& request, const ExtendedTail& tail, const ExtendedArguments& args) {
+void put_extended_tail(protocol::RequestRecord& request, const protocol::ExtendedTail& tail,
+                       const ExtendedArguments& args) {
   if (!three_dimensional()) {
     request.put(tail.low, args.low != nullptr ? *args.low : std::int32_t{-2147483647 - 1});
     request.put(tail.high, args.high != nullptr ? *args.high : std::int32_t{2147483647});
   }
   request.put(tail.option, args.option != nullptr ? *args.option : std::int16_t{0});
-  PositionWords where;
-  if (args.block != nullptr && args.byte != nullptr && !(*args.block == -1 && *args.byte == -1)) {
-    where.block = static_cast<std::uint16_t>(*args.block & 0xFFFF);
-    where.byte = static_cast<std::uint16_t>((*args.byte & 0x1FF) | (((*args.block >> 16) & 0x7F) << 9));
-  }
+  protocol::PositionWords where;
+  if (args.block != nullptr && args.byte != nullptr && !(*args.block == -1 && *args.byte == -1))
+    where = protocol::position_words(*args.block, *args.byte);
   request.put(tail.block, where.block);
   request.put(tail.byte, where.byte);
   const bool wants_element = args.element != nullptr && args.size != nullptr;
   request.put(tail.return_flag, static_cast<std::int16_t>(wants_element ? 1 : 0));
-  const std::int32_t size = args.size != nullptr ? *args.size : 0;
-  if (tail.size_is_word) request.put(tail.size, static_cast<std::int16_t>(std::clamp(size, 0, 32767)));
-  else request.put(tail.size, size);
+  tail.store_size(request.bytes(), args.size != nullptr ? *args.size : 0);
 }
 
 void take_extended_reply(std::span<const std::byte> reply, const ExtendedArguments& args) {
-  const PositionWords where{wire::load<std::uint16_t>(reply, kReplyBlock), wire::load<std::uint16_t>(reply, kReplyByte)};
-  if (args.block != nullptr) *args.block = block_of(where);
+  const protocol::ExtendedReplyFields& fields = protocol::kExtendedReply;
+  const protocol::PositionWords where{fields.block.load(reply), fields.byte.load(reply)};
+  if (args.block != nullptr) *args.block = protocol::block_of(where);
   if (args.byte != nullptr) *args.byte = static_cast<std::int16_t>(where.byte & 0x1FF);
   if (args.element == nullptr || args.size == nullptr) return;
   // Never more than the caller's buffer holds, nor than the reply carries.
-  const auto count = wire::load<std::int32_t>(reply, kReplyElementBytes);
+  const auto count = fields.element_bytes.load(reply);
   const std::size_t room = static_cast<std::size_t>(std::max(*args.size, 0));
-  const std::size_t carried = carried_from(reply, kReplyElement);
+  const std::size_t carried = carried_from(reply, fields.element);
   const std::size_t copied = std::min({static_cast<std::size_t>(std::max(count, 0)), room, carried});
-  std::memcpy(args.element, reply.data() + kReplyElement, copied);
+  std::memcpy(args.element, reply.data() + fields.element, copied);
   *args.size = static_cast<std::int32_t>(copied);
 }
 
 LineStyleGuard::LineStyleGuard(bool symbology_given) : active_(symbology_given && !connection::tcb_bytes().empty()) {
   if (!active_) return;
-  saved_ = tcb_value<std::int32_t>(tcb::kLineStyle);
-  wire::store(connection::tcb_bytes(), tcb::kLineStyle, std::int32_t{0});
+  saved_ = protocol::kTcbLineStyle.load(connection::tcb_bytes());
+  protocol::kTcbLineStyle.store(connection::tcb_bytes(), 0);
 }
 
 LineStyleGuard::~LineStyleGuard() {
-  if (active_) wire::store(connection::tcb_bytes(), tcb::kLineStyle, saved_);
+  if (active_) protocol::kTcbLineStyle.store(connection::tcb_bytes(), saved_);
 }
 
 std::size_t carried_from(std::span<const std::byte> reply, std::size_t offset) {
-  const auto length = connection::kRecordHead + static_cast<std::size_t>(std::max(wire::load<std::int32_t>(reply, 4), 0));
+  const auto length = protocol::kRecordHead + static_cast<std::size_t>(std::max(protocol::kRecordLength.load(reply), 0));
   const std::size_t end = std::min(reply.size(), length);
   return end > offset ? end - offset : 0;
 }
 
-int send(connection::RequestRecord& request, std::span<std::byte> reply) {
+int send(protocol::RequestRecord& request, std::span<std::byte> reply) {
   return connection::send_crc(request, reply, false);
 }
 

@@ -3,9 +3,10 @@
 // dimension, symbology defaults from the TCB, the attribute buffer, the
 // extended tail, the active line style around a placement, and sending.
 
-#include "client/connection/request_record.h"
 #include "client/operations/operations.h"
-#include "client/operations/request_codes.h"
+#include "protocol/placement_requests.h"
+#include "protocol/request_codes.h"
+#include "protocol/request_record.h"
 
 #include <cstdint>
 #include <span>
@@ -19,8 +20,12 @@ std::size_t coordinates_per_point();
 // The symbology record as sent: the given one, or the host's active class
 // and symbology from the TCB.
 Symbology symbology_or_active(const Symbology* given);
-void put_symbology(connection::RequestRecord& request, std::size_t offset, const Symbology& symbology);
-void put_text_symbology(connection::RequestRecord& request, std::size_t offset, const TextSymbology* given);
+void put_symbology(protocol::RequestRecord& request, const protocol::SymbologyFields& fields, const Symbology& symbology);
+void put_text_symbology(protocol::RequestRecord& request, const protocol::TextSymbologyFields& fields,
+                        const TextSymbology* given);
+// The mode pair and level of a placement (a null level sends 0).
+void put_mode_and_level(protocol::RequestRecord& request, const protocol::PlacementHead& head,
+                        const std::int16_t* mode_pair, const std::int16_t* level);
 
 // Linkage words of an attribute buffer as they are sent: empty for a null
 // buffer, for two or more linkages behind a non-negative marker, and for a
@@ -30,8 +35,8 @@ std::vector<std::uint16_t> attribute_words(const std::int16_t* attributes, bool&
 
 // Builds a request of `base` payload bytes whose attribute area (word count,
 // then the words) starts at `attribute_offset`.
-connection::RequestRecord placement_request(std::int32_t code, std::size_t base, std::size_t attribute_offset,
-                                            const std::vector<std::uint16_t>& words);
+protocol::RequestRecord placement_request(std::int32_t code, std::size_t base, std::size_t attribute_offset,
+                                          const std::vector<std::uint16_t>& words);
 
 // The extended tail's fields, and its answer on success.
 struct ExtendedArguments {
@@ -43,7 +48,8 @@ struct ExtendedArguments {
   void* element;
   std::int32_t* size;
 };
-void put_extended_tail(connection::RequestRecord& request, const ExtendedTail& tail, const ExtendedArguments& args);
+void put_extended_tail(protocol::RequestRecord& request, const protocol::ExtendedTail& tail,
+                       const ExtendedArguments& args);
 void take_extended_reply(std::span<const std::byte> reply, const ExtendedArguments& args);
 
 // Clears the active user-defined line style while a placement with an
@@ -65,7 +71,7 @@ class LineStyleGuard {
 std::size_t carried_from(std::span<const std::byte> reply, std::size_t offset);
 
 // Sends and returns the status (925 when no reply came).
-int send(connection::RequestRecord& request, std::span<std::byte> reply = {});
+int send(protocol::RequestRecord& request, std::span<std::byte> reply = {});
 
 int set_status(std::int16_t* status, int code);
 

@@ -1,7 +1,9 @@
 #include "client/connection/host_connection.h"
-#include "client/connection/status_codes.h"
 #include "client/session/session.h"
 #include "client/session/session_state.h"
+#include "protocol/request_codes.h"
+#include "protocol/session_requests.h"
+#include "protocol/status.h"
 
 namespace vornel {
 
@@ -9,10 +11,10 @@ namespace session {
 
 int close_host_session(std::int16_t word) {
   connection::ConnectionState& state = connection::connection_state();
-  connection::RequestRecord request(connection::kCloseRequest, 2);
-  request.put<std::int16_t>(16, word);
+  protocol::RequestRecord request(protocol::kCloseRequest, protocol::kCloseFields.payload);
+  request.put(protocol::kCloseFields.word, word);
   int result = connection::send_crc(request, {}, false);
-  if (result == status::kHostExiting || result == status::kCommunication) {
+  if (result == protocol::kHostExiting || result == protocol::kCommunication) {
     connection::wait_for_host_end();
     result = 0;
   } else {

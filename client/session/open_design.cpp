@@ -1,10 +1,13 @@
 #include "client/connection/host_connection.h"
-#include "client/connection/status_codes.h"
 #include "client/reader/flush_hook.hpp"
 #include "client/session/file_finder.h"
-#include "client/session/resource_file.h"
 #include "client/session/session.h"
 #include "client/session/session_state.h"
+#include "protocol/request_codes.h"
+#include "protocol/resource_file.h"
+#include "protocol/session_requests.h"
+#include "protocol/status.h"
+#include "protocol/tcb_variable_record.h"
 
 #include <string>
 
@@ -19,16 +22,15 @@ SessionState& session_state() {
 
 namespace {
 
-constexpr std::size_t kNameField = 128;
-
-connection::RequestRecord open_request(const std::string& design_file, std::int16_t third_word,
-                                       const char* cell_library, std::int16_t translation_mode) {
-  connection::RequestRecord request(connection::kOpenRequest, 262);
-  request.put_text(16, kNameField, design_file);
-  request.put<std::int16_t>(144, third_word);
-  request.put_text(146, kNameField, cell_library != nullptr ? cell_library : "");
-  request.put<std::int16_t>(274, translation_mode);
-  request.put<std::int16_t>(276, 1280);
+protocol::RequestRecord open_request(const std::string& design_file, std::int16_t third_word,
+                                     const char* cell_library, std::int16_t translation_mode) {
+  const protocol::OpenFields& fields = protocol::kOpenFields;
+  protocol::RequestRecord request(protocol::kOpenRequest, fields.payload);
+  request.put(fields.design_file, design_file);
+  request.put(fields.third_word, third_word);
+  request.put(fields.cell_library, cell_library != nullptr ? cell_library : "");
+  request.put(fields.translation_mode, translation_mode);
+  request.put(fields.version, protocol::kOpenVersion);
   return request;
 }
 
@@ -44,9 +46,10 @@ std::string host_variable(const char* name) {
 int load_tcb_variable_table() {
   std::optional<std::string> path = find_resource_file(host_variable);
   std::vector<std::uint8_t> resource;
-  if (!path || !read_resource(*path, kTcbVariableResourceType, 1, resource) ||
+  if (!path ||
+      !protocol::read_resource(*path, protocol::kTcbVariableResourceType, protocol::kTcbVariableResourceId, resource) ||
       !decode_tcb_variables(resource, session_state().tcb_variables))
-    return status::kCantReadResourceFile;
+    return protocol::kCantReadResourceFile;
   return 0;
 }
 
@@ -60,7 +63,8 @@ int indfpi(const void*, const char* design_file, const std::int16_t* third_word,
   const std::int16_t mode = translation_mode != nullptr ? *translation_mode : 0;
 
   std::string name = design_file != nullptr ? design_file : "";
-  name = name.substr(0, 127);  // the request's field holds 128 bytes with its NUL
+  // The request's field holds the name with its NUL.
+  name = name.substr(0, protocol::kOpenFields.design_file.width - 1);
   if (int result = connection::connect_host(name); result != 0) return setstat(status, result);
 
   auto request = session::open_request(name, third_word != nullptr ? *third_word : 0, cell_library, mode);

@@ -1,6 +1,6 @@
 #include "client/session/radix50.h"
 
-#include "client/connection/status_codes.h"
+#include "protocol/status.h"
 
 namespace vornel::session {
 
@@ -30,7 +30,7 @@ Radix50Name encode_radix50(std::string_view name) {
     }
     out.words[word] = static_cast<std::uint16_t>(value);
   }
-  if (!valid) out.status = status::kRadix50Conversion;
+  if (!valid) out.status = protocol::kRadix50Conversion;
   return out;
 }
 

@@ -1,5 +1,5 @@
 #include "client/session/session.h"
-#include "client/session/status_texts.h"
+#include "protocol/status_texts.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,7 +17,7 @@ int setstat(std::int16_t* status, int code) {
 
 void get_error(char* text, const std::int16_t* status) {
   if (text == nullptr) return;
-  std::string message = session::status_text(status != nullptr ? *status : 0);
+  std::string message = protocol::status_text(status != nullptr ? *status : 0);
   std::snprintf(text, kErrorTextBytes, "%s", message.c_str());
 }
 

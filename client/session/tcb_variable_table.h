@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -18,14 +17,8 @@ struct TcbVariableEntry {
   std::uint16_t size = 0;  // bytes
 };
 
-inline constexpr std::uint16_t kReadableType = 1;
-
-// Decodes the "UcmV" resource: a 4-byte head whose second word is the entry
-// count, then 20-byte records. False when it is short or a name is not
-// Radix-50.
+// Decodes the "UcmV" resource into entries. False, with `table` left as it
+// was, when the resource is short or a name is not Radix-50.
 bool decode_tcb_variables(std::span<const std::uint8_t> resource, std::vector<TcbVariableEntry>& table);
-
-// Element size of a format word's code (bits 0-3).
-std::uint16_t element_size(std::uint32_t format_word);
 
 }  // namespace vornel::session

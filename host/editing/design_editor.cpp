@@ -2,7 +2,7 @@
 
 #include "client/records/convert_element.hpp"
 #include "client/records/element_words.hpp"
-#include "host/editing/edit_status.h"
+#include "protocol/status.h"
 
 namespace vornel::host::editing {
 
@@ -60,7 +60,7 @@ int DesignEditor::add_components(const std::vector<BuiltElement>& elements) {
     ++c.components;
   }
   const auto total = static_cast<std::uint32_t>(c.header_file_bytes / 2 - kComplexUncountedWords + c.component_words);
-  if (total > 0xFFFF) return status_code::kTooManyVertices;
+  if (total > 0xFFFF) return protocol::kTooManyVertices;
   // Range (bytes 4-27) through the component count (38-39) in one write.
   std::vector<std::uint8_t> head;
   if (int s = store_.read(c.header_position, head); s != 0) return s;
@@ -72,15 +72,15 @@ int DesignEditor::add_components(const std::vector<BuiltElement>& elements) {
 
 int DesignEditor::place(BuildResult built, std::uint32_t& position, std::vector<std::uint8_t>* memory) {
   if (built.status != 0) return built.status;
-  if (built.elements.empty()) return status_code::kInvalidElement;
+  if (built.elements.empty()) return protocol::kInvalidElement;
   if (complex_) {
     const int type = element_type(client::get_word(built.elements.front().file.data(), 0));
-    if (!may_be_complex_component(type)) return status_code::kInvalidComplexComponent;
+    if (!may_be_complex_component(type)) return protocol::kInvalidComplexComponent;
     // The total length of the complex must stay within its 16-bit word.
     std::uint32_t words = 0;
     for (const BuiltElement& e : built.elements) words += static_cast<std::uint32_t>(e.file.size() / 2);
     if (complex_->header_file_bytes / 2 - kComplexUncountedWords + complex_->component_words + words > 0xFFFF)
-      return status_code::kTooManyVertices;
+      return protocol::kTooManyVertices;
     for (BuiltElement& e : built.elements) {
       client::put_word(e.file.data(), 0, static_cast<std::uint16_t>(client::get_word(e.file.data(), 0) | client::kComplexBit));
       client::put_word(e.memory.data(), 0, static_cast<std::uint16_t>(client::get_word(e.memory.data(), 0) | client::kComplexBit));
@@ -100,16 +100,16 @@ int DesignEditor::place_at(BuildResult built, std::uint32_t at, std::uint32_t& p
   if (built.status != 0) return built.status;
   if (at == store_.end()) return place(std::move(built), position, memory);
   // In place of another element: one record, same size, outside a complex.
-  if (complex_ || built.elements.size() != 1 || at == 0) return status_code::kCantWriteAtPosition;
+  if (complex_ || built.elements.size() != 1 || at == 0) return protocol::kCantWriteAtPosition;
   if (int s = store_.rewrite(at, built.elements.front().file); s != 0)
-    return s == status_code::kInvalidElement ? status_code::kCantWriteAtPosition : s;
+    return s == protocol::kInvalidElement ? protocol::kCantWriteAtPosition : s;
   position = at;
   if (memory != nullptr) *memory = std::move(built.elements.front().memory);
   return 0;
 }
 
 int DesignEditor::open_complex(const Placement& header) {
-  if (complex_) return status_code::kInvalidComplexComponent;
+  if (complex_) return protocol::kInvalidComplexComponent;
   BuildResult built = build_complex_header(client::element::complex_chain, header, dimension_);
   if (built.status != 0) return built.status;
   const std::uint32_t bytes = static_cast<std::uint32_t>(built.elements.front().file.size());
@@ -121,14 +121,14 @@ int DesignEditor::open_complex(const Placement& header) {
 }
 
 int DesignEditor::close_complex(std::int32_t type_word) {
-  if (!complex_) return status_code::kEcmplxBeforeBcmplx;
-  if (type_word != 0 && type_word != 1) return status_code::kEcmplxIllegalCode;
+  if (!complex_) return protocol::kEcmplxBeforeBcmplx;
+  if (type_word != 0 && type_word != 1) return protocol::kEcmplxIllegalCode;
   const OpenComplex c = *complex_;
   complex_.reset();
   if (c.components == 0) {
     // Nothing was placed in it: the empty header goes.
     store_.set_deleted(c.header_position);
-    return status_code::kInvalidComplexComponent;
+    return protocol::kInvalidComplexComponent;
   }
   // The header takes its final type, and the level and symbology of its
   // first component.
@@ -150,15 +150,15 @@ int DesignEditor::read(std::uint32_t position, std::vector<std::uint8_t>& out, b
 }
 
 int DesignEditor::rewrite(std::uint32_t position, std::span<const std::uint8_t> memory) {
-  if (memory.size() < 4 || position == 0) return status_code::kCantWriteAtPosition;
+  if (memory.size() < 4 || position == 0) return protocol::kCantWriteAtPosition;
   const std::size_t record = 2 * (std::size_t{client::get_word(memory.data(), 2)} + 2);
-  if (record > memory.size() || record > client::kMaxElementBytes + 16) return status_code::kInvalidElement;
+  if (record > memory.size() || record > client::kMaxElementBytes + 16) return protocol::kInvalidElement;
   const std::vector<std::uint8_t> file = to_file_form(memory.first(record), dimension_);
   return store_.rewrite(position, file);
 }
 
 int DesignEditor::erase(std::uint32_t position, bool components) {
-  if (position == 0) return status_code::kInvalidElement;  // the design header stays
+  if (position == 0) return protocol::kInvalidElement;  // the design header stays
   std::uint16_t first = 0;
   if (int s = store_.set_deleted(position, &first); s != 0) return s;
   const int type = element_type(first);

@@ -1,8 +1,7 @@
 #include "host/editing/element_builder.h"
 
-#include "client/connection/status_codes.h"
-#include "host/editing/edit_status.h"
 #include "host/editing/rotation.h"
+#include "protocol/status.h"
 
 #include <cmath>
 
@@ -30,8 +29,8 @@ int finish(RecordBuilder& m, int type, const Placement& placement, const Box& ra
   client::BuiltRecord record = m.finish(type, component, range, attributes_of(placement), placement.linkages);
   if (record.fault != client::RecordFault::none) {
     const bool linkage_overflow = record.file_bytes - 2 * placement.linkages.size() <= client::kMaxElementBytes;
-    return linkage_overflow && !placement.linkages.empty() ? status_code::kMaximumAttrLinkage
-                                                           : status_code::kTooManyVertices;
+    return linkage_overflow && !placement.linkages.empty() ? protocol::kMaximumAttrLinkage
+                                                           : protocol::kTooManyVertices;
   }
   out.memory = std::move(record.memory);
   out.file = std::move(record.file);
@@ -98,7 +97,7 @@ Box text_box(const TextGeometry& text, Dimension dimension, const std::array<dou
 
 BuildResult text_element(const Placement& placement, const TextGeometry& text, Dimension dimension,
                          const std::array<double, 9>* matrix) {
-  if (text.characters.size() > kMaxTextCharacters) return {status_code::kTextStringTooLong, {}};
+  if (text.characters.size() > kMaxTextCharacters) return {protocol::kTextStringTooLong, {}};
   RecordBuilder m(dimension);
   m.text(text_fields(text, dimension, matrix));
   return single(m, client::element::text, placement, text_box(text, dimension, matrix));
@@ -117,16 +116,16 @@ BuildResult build_line(const Placement& placement, const Point& start, const Poi
 BuildResult build_vertex_element(int type, const Placement& placement, std::span<const Point> vertices,
                                  Dimension dimension) {
   const std::size_t least = type == client::element::shape ? 3 : 2;
-  if (vertices.size() < least) return {status_code::kTooFewVertices, {}};
-  if (vertices.size() > kMaxVertices) return {status_code::kTooManyVertices, {}};
+  if (vertices.size() < least) return {protocol::kTooFewVertices, {}};
+  if (vertices.size() > kMaxVertices) return {protocol::kTooManyVertices, {}};
   RecordBuilder m(dimension);
   m.vertex_list(vertices);
   return single(m, type, placement, box_of(vertices, dimension));
 }
 
 BuildResult build_curve(const Placement& placement, std::span<const Point> points, Dimension dimension) {
-  if (points.size() < 3) return {status_code::kTooFewVertices, {}};
-  if (points.size() > kMaxCurvePoints) return {status_code::kTooManyVertices, {}};
+  if (points.size() < 3) return {protocol::kTooFewVertices, {}};
+  if (points.size() > kMaxCurvePoints) return {protocol::kTooManyVertices, {}};
   // Control points continue the first and last segments outward, so the
   // curve leaves its ends along them.
   auto beyond = [](const Point& end, const Point& inner, std::int64_t k) {
@@ -150,9 +149,9 @@ BuildResult build_curve(const Placement& placement, std::span<const Point> point
 
 BuildResult build_ellipse(const Placement& placement, const EllipseGeometry& e, Dimension dimension) {
   if (!std::isfinite(e.primary) || !std::isfinite(e.secondary) || e.primary < 0 || e.secondary < 0)
-    return {status_code::kInvalidElement, {}};
+    return {protocol::kInvalidElement, {}};
   for (double v : e.origin)
-    if (!std::isfinite(v) || std::abs(v) > 2147483647.0) return {status_code::kElementOffPlane, {}};
+    if (!std::isfinite(v) || std::abs(v) > 2147483647.0) return {protocol::kElementOffPlane, {}};
   RecordBuilder m(dimension);
   m.ellipse(e.primary, e.secondary, stored_rotation(e.rotation_degrees, e.matrix, dimension), e.origin);
   Box box;
@@ -183,7 +182,7 @@ BuildResult build_text(const Placement& placement, const TextGeometry& text, con
 
 BuildResult build_text_node(const Placement& placement, const TextGeometry& text, std::int32_t line_spacing,
                             std::uint16_t node_number, Dimension dimension) {
-  if (text.characters.size() > kMaxTextCharacters) return {status_code::kTextStringTooLong, {}};
+  if (text.characters.size() > kMaxTextCharacters) return {protocol::kTextStringTooLong, {}};
   BuildResult result;
   BuiltElement component;
   const bool has_text = !text.characters.empty();
@@ -218,16 +217,16 @@ BuildResult build_text_node(const Placement& placement, const TextGeometry& text
 
 BuildResult build_bspline(const Placement& placement, const BsplineGeometry& curve, Dimension dimension) {
   const std::size_t poles = curve.poles.size();
-  if (curve.curve_type < 0 || curve.curve_type > 7) return {status_code::kInvalidElement, {}};
+  if (curve.curve_type < 0 || curve.curve_type > 7) return {protocol::kInvalidElement, {}};
   if (curve.order < 2 || curve.order > 15 || poles < static_cast<std::size_t>(curve.order))
-    return {status_code::kPolesBelowOrder, {}};
-  if (poles > kMaxBsplinePoles) return {status_code::kTooManyVertices, {}};
-  if (!curve.weights.empty() && curve.weights.size() != poles) return {status_code::kInvalidElement, {}};
+    return {protocol::kPolesBelowOrder, {}};
+  if (poles > kMaxBsplinePoles) return {protocol::kTooManyVertices, {}};
+  if (!curve.weights.empty() && curve.weights.size() != poles) return {protocol::kInvalidElement, {}};
   for (double w : curve.weights)
-    if (!(w > 0 && w <= 1)) return {status_code::kInvalidElement, {}};
+    if (!(w > 0 && w <= 1)) return {protocol::kInvalidElement, {}};
   double previous = 0;
   for (double k : curve.knots) {
-    if (!(k >= previous && k <= 1)) return {status_code::kInvalidElement, {}};
+    if (!(k >= previous && k <= 1)) return {protocol::kInvalidElement, {}};
     previous = k;
   }
 
@@ -241,7 +240,7 @@ BuildResult build_bspline(const Placement& placement, const BsplineGeometry& cur
   std::vector<BuiltElement> components;
   std::size_t description_words = 0;
   for (client::BuiltRecord& record : client::bspline_components(fields, box, attributes_of(placement), dimension)) {
-    if (record.fault != client::RecordFault::none) return {status_code::kTooManyVertices, {}};
+    if (record.fault != client::RecordFault::none) return {protocol::kTooManyVertices, {}};
     description_words += record.file.size() / 2;
     components.push_back({.memory = std::move(record.memory), .file = std::move(record.file), .range = box});
   }

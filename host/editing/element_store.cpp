@@ -3,7 +3,7 @@
 #include "client/records/design_header.hpp"
 #include "client/records/element_header.hpp"
 #include "client/records/element_words.hpp"
-#include "host/editing/edit_status.h"
+#include "protocol/status.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,11 +31,11 @@ constexpr std::uint64_t kMaxPosition = 0xFFFFFFFFull - 2 * 65538ull;
 int ElementStore::bind(int fd) {
   unbind();
   struct stat info {};
-  if (fd < 0 || fstat(fd, &info) != 0) return status_code::kFileRead;
+  if (fd < 0 || fstat(fd, &info) != 0) return protocol::kFileRead;
   const auto size = static_cast<std::uint64_t>(info.st_size);
   const int mode = ::fcntl(fd, F_GETFL);
   const bool open_for_writing = mode >= 0 && (mode & O_ACCMODE) == O_RDWR;
-  if (!view_.map(fd, static_cast<std::size_t>(size), open_for_writing)) return status_code::kFileRead;
+  if (!view_.map(fd, static_cast<std::size_t>(size), open_for_writing)) return protocol::kFileRead;
   const std::span<const std::uint8_t> file = view_.bytes();
   std::uint64_t at = 0;
   bool marked = false;
@@ -107,22 +107,22 @@ int ElementStore::grow_to(std::uint64_t size) {
   // Blocks are allocated now, so that a store into the view can never find
   // the disk full; a failure is reported here as the write's status.
   const int error = ::posix_fallocate(fd_, static_cast<off_t>(file_size_), static_cast<off_t>(size - file_size_));
-  if (error != 0) return error == ENOSPC || error == EFBIG ? status_code::kDiskFull : status_code::kFileWrite;
-  if (!view_.resize(static_cast<std::size_t>(size))) return status_code::kFileWrite;
+  if (error != 0) return error == ENOSPC || error == EFBIG ? protocol::kDiskFull : protocol::kFileWrite;
+  if (!view_.resize(static_cast<std::size_t>(size))) return protocol::kFileWrite;
   file_size_ = size;
   return 0;
 }
 
 int ElementStore::write_at(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
   const std::span<std::uint8_t> file = view_.writable_bytes();
-  if (offset > file.size() || bytes.size() > file.size() - offset) return status_code::kFileWrite;
+  if (offset > file.size() || bytes.size() > file.size() - offset) return protocol::kFileWrite;
   std::memcpy(file.data() + offset, bytes.data(), bytes.size());
   return 0;
 }
 
 int ElementStore::write_first_word(std::uint32_t position, std::span<const std::uint8_t> word) {
   const std::span<std::uint8_t> file = view_.writable_bytes();
-  if (position % 2 != 0 || std::uint64_t{position} + 2 > file.size()) return status_code::kFileWrite;
+  if (position % 2 != 0 || std::uint64_t{position} + 2 > file.size()) return protocol::kFileWrite;
   std::uint16_t value = 0;
   std::memcpy(&value, word.data(), 2);
   // Released after every store before it: a reader that sees this word sees
@@ -133,14 +133,14 @@ int ElementStore::write_first_word(std::uint32_t position, std::span<const std::
 }
 
 int ElementStore::element_words(std::uint32_t position, std::uint16_t& first_word, std::uint32_t& file_bytes) const {
-  if (fd_ < 0) return status_code::kNoDesignFileOpen;
-  if (position >= end_) return status_code::kAtEndOfFile;
-  if (!is_element_start(position)) return status_code::kInvalidElement;
+  if (fd_ < 0) return protocol::kNoDesignFileOpen;
+  if (position >= end_) return protocol::kAtEndOfFile;
+  if (!is_element_start(position)) return protocol::kInvalidElement;
   const std::span<const std::uint8_t> file = view_.bytes();
-  if (std::uint64_t{position} + 4 > file.size()) return status_code::kFileRead;
+  if (std::uint64_t{position} + 4 > file.size()) return protocol::kFileRead;
   first_word = client::get_word(file.data(), position);
   file_bytes = 2 * (std::uint32_t{client::get_word(file.data(), position + 2)} + 2);
-  if (std::uint64_t{position} + file_bytes > file.size()) return status_code::kFileRead;
+  if (std::uint64_t{position} + file_bytes > file.size()) return protocol::kFileRead;
   return 0;
 }
 
@@ -154,15 +154,15 @@ int ElementStore::read(std::uint32_t position, std::vector<std::uint8_t>& file_b
 }
 
 int ElementStore::append(std::span<const std::vector<std::uint8_t>> elements, std::uint32_t& position) {
-  if (fd_ < 0) return status_code::kNoDesignFileOpen;
-  if (!writable_) return status_code::kFileWrite;
+  if (fd_ < 0) return protocol::kNoDesignFileOpen;
+  if (!writable_) return protocol::kFileWrite;
   std::size_t total = 0;
   for (const auto& e : elements) {
-    if (e.size() < 4 || e.size() % 2 != 0) return status_code::kInvalidElement;
+    if (e.size() < 4 || e.size() % 2 != 0) return protocol::kInvalidElement;
     total += e.size();
   }
-  if (elements.empty()) return status_code::kInvalidElement;
-  if (end_ + std::uint64_t{total} > kMaxPosition) return status_code::kDiskFull;
+  if (elements.empty()) return protocol::kInvalidElement;
+  if (end_ + std::uint64_t{total} > kMaxPosition) return protocol::kDiskFull;
 
   scratch_.clear();
   for (const auto& e : elements) scratch_.insert(scratch_.end(), e.begin(), e.end());
@@ -192,10 +192,10 @@ int ElementStore::append(std::span<const std::vector<std::uint8_t>> elements, st
 int ElementStore::rewrite(std::uint32_t position, std::span<const std::uint8_t> file_bytes) {
   std::uint16_t first = 0;
   std::uint32_t bytes = 0;
-  if (int s = element_words(position, first, bytes); s != 0) return s == status_code::kAtEndOfFile ? status_code::kCantWriteAtPosition : s;
-  if (!writable_) return status_code::kFileWrite;
+  if (int s = element_words(position, first, bytes); s != 0) return s == protocol::kAtEndOfFile ? protocol::kCantWriteAtPosition : s;
+  if (!writable_) return protocol::kFileWrite;
   if (file_bytes.size() != bytes || client::get_word(file_bytes.data(), 2) != bytes / 2 - 2)
-    return status_code::kCantWriteAtPosition;
+    return protocol::kCantWriteAtPosition;
   if (int s = write_at(position + 2ull, file_bytes.subspan(2)); s != 0) return s;
   return write_first_word(position, file_bytes.first(2));
 }
@@ -204,8 +204,8 @@ int ElementStore::patch(std::uint32_t position, std::size_t offset, std::span<co
   std::uint16_t first = 0;
   std::uint32_t size = 0;
   if (int s = element_words(position, first, size); s != 0) return s;
-  if (!writable_) return status_code::kFileWrite;
-  if (offset < 4 || offset + bytes.size() > size) return status_code::kInvalidElement;
+  if (!writable_) return protocol::kFileWrite;
+  if (offset < 4 || offset + bytes.size() > size) return protocol::kInvalidElement;
   return write_at(position + std::uint64_t{offset}, bytes);
 }
 
@@ -214,7 +214,7 @@ int ElementStore::set_deleted(std::uint32_t position, std::uint16_t* first_word)
   std::uint32_t size = 0;
   if (int s = element_words(position, first, size); s != 0) return s;
   if (first_word != nullptr) *first_word = first;
-  if (!writable_) return status_code::kFileWrite;
+  if (!writable_) return protocol::kFileWrite;
   std::uint8_t word[2];
   client::put_word(word, 0, static_cast<std::uint16_t>(first | client::kDeletedBit));
   return write_first_word(position, word);

@@ -1,8 +1,8 @@
 #include "host/editing/stroke.h"
 
 #include "client/records/element_words.hpp"
-#include "host/editing/edit_status.h"
 #include "host/editing/rotation.h"
+#include "protocol/status.h"
 
 #include <algorithm>
 #include <array>
@@ -83,7 +83,7 @@ int stroke_piece(F&& f, double t0, double t1, double tolerance, std::vector<Poin
     pieces *= 2;
   }
   for (std::size_t i = first ? 0 : 1; i < samples.size(); ++i) {
-    if (out.size() >= kMaxStrokeVertices) return status_code::kBufferTooLarge;
+    if (out.size() >= kMaxStrokeVertices) return protocol::kBufferTooLarge;
     out.push_back(rounded(samples[i]));
   }
   return 0;
@@ -104,7 +104,7 @@ StrokeResult stroke_conic(std::span<const std::uint8_t> m, double tolerance, Dim
   }
   if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(origin.x) || !std::isfinite(origin.y) ||
       !std::isfinite(origin.z) || std::abs(a) > 1e12 || std::abs(b) > 1e12)
-    return {status_code::kInvalidElement, {}};
+    return {protocol::kInvalidElement, {}};
   double start = 0, sweep = 360;
   if (arc) {
     start = angle_degrees(read_long(m, 40));
@@ -121,7 +121,7 @@ StrokeResult stroke_conic(std::span<const std::uint8_t> m, double tolerance, Dim
   // Chords of a circle of the larger radius bound the error of the ellipse.
   const double step = tol < radius ? 2 * std::acos(1 - tol / radius) * 180 / std::numbers::pi : 90.0;
   const std::size_t pieces = std::max<std::size_t>(arc ? 1 : 4, static_cast<std::size_t>(std::ceil(std::abs(sweep) / step)));
-  if (pieces + 1 > kMaxStrokeVertices) return {status_code::kBufferTooLarge, {}};
+  if (pieces + 1 > kMaxStrokeVertices) return {protocol::kBufferTooLarge, {}};
   StrokeResult result;
   for (std::size_t i = 0; i <= pieces; ++i)
     result.vertices.push_back(rounded(at(start + sweep * static_cast<double>(i) / static_cast<double>(pieces))));
@@ -231,7 +231,7 @@ double effective_tolerance(double tolerance, double element_size) {
 }
 
 StrokeResult stroke_element(std::span<const std::uint8_t> memory, double tolerance, Dimension dimension) {
-  if (memory.size() < 40) return {status_code::kInvalidElement, {}};
+  if (memory.size() < 40) return {protocol::kInvalidElement, {}};
   switch (client::element_type(read_word(memory, 0))) {
     case client::element::arc:
     case client::element::ellipse:
@@ -243,13 +243,13 @@ StrokeResult stroke_element(std::span<const std::uint8_t> memory, double toleran
     case client::element::shape:
       return {0, record_vertices(memory, dimension)};
     default:
-      return {status_code::kInvalidElement, {}};
+      return {protocol::kInvalidElement, {}};
   }
 }
 
 StrokeResult stroke_bspline(std::span<const std::span<const std::uint8_t>> parts, double tolerance, Dimension dimension) {
   if (parts.empty() || parts[0].size() < 52 || client::element_type(read_word(parts[0], 0)) != client::element::bspline_curve)
-    return {status_code::kInvalidElement, {}};
+    return {protocol::kInvalidElement, {}};
   const std::span<const std::uint8_t> head = parts[0];
   Bspline s;
   const std::uint8_t flags = head[44];
@@ -271,12 +271,12 @@ StrokeResult stroke_bspline(std::span<const std::span<const std::uint8_t>> parts
     }
   }
   if (s.poles.size() != pole_count || s.poles.size() < static_cast<std::size_t>(s.order) || s.poles.size() > 101)
-    return {status_code::kInvalidElement, {}};
+    return {protocol::kInvalidElement, {}};
   if (!rational || s.weights.size() != s.poles.size()) s.weights.clear();
   for (double w : s.weights)
-    if (!(w > 0)) return {status_code::kInvalidElement, {}};
+    if (!(w > 0)) return {protocol::kInvalidElement, {}};
   for (std::size_t i = 1; i < s.knots.size(); ++i)
-    if (s.knots[i] < s.knots[i - 1]) return {status_code::kInvalidElement, {}};
+    if (s.knots[i] < s.knots[i - 1]) return {protocol::kInvalidElement, {}};
 
   Box box;
   for (const Vec& p : s.poles) box.add(std::llround(p.x), std::llround(p.y), std::llround(p.z));

@@ -1,4 +1,3 @@
-#include "client/connection/wire.h"
 #include "host/requests/handlers.h"
 
 #include <cstring>

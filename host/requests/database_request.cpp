@@ -1,10 +1,12 @@
-#include "client/connection/request_record.h"
-#include "client/connection/wire.h"
-#include "client/database/database_layout.h"
+#include "client/records/linkages.hpp"
 #include "host/database/database_status.h"
 #include "host/requests/handlers.h"
+#include "protocol/database_requests.h"
+#include "protocol/request_codes.h"
+#include "protocol/request_record.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,19 +17,20 @@ namespace {
 
 using database::DatabaseServer;
 
-constexpr std::size_t kReplyRoom = connection::kReplyBufferBytes - connection::kReplyDataOffset;
+constexpr std::size_t kReplyRoom = protocol::kReplyBufferBytes - protocol::kReplyDataOffset;
+constexpr const protocol::DatabaseRequestFields& kFields = protocol::kDatabaseRequestFields;
 
-// The request's data: n bytes from offset 24, held within the record.
+// The request's data: n bytes, held within the record.
 std::span<const std::byte> request_data(std::span<const std::byte> request) {
-  if (request.size() <= dbwire::kDataOffset) return {};
-  const auto n = wire::load<std::int32_t>(request, dbwire::kDataLengthOffset);
-  const std::size_t available = request.size() - dbwire::kDataOffset;
+  if (request.size() <= kFields.data) return {};
+  const auto n = kFields.data_length.load(request);
+  const std::size_t available = request.size() - kFields.data;
   const std::size_t length = n <= 0 ? 0 : std::min(static_cast<std::size_t>(n), available);
-  return request.subspan(dbwire::kDataOffset, length);
+  return request.subspan(kFields.data, length);
 }
 
 // The NUL-terminated text of the data (the whole data without a NUL).
-std::string_view data_text(std::span<const std::byte> data) { return wire::load_text(data, 0, data.size()); }
+std::string_view data_text(std::span<const std::byte> data) { return protocol::load_text(data, 0, data.size()); }
 
 void answer(Reply& reply, int status, std::vector<std::byte> result = {}) {
   reply.set_status(status);
@@ -36,17 +39,28 @@ void answer(Reply& reply, int status, std::vector<std::byte> result = {}) {
   reply.data() = std::move(result);
 }
 
+// The database user linkage of the active entity, padded to the reply's size.
 std::vector<std::byte> linkage_reply(const database::EntityLinkage& linkage) {
-  std::vector<std::byte> bytes(dbwire::kActiveReplyBytes);
-  const auto words = dbwire::active_linkage(static_cast<std::uint16_t>(linkage.entity),
-                                            static_cast<std::uint32_t>(linkage.mslink));
+  const auto entity = static_cast<std::uint16_t>(linkage.entity);
+  const auto mslink = static_cast<std::uint32_t>(linkage.mslink);
+  const std::array<std::uint16_t, protocol::kActiveLinkageWords> words{
+      static_cast<std::uint16_t>(client::kUserDataLinkageBit | (protocol::kActiveLinkageLength - 1)),
+      0,
+      client::kDatabaseUserId,
+      entity,
+      static_cast<std::uint16_t>(mslink & 0xFFFF),
+      static_cast<std::uint16_t>(mslink >> 16),
+      0,
+      0,
+      0};
+  std::vector<std::byte> bytes(protocol::kActiveReplyBytes);
   std::memcpy(bytes.data(), words.data(), sizeof words);
   return bytes;
 }
 
 // The value and its NUL, cut to what db_getfld's caller holds.
 std::vector<std::byte> field_reply(const std::string& value) {
-  const std::size_t kept = std::min(value.size(), dbwire::kFieldValueBytes - 1);
+  const std::size_t kept = std::min(value.size(), protocol::kFieldValueBytes - 1);
   std::vector<std::byte> bytes(kept + 1);
   std::memcpy(bytes.data(), value.data(), kept);
   return bytes;
@@ -61,10 +75,14 @@ std::vector<std::byte> names_reply(const std::vector<std::string>& names, int wi
     slots = std::min({names.size(), static_cast<std::size_t>(count), fit});
   }
   const auto slot_width = static_cast<std::size_t>(std::max(width, 0));
-  std::vector<std::byte> bytes(2 + slots * slot_width);
-  wire::store(std::span<std::byte>(bytes), 0, static_cast<std::int16_t>(slots));
+  // The reply's fields, counted from the start of its data.
+  const protocol::FieldNamesReply& fields = protocol::kFieldNamesReply;
+  const std::size_t first = fields.first_name - protocol::kReplyDataOffset;
+  std::vector<std::byte> bytes(first + slots * slot_width);
+  protocol::store(std::span<std::byte>(bytes), fields.count.offset - protocol::kReplyDataOffset,
+                  static_cast<std::int16_t>(slots));
   for (std::size_t i = 0; i < slots; ++i)
-    wire::store_text(std::span<std::byte>(bytes), 2 + i * slot_width, slot_width, names[i]);
+    protocol::store_text(std::span<std::byte>(bytes), first + i * slot_width, slot_width, names[i]);
   return bytes;
 }
 
@@ -77,44 +95,44 @@ bool holds(std::span<const std::byte> data, std::size_t bytes) { return data.siz
 // result from offset 24 whose size is the reply's length field.
 void database_request(HostSession& session, std::span<const std::byte> request, Reply& reply) {
   DatabaseServer& server = session.database;
-  if (!server.client_attached(static_cast<pid_t>(wire::load<std::int32_t>(request, 8)))) {
+  if (!server.client_attached(static_cast<pid_t>(protocol::kRecordSender.load(request)))) {
     answer(reply, database::kDbNotAttached);
     return;
   }
   const std::span<const std::byte> data = request_data(request);
-  // Offsets of the fixed layouts count from the record's start.
-  auto field16 = [&](std::size_t offset) { return wire::load<std::int16_t>(data, offset - dbwire::kDataOffset); };
 
-  switch (wire::load<std::int32_t>(request, dbwire::kOperationOffset)) {
-    case dbwire::kExecute:
+  switch (kFields.operation.load(request)) {
+    case protocol::kExecuteStatement:
       return answer(reply, server.execute(data_text(data)));
-    case dbwire::kConnect:
+    case protocol::kConnectDatabase:
       return answer(reply, server.connect(data_text(data)));
-    case dbwire::kMakeActive:
+    case protocol::kMakeActive:
       return answer(reply, server.make_active(data_text(data)));
-    case dbwire::kLinkageMode:
+    case protocol::kLinkageMode:
       return answer(reply, server.set_linkage_mode(data_text(data)));
-    case dbwire::kAttachActive: {
+    case protocol::kAttachActive: {
       database::EntityLinkage linkage;
       const int status = server.attach_active(linkage);
       return answer(reply, status, status == database::kDbOk ? linkage_reply(linkage) : std::vector<std::byte>{});
     }
-    case dbwire::kNullActive:
-      if (!holds(data, dbwire::kNullData)) break;
-      return answer(reply, server.null_active(field16(dbwire::kNullEntity)));
-    case dbwire::kGetField: {
-      if (!holds(data, dbwire::kGetFieldData)) break;
+    case protocol::kNullActive: {
+      const protocol::NullActiveData& fields = protocol::kNullActiveData;
+      if (!holds(data, fields.bytes)) break;
+      return answer(reply, server.null_active(fields.entity.load(data)));
+    }
+    case protocol::kGetField: {
+      const protocol::GetFieldData& fields = protocol::kGetFieldData;
+      if (!holds(data, fields.bytes)) break;
       std::string value;
-      const int status = server.field(field16(dbwire::kGetFieldEntity),
-                                      wire::load<std::int32_t>(data, dbwire::kGetFieldMslink - dbwire::kDataOffset),
-                                      field16(dbwire::kGetFieldColumn), value);
+      const int status = server.field(fields.entity.load(data), fields.mslink.load(data), fields.column.load(data), value);
       return answer(reply, status, field_reply(value));
     }
-    case dbwire::kFieldNames: {
-      if (!holds(data, dbwire::kNamesData)) break;
+    case protocol::kFieldNames: {
+      const protocol::FieldNamesData& fields = protocol::kFieldNamesData;
+      if (!holds(data, fields.bytes)) break;
       std::vector<std::string> names;
-      const int status = server.field_names(field16(dbwire::kNamesEntity), names);
-      return answer(reply, status, names_reply(names, field16(dbwire::kNamesWidth), field16(dbwire::kNamesCount)));
+      const int status = server.field_names(fields.entity.load(data), names);
+      return answer(reply, status, names_reply(names, fields.width.load(data), fields.count.load(data)));
     }
     default:
       break;

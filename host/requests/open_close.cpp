@@ -1,6 +1,6 @@
-#include "client/connection/status_codes.h"
-#include "client/connection/wire.h"
 #include "host/requests/handlers.h"
+#include "protocol/session_requests.h"
+#include "protocol/status.h"
 
 #include <string>
 
@@ -9,15 +9,15 @@ namespace vornel::host::requests {
 // Open: an empty name keeps the file the host was started with; another
 // name opens that file in its place.
 void open_design(HostSession& session, std::span<const std::byte> request, Reply& reply) {
-  std::string name(wire::load_text(request, 16, 128));
+  std::string name(protocol::kOpenFields.design_file.load(request));
   if (name.empty()) {
-    reply.set_status(session.file.is_open() ? 0 : status::kNoDesignFileOpen);
+    reply.set_status(session.file.is_open() ? 0 : protocol::kNoDesignFileOpen);
     return;
   }
   if (session.file.is_open() && session.file.is_same_file(name)) return;
   if (session.clients > 1) {
     // Others are working on the open file; it must not change under them.
-    reply.set_status(status::kUnableToOpenDesignFile);
+    reply.set_status(protocol::kUnableToOpenDesignFile);
     return;
   }
   DesignFile other;
@@ -36,7 +36,7 @@ void close_design(HostSession& session, std::span<const std::byte>, Reply& reply
   if (session.clients <= 1) {
     session.file.flush();
     session.host_exits = true;
-    reply.set_status(status::kHostExiting);
+    reply.set_status(protocol::kHostExiting);
   }
 }
 

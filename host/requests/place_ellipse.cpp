@@ -1,8 +1,8 @@
-#include "client/connection/wire.h"
-#include "client/operations/request_codes.h"
-#include "host/editing/edit_status.h"
 #include "host/requests/handlers.h"
 #include "host/requests/placement_fields.h"
+#include "protocol/placement_requests.h"
+#include "protocol/request_record.h"
+#include "protocol/status.h"
 
 namespace vornel::host::requests {
 
@@ -11,25 +11,27 @@ namespace vornel::host::requests {
 void place_ellipse(HostSession& session, std::span<const std::byte> request, Reply& reply) {
   editing::DesignEditor* editor = editor_of(session, reply);
   if (editor == nullptr) return;
-  const bool three_d = wire::load<std::int32_t>(request, 12) == operations::kPlaceEllipse3d;
+  const bool three_d = protocol::kRecordCode.load(request) == protocol::kPlaceEllipse3d;
   if (three_d != (editor->dimension() == client::Dimension::three)) {
-    reply.set_status(three_d ? 918 : 917);
+    reply.set_status(three_d ? protocol::kTwoDFileThreeDOperation : protocol::kThreeDFileTwoDOperation);
     return;
   }
+  const protocol::EllipseFields& fields = three_d ? protocol::kEllipse3dFields : protocol::kEllipseFields;
   editing::Placement placement;
   int status = 0;
-  if (request.size() < (three_d ? 144u : 72u) || !read_placement(session, request, {20, 16, 22, three_d ? 144u : 72u}, placement, status)) {
-    reply.set_status(status != 0 ? status : editing::status_code::kInvalidElement);
+  if (request.size() < fields.attributes ||
+      !read_placement(session, request, fields.head, fields.attributes, placement, status)) {
+    reply.set_status(status != 0 ? status : protocol::kInvalidElement);
     return;
   }
   editing::EllipseGeometry e;
-  e.primary = wire::load<double>(request, 32);
-  e.secondary = wire::load<double>(request, 40);
-  e.origin = {wire::load<double>(request, 48), wire::load<double>(request, 56), three_d ? wire::load<double>(request, 64) : 0.0};
+  e.primary = fields.primary.load(request);
+  e.secondary = fields.secondary.load(request);
+  e.origin = {fields.centre[0].load(request), fields.centre[1].load(request), three_d ? fields.centre[2].load(request) : 0.0};
   if (three_d)
-    for (std::size_t i = 0; i < 9; ++i) e.matrix[i] = wire::load<double>(request, 72 + 8 * i);
+    for (std::size_t i = 0; i < 9; ++i) e.matrix[i] = fields.matrix[i].load(request);
   else
-    e.rotation_degrees = wire::load<double>(request, 64);
+    e.rotation_degrees = fields.rotation.load(request);
   place_and_reply(session, *editor, editing::build_ellipse(placement, e, editor->dimension()), request, nullptr, reply);
 }
 

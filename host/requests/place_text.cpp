@@ -1,8 +1,8 @@
-#include "client/connection/wire.h"
-#include "client/operations/request_codes.h"
-#include "host/editing/edit_status.h"
 #include "host/requests/handlers.h"
 #include "host/requests/placement_fields.h"
+#include "protocol/placement_requests.h"
+#include "protocol/request_record.h"
+#include "protocol/status.h"
 
 #include <array>
 #include <cmath>
@@ -12,64 +12,58 @@
 namespace vornel::host::requests {
 
 // Texts (13, 38), text nodes (14) and texts of three-dimensional files (15).
-// Text parameters: character width and height in UOR, font, character
-// count, justification. The rotation comes as a 2 x 2 matrix (cos, -sin,
-// sin, cos), or for 15 as a row-major 3 x 3 matrix in the same place.
+// The rotation comes as a 2 x 2 matrix (cos, -sin, sin, cos), or for 15 as a
+// row-major 3 x 3 matrix in the same place.
 void place_text(HostSession& session, std::span<const std::byte> request, Reply& reply) {
   editing::DesignEditor* editor = editor_of(session, reply);
   if (editor == nullptr) return;
-  const auto code = wire::load<std::int32_t>(request, 12);
-  const bool node = code == operations::kPlaceTextNode;
-  const bool extended = code == operations::kPlaceTextEx;
-  const bool three_d = code == operations::kPlaceText3d;
-  if (three_d && editor->dimension() != client::Dimension::three) {
-    reply.set_status(918);
+  const protocol::TextFields& fields = protocol::text_fields(protocol::kRecordCode.load(request));
+  if (fields.three_d && editor->dimension() != client::Dimension::three) {
+    reply.set_status(protocol::kTwoDFileThreeDOperation);
     return;
   }
-  const std::size_t matrix_at = node ? 64 : 56;
-  const std::size_t origin_at = node ? 136 : 128;
-  const std::size_t characters_at = node ? 148 : extended ? 158 : 140;
-  const std::int16_t count = wire::load<std::int16_t>(request, 46);
+  const std::int16_t count = fields.parameters.character_count.load(request);
   if (count < 0 || static_cast<std::size_t>(count) > editing::kMaxTextCharacters) {
-    reply.set_status(editing::status_code::kTextStringTooLong);
+    reply.set_status(protocol::kTextStringTooLong);
     return;
   }
-  const std::size_t padded = static_cast<std::size_t>((count + (node ? 2 : 1)) & ~1);
+  const std::size_t padded = fields.padded(count);
   editing::Placement placement;
   int status = 0;
-  if (characters_at + padded > request.size() ||
-      !read_placement(session, request, {20, 16, 22, characters_at + padded}, placement, status)) {
-    reply.set_status(status != 0 ? status : editing::status_code::kInvalidElement);
+  if (fields.characters + padded > request.size() ||
+      !read_placement(session, request, fields.head, fields.characters + padded, placement, status)) {
+    reply.set_status(status != 0 ? status : protocol::kInvalidElement);
     return;
   }
   editing::TextGeometry text;
-  text.width = wire::load<std::int32_t>(request, 36);
-  text.height = wire::load<std::int32_t>(request, 40);
-  text.font = wire::load<std::int16_t>(request, 44) & 0xFF;
-  text.justification = wire::load<std::int16_t>(request, 48) & 0xFF;
+  text.width = fields.parameters.width.load(request);
+  text.height = fields.parameters.height.load(request);
+  text.font = fields.parameters.font.load(request) & 0xFF;
+  text.justification = fields.parameters.justification.load(request) & 0xFF;
   std::array<double, 9> matrix{};
-  if (three_d) {
+  if (fields.three_d) {
     for (std::size_t i = 0; i < 9; ++i) {
-      matrix[i] = wire::load<double>(request, matrix_at + 8 * i);
+      matrix[i] = fields.matrix[i].load(request);
       if (!std::isfinite(matrix[i]) || std::abs(matrix[i]) > 1.0 + 1e-9) {
-        reply.set_status(editing::status_code::kInvalidElement);
+        reply.set_status(protocol::kInvalidElement);
         return;
       }
     }
   } else {
-    const double cosine = wire::load<double>(request, matrix_at), sine = wire::load<double>(request, matrix_at + 16);
+    const double cosine = fields.matrix[0].load(request), sine = fields.matrix[2].load(request);
     text.rotation_degrees = std::atan2(sine, cosine) * 180 / std::numbers::pi;
     if (!std::isfinite(text.rotation_degrees)) text.rotation_degrees = 0;
   }
-  text.origin = {wire::load<std::int32_t>(request, origin_at), wire::load<std::int32_t>(request, origin_at + 4),
-                 wire::load<std::int32_t>(request, origin_at + 8)};
-  text.characters = std::string_view(reinterpret_cast<const char*>(request.data() + characters_at), static_cast<std::size_t>(count));
+  text.origin = {fields.origin[0].load(request), fields.origin[1].load(request), fields.origin[2].load(request)};
+  text.characters = std::string_view(reinterpret_cast<const char*>(request.data() + fields.characters),
+                                     static_cast<std::size_t>(count));
   editing::BuildResult built =
-      node      ? editing::build_text_node(placement, text, wire::load<std::int32_t>(request, 52),
-                                           wire::load<std::uint16_t>(request, 56), editor->dimension())
-      : three_d ? editing::build_text(placement, text, matrix)
-                : editing::build_text(placement, text, editor->dimension());
-  place_and_reply(session, *editor, std::move(built), request, extended ? &operations::kTextExTail : nullptr, reply);
+      fields.node != nullptr ? editing::build_text_node(placement, text, fields.node->line_spacing.load(request),
+                                                        static_cast<std::uint16_t>(fields.node->node_number.load(request)),
+                                                        editor->dimension())
+      : fields.three_d       ? editing::build_text(placement, text, matrix)
+                             : editing::build_text(placement, text, editor->dimension());
+  place_and_reply(session, *editor, std::move(built), request, fields.tail, reply);
 }
 
 }  // namespace vornel::host::requests

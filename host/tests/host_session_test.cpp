@@ -1,15 +1,17 @@
 // Opening, reading and closing through real dgnhost processes.
 
 #include "client/connection/host_connection.h"
-#include "client/connection/object_names.h"
-#include "client/connection/status_codes.h"
-#include "client/connection/tcb_layout.h"
 #include "client/operations/operations.h"
-#include "client/platform/process.h"
 #include "client/records/element_header.hpp"
 #include "client/records/element_words.hpp"
 #include "client/session/session.h"
 #include "host/header_only_design.h"
+#include "protocol/object_names.h"
+#include "protocol/process.h"
+#include "protocol/request_codes.h"
+#include "protocol/session_requests.h"
+#include "protocol/status.h"
+#include "protocol/tcb_layout.h"
 #include "testsupport/squatted_object.h"
 
 #include <gtest/gtest.h>
@@ -36,10 +38,10 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-std::string hex_name(const char* format, unsigned long value) { return connection::format_name(format, value); }
+std::string hex_name(const char* format, unsigned long value) { return protocol::format_name(format, value); }
 
 pid_t host_pid() {
-  return static_cast<pid_t>(wire::load<std::int32_t>(connection::tcb_bytes(), tcb::kHostProcessId));
+  return static_cast<pid_t>(protocol::kTcbHostProcessId.load(connection::tcb_bytes()));
 }
 
 class HostSessionTest : public ::testing::Test {
@@ -107,7 +109,7 @@ class HostSessionTest : public ::testing::Test {
 
   static bool wait_gone(pid_t pid) {
     for (auto until = Clock::now() + 5s; Clock::now() < until; std::this_thread::sleep_for(10ms))
-      if (!platform::process_alive(pid)) return true;
+      if (!protocol::process_alive(pid)) return true;
     return false;
   }
 
@@ -143,7 +145,7 @@ TEST_F(HostSessionTest, OpensReadsTcbOfTwoAndThreeDimensionalFilesAndCloses) {
     double origin[3] = {};
     EXPECT_EQ(rdtcbasc("NDICES", &words, &dimension, &status), 0);
     EXPECT_EQ(dimension, c.dimension);
-    EXPECT_EQ(wire::load<std::int16_t>(connection::tcb_bytes(), tcb::kDimension), c.dimension);
+    EXPECT_EQ(protocol::kTcbDimension.load(connection::tcb_bytes()), c.dimension);
     EXPECT_EQ(rdtcbasc("EU.MU", &words, &mu, &status), 0);
     EXPECT_EQ(rdtcbasc("EU.UOR", &words, &uor, &status), 0);
     EXPECT_EQ(mu, c.header.subunits_per_master);
@@ -269,12 +271,12 @@ TEST_F(HostSessionTest, OpeningReadingAndClosingKeepsTheFileByteForByte) {
 TEST_F(HostSessionTest, TcbVariableEdgeCases) {
   std::int16_t status = 0, words = 16;
   std::int16_t value = 0;
-  EXPECT_EQ(rdtcbasc("NDICES", &words, &value, &status), status::kTcbMapping) << "no table before open";
+  EXPECT_EQ(rdtcbasc("NDICES", &words, &value, &status), protocol::kTcbMapping) << "no table before open";
 
   ASSERT_EQ(open(design("f.dgn", {false, 10, 1000, {12345.0, 0, 0}})), 0);
-  EXPECT_EQ(rdtcbasc("eu.uor", &words, &value, &status), status::kRadix50Conversion);
-  EXPECT_EQ(status, status::kRadix50Conversion);
-  EXPECT_EQ(rdtcbasc("NOSUCH", &words, &value, &status), status::kTcbMapping);
+  EXPECT_EQ(rdtcbasc("eu.uor", &words, &value, &status), protocol::kRadix50Conversion);
+  EXPECT_EQ(status, protocol::kRadix50Conversion);
+  EXPECT_EQ(rdtcbasc("NOSUCH", &words, &value, &status), protocol::kTcbMapping);
 
   unsigned char bytes[8];
   std::memset(bytes, 0xAA, sizeof bytes);
@@ -286,7 +288,7 @@ TEST_F(HostSessionTest, TcbVariableEdgeCases) {
 
   EXPECT_EQ(dedfpi(nullptr), 0);
   EXPECT_EQ(dedfpi(nullptr), 0) << "a second close does nothing";
-  EXPECT_EQ(rdtcbasc("NDICES", &words, &value, &status), status::kTcbMapping);
+  EXPECT_EQ(rdtcbasc("NDICES", &words, &value, &status), protocol::kTcbMapping);
 }
 
 TEST_F(HostSessionTest, OpenFailuresReportTheirStatusAndLeaveNothingBehind) {
@@ -317,7 +319,7 @@ TEST_F(HostSessionTest, OpenFailuresReportTheirStatusAndLeaveNothingBehind) {
     EXPECT_EQ(open(c.file), c.status);
     EXPECT_LT(Clock::now() - start, 1500ms);
     for (const std::string& name : tcb_objects())
-      EXPECT_TRUE(tcbs_before.count(name) != 0 || platform::process_alive(std::stoi(name.substr(6), nullptr, 16)))
+      EXPECT_TRUE(tcbs_before.count(name) != 0 || protocol::process_alive(std::stoi(name.substr(6), nullptr, 16)))
           << name << " left behind by a host that ended";
     std::int16_t status = static_cast<std::int16_t>(c.status);
     prt_error(&status);
@@ -345,19 +347,19 @@ TEST_F(HostSessionTest, ConfigurationVariablesFlushAndUnknownRequests) {
     EXPECT_STREQ(buffer, c.value) << c.name << " " << c.size;
   }
 
-  connection::RequestRecord flush(connection::kFlushRequest, 8);
-  flush.put<std::int32_t>(20, 2);
+  protocol::RequestRecord flush(protocol::kFlushRequest, protocol::kFlushFields.payload);
+  flush.put(protocol::kFlushFields.second, 2);
   EXPECT_EQ(connection::send_crc(flush, {}, false), 0);
-  connection::RequestRecord unknown(777, 4);
-  EXPECT_EQ(connection::send_crc(unknown, {}, false), status::kNonexistentRequest);
+  protocol::RequestRecord unknown(777, 4);
+  EXPECT_EQ(connection::send_crc(unknown, {}, false), protocol::kNonexistentRequest);
   EXPECT_EQ(dedfpi(nullptr), 0);
 }
 
 int run_probe(const std::vector<std::string>& args, int* signal = nullptr) {
   std::vector<std::string> argv{std::string(VORNEL_BIN_DIR) + "/../tests/session_probe"};
   argv.insert(argv.end(), args.begin(), args.end());
-  platform::ProcessHandle probe;
-  if (platform::ProcessHandle::spawn(argv, probe) != 0) return -1;
+  protocol::ProcessHandle probe;
+  if (protocol::ProcessHandle::spawn(argv, probe) != 0) return -1;
   if (!probe.wait_for_end(30000)) {
     probe.kill_and_reap();
     return -2;
@@ -374,7 +376,7 @@ TEST_F(HostSessionTest, SecondClientJoinsRunningHostThroughItsTcb) {
   EXPECT_EQ(run_probe({file}), 0);
   unsetenv("TCBKEY");
 
-  EXPECT_TRUE(platform::process_alive(host)) << "the host serves its first client on";
+  EXPECT_TRUE(protocol::process_alive(host)) << "the host serves its first client on";
   std::int16_t status = 0, words = 16, dimension = 0;
   EXPECT_EQ(rdtcbasc("NDICES", &words, &dimension, &status), 0);
   EXPECT_EQ(dimension, 3);
@@ -403,7 +405,7 @@ TEST_F(HostSessionTest, HostKilledMidRequestIsNoticedWithinASecond) {
   std::fflush(stdout);
   std::string output = ::testing::internal::GetCapturedStdout();
 
-  EXPECT_EQ(result, status::kCommunication);
+  EXPECT_EQ(result, protocol::kCommunication);
   EXPECT_LT(waited, 1200ms);
   EXPECT_EQ(output, "Design host terminated due to signal of 9\nERROR (925): Communication\n");
   EXPECT_EQ(dedfpi(nullptr), 0);
@@ -414,10 +416,10 @@ TEST_F(HostSessionTest, ClientKilledHoldingTheQueueMutexDoesNotBlockTheNext) {
   std::string file = design("f.dgn", {});
   const auto key = static_cast<std::uint32_t>(getpid()) + 0x10000u * 150;
   setenv("MSGKEY", std::to_string(key).c_str(), 1);
-  platform::ProcessHandle host;
-  ASSERT_EQ(platform::ProcessHandle::spawn({std::string(VORNEL_BIN_DIR) + "/dgnhost", file}, host), 0);
+  protocol::ProcessHandle host;
+  ASSERT_EQ(protocol::ProcessHandle::spawn({std::string(VORNEL_BIN_DIR) + "/dgnhost", file}, host), 0);
   const std::string tcb_name = hex_name("/dgnTcb%08lx", static_cast<unsigned long>(host.pid()));
-  for (auto until = Clock::now() + 5s; Clock::now() < until && !platform::SharedMemory::exists(tcb_name);)
+  for (auto until = Clock::now() + 5s; Clock::now() < until && !protocol::SharedMemory::exists(tcb_name);)
     std::this_thread::sleep_for(10ms);
   setenv("TCBKEY", tcb_name.c_str(), 1);
 
@@ -448,10 +450,10 @@ TEST_F(HostSessionTest, ObjectsAnotherUserMadeUnderOurNamesAreLeftAlone) {
   pid_t host = 0;
   {
     std::vector<std::unique_ptr<SquattedObject>> squatted;
-    for (const std::string& name : {connection::send_event_name(getpid()), connection::get_event_name(getpid()),
-                                    connection::queue_memory_name(first_key),
-                                    connection::queue_event_name(second_key, 1)}) {
-      squatted.push_back(std::make_unique<SquattedObject>(name, connection::kQueueBytes));
+    for (const std::string& name : {protocol::send_event_name(getpid()), protocol::get_event_name(getpid()),
+                                    protocol::queue_memory_name(first_key),
+                                    protocol::queue_event_name(second_key, 1)}) {
+      squatted.push_back(std::make_unique<SquattedObject>(name, protocol::kQueueBytes));
       ASSERT_TRUE(squatted.back()->valid()) << name;
     }
     ASSERT_EQ(open(design("f.dgn", {false, 10, 1000, {}})), 0);
@@ -487,7 +489,7 @@ TEST_F(HostSessionTest, HostPassesOverATcbNameAnotherUserTook) {
   close(out[1]);
   const std::string own_name = hex_name("/dgnTcb%08lx", static_cast<unsigned long>(host));
   std::optional<testing::SquattedObject> squatted;
-  squatted.emplace(own_name, tcb::kBytes);
+  squatted.emplace(own_name, protocol::kTcbBytes);
   const bool made = squatted->valid();
   EXPECT_EQ(write(go[1], "g", 1), 1);
   close(go[1]);

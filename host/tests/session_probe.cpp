@@ -4,9 +4,9 @@
 //   session_probe FILE die-locked open, then die holding the queue mutex
 
 #include "client/connection/host_connection.h"
-#include "client/connection/object_names.h"
-#include "client/platform/named_mutex.h"
 #include "client/session/session.h"
+#include "protocol/named_mutex.h"
+#include "protocol/object_names.h"
 
 #include <csignal>
 #include <cstdio>
@@ -24,9 +24,9 @@ int main(int argc, char** argv) {
     return status & 255;
   }
   if (argc > 2 && std::strcmp(argv[2], "die-locked") == 0) {
-    platform::NamedMutex mutex;
-    platform::NamedMutex::open_or_create(
-        connection::queue_mutex_name(connection::connection_state().queue.key()), mutex);
+    protocol::NamedMutex mutex;
+    protocol::NamedMutex::open_or_create(
+        protocol::queue_mutex_name(connection::connection_state().queue.key()), mutex);
     mutex.lock(5000);
     std::fflush(stdout);
     raise(SIGKILL);

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "client/operations/operations.h"
-#include "client/operations/request_codes.h"
 #include "client/records/element_header.hpp"
 #include "client/records/element_words.hpp"
 #include "client/records/scan_format.hpp"
@@ -19,6 +18,7 @@
 #include "joiner/engine/chain_attributes.h"
 #include "joiner/engine/element_fields.h"
 #include "joiner/options/option_hooks.h"
+#include "protocol/position_words.h"
 #include "toolkit/label/elm_label.h"
 #include "toolkit/linkage/attr_link_check.h"
 #include "toolkit/linkage/get_mslink.h"
@@ -182,8 +182,8 @@ int place_label(JoinRun& run, std::span<const std::int32_t> vertices, std::int32
 }
 
 void delete_text(JoinRun& run) {
-  const operations::PositionWords words{run.element.record[1], run.element.record[2]};
-  const std::int32_t block = operations::block_of(words);
+  const protocol::PositionWords words{run.element.record[1], run.element.record[2]};
+  const std::int32_t block = protocol::block_of(words);
   const auto byte = static_cast<std::int16_t>(words.byte & 0x1FF);
   const std::int16_t flags = 0;
   std::int16_t status = 0;

@@ -3,9 +3,8 @@
 #include <cmath>
 
 #include "client/connection/host_connection.h"
-#include "client/connection/tcb_layout.h"
-#include "client/connection/wire.h"
 #include "client/operations/operations.h"
+#include "protocol/tcb_layout.h"
 
 namespace vornel::toolkit {
 
@@ -17,7 +16,7 @@ constexpr double kFlagRotation = 45.0;
 constexpr double kSecondaryAxisFactor = 0.75;
 
 bool design_is_three_dimensional() {
-    return wire::load<int16_t>(connection::tcb_bytes(), tcb::kDimension) == 3;
+    return protocol::kTcbDimension.load(connection::tcb_bytes()) == 3;
 }
 
 }  // namespace

@@ -2,13 +2,14 @@
 // file made with dgndb from the joiner's example description.
 
 #include "client/connection/host_connection.h"
-#include "client/connection/tcb_layout.h"
 #include "client/database/database.h"
-#include "client/database/database_layout.h"
 #include "client/session/session.h"
-#include "client/platform/process.h"
 #include "host/database/sqlite_handles.h"
 #include "host/header_only_design.h"
+#include "protocol/database_requests.h"
+#include "protocol/process.h"
+#include "protocol/request_codes.h"
+#include "protocol/tcb_layout.h"
 #include "tools/dbmake/database_builder.h"
 #include "tools/dbmake/db_description.h"
 
@@ -81,7 +82,7 @@ class DatabaseRequestsTest : public ::testing::Test {
     open_design();
     std::int16_t status = -1;
     ASSERT_EQ(db_server_attach(&status), 0);
-    ASSERT_EQ(request(dbwire::kConnect, "run.db"), 0);
+    ASSERT_EQ(request(protocol::kConnectDatabase, "run.db"), 0);
   }
 
   // A standard request with `text` (length counted with its NUL, or 0 for
@@ -98,7 +99,7 @@ class DatabaseRequestsTest : public ::testing::Test {
 
   // Column `column` of a row, or "<status N>".
   static std::string field(std::int16_t entity, std::int32_t mslink, std::int16_t column) {
-    std::array<char, dbwire::kFieldValueBytes + 8> text;
+    std::array<char, protocol::kFieldValueBytes + 8> text;
     text.fill('#');
     std::int16_t status = -1;
     if (db_getfld(&entity, &mslink, &column, text.data(), &status) != 0) {
@@ -116,13 +117,13 @@ class DatabaseRequestsTest : public ::testing::Test {
 TEST_F(DatabaseRequestsTest, WithoutAnAttachmentNothingIsSent) {
   std::int16_t status = -1, entity = kLines, column = 1, width = 20, count = 64;
   std::int32_t mslink = 1;
-  char text[dbwire::kFieldValueBytes] = "kept";
+  char text[protocol::kFieldValueBytes] = "kept";
   char names[20 * 64] = "kept";
   // Before any host exists: the attach cannot be delivered.
   EXPECT_EQ(db_server_attach(&status), 925);
   EXPECT_EQ(db_server_detach(&status), kNotAttached);
   open_design();
-  EXPECT_EQ(request(dbwire::kConnect, "run.db"), kNotAttached);
+  EXPECT_EQ(request(protocol::kConnectDatabase, "run.db"), kNotAttached);
   EXPECT_EQ(db_nulrec(&entity, &status), kNotAttached);
   EXPECT_EQ(db_getfld(&entity, &mslink, &column, text, &status), kNotAttached);
   EXPECT_EQ(db_fldname(&entity, &width, &count, names, &status), kNotAttached);
@@ -135,13 +136,13 @@ TEST_F(DatabaseRequestsTest, ConnectsOnlyToAnExistingFileAndNeedsAConnection) {
   open_design();
   std::int16_t status = -1;
   ASSERT_EQ(db_server_attach(&status), 0);
-  EXPECT_EQ(request(dbwire::kExecute, "select 1;"), kNotAttached);  // no database yet
-  EXPECT_EQ(request(dbwire::kConnect, "missing.db"), kCannotOpen);
+  EXPECT_EQ(request(protocol::kExecuteStatement, "select 1;"), kNotAttached);  // no database yet
+  EXPECT_EQ(request(protocol::kConnectDatabase, "missing.db"), kCannotOpen);
   EXPECT_FALSE(fs::exists("missing.db"));
-  EXPECT_EQ(request(dbwire::kConnect, "run.dgn"), kCannotOpen);
-  EXPECT_EQ(request(dbwire::kConnect, "run.db"), 0);
+  EXPECT_EQ(request(protocol::kConnectDatabase, "run.dgn"), kCannotOpen);
+  EXPECT_EQ(request(protocol::kConnectDatabase, "run.db"), 0);
   EXPECT_EQ(length_, 0);
-  EXPECT_EQ(request(dbwire::kExecute, "select 1;"), 0);
+  EXPECT_EQ(request(protocol::kExecuteStatement, "select 1;"), 0);
 }
 
 TEST_F(DatabaseRequestsTest, ListsColumnNamesIntoSlots) {
@@ -182,14 +183,14 @@ TEST_F(DatabaseRequestsTest, ReadsFieldsAsText) {
   EXPECT_EQ(field(99, 1, 1), "<status 974>");
 
   // A value longer than the caller's buffer is cut, never overflowed.
-  ASSERT_EQ(request(dbwire::kExecute, "update labels set label=printf('%.300c', 'x') where mslink=1;"), 0);
-  std::array<char, dbwire::kFieldValueBytes + 8> text;
+  ASSERT_EQ(request(protocol::kExecuteStatement, "update labels set label=printf('%.300c', 'x') where mslink=1;"), 0);
+  std::array<char, protocol::kFieldValueBytes + 8> text;
   text.fill('#');
   std::int16_t status = -1, entity = kLabels, column = 2;
   std::int32_t mslink = 1;
   ASSERT_EQ(db_getfld(&entity, &mslink, &column, text.data(), &status), 0);
-  EXPECT_EQ(std::strlen(text.data()), dbwire::kFieldValueBytes - 1);
-  EXPECT_EQ(text[dbwire::kFieldValueBytes], '#');
+  EXPECT_EQ(std::strlen(text.data()), protocol::kFieldValueBytes - 1);
+  EXPECT_EQ(text[protocol::kFieldValueBytes], '#');
 }
 
 TEST_F(DatabaseRequestsTest, EveryStatementTheJoinerSendsRuns) {
@@ -218,11 +219,11 @@ TEST_F(DatabaseRequestsTest, EveryStatementTheJoinerSendsRuns) {
       format("update %s set %s=%s where mslink=%ld;", "lines", "to_id", "77", 2L),
       format("update mscatalog set nextocc=%ld where entitynum=%d;", 2L, kNodes),
   };
-  for (const std::string& sql : statements) EXPECT_EQ(request(dbwire::kExecute, sql), 0) << sql;
+  for (const std::string& sql : statements) EXPECT_EQ(request(protocol::kExecuteStatement, sql), 0) << sql;
   // linear parameters
   for (const char* column : {"slope", "dist", "from_x", "from_y", "high_z", "to_x", "to_y", "low_z"}) {
     const std::string sql = format("update %s set %s=%.2lf where mslink=%ld;", "lines", column, 12.345, 1L);
-    EXPECT_EQ(request(dbwire::kExecute, sql), 0) << sql;
+    EXPECT_EQ(request(protocol::kExecuteStatement, sql), 0) << sql;
   }
 
   EXPECT_EQ(field(kLines, 1, 2), "N2");
@@ -247,19 +248,19 @@ TEST_F(DatabaseRequestsTest, ActiveEntitiesGiveLinkagesOfNewRows) {
 
   // Break rows with a new table: a null record of the new table, attached,
   // makes its next row; the joiner then keys it to the current row.
-  ASSERT_EQ(request(dbwire::kLinkageMode, "NEW"), 0);
+  ASSERT_EQ(request(protocol::kLinkageMode, "NEW"), 0);
   std::int16_t status = -1, entity = kNewBreaks;
   ASSERT_EQ(db_nulrec(&entity, &status), 0);
-  ASSERT_EQ(request(dbwire::kAttachActive, ""), 0);
+  ASSERT_EQ(request(protocol::kAttachActive, ""), 0);
   auto words = linkage();
   EXPECT_EQ(words, (std::array<std::uint16_t, 9>{0x1007, 0, 3969, kNewBreaks, 1, 0, 0, 0, 0}));
-  ASSERT_EQ(request(dbwire::kExecute, "update newbreaks set old_link=2 where mslink=1;"), 0);
+  ASSERT_EQ(request(protocol::kExecuteStatement, "update newbreaks set old_link=2 where mslink=1;"), 0);
 
   // Without a new table: the current row, attached in the new mode, is
   // copied to the next mslink of its table.
-  ASSERT_EQ(request(dbwire::kMakeActive, "select * from breaks where mslink=2;"), 0);
+  ASSERT_EQ(request(protocol::kMakeActive, "select * from breaks where mslink=2;"), 0);
   EXPECT_EQ(length_, 0);
-  ASSERT_EQ(request(dbwire::kAttachActive, ""), 0);
+  ASSERT_EQ(request(protocol::kAttachActive, ""), 0);
   words = linkage();
   EXPECT_EQ(words[3], kBreaks);
   EXPECT_EQ(words[4] | words[5] << 16, 3);
@@ -267,10 +268,10 @@ TEST_F(DatabaseRequestsTest, ActiveEntitiesGiveLinkagesOfNewRows) {
   EXPECT_EQ(field(kBreaks, 1, 1), "1");
 
   // Failures the joiner reports and goes on from.
-  EXPECT_EQ(request(dbwire::kMakeActive, "select * from breaks where mslink=99;"), kNoSuchRow);
+  EXPECT_EQ(request(protocol::kMakeActive, "select * from breaks where mslink=99;"), kNoSuchRow);
   entity = 99;
   EXPECT_EQ(db_nulrec(&entity, &status), kUnknownEntity);
-  EXPECT_EQ(request(dbwire::kLinkageMode, "SIDEWAYS"), kInvalidStatement);
+  EXPECT_EQ(request(protocol::kLinkageMode, "SIDEWAYS"), kInvalidStatement);
 }
 
 TEST_F(DatabaseRequestsTest, ErrorsCarryStatusesAndLeaveTheCallersBuffer) {
@@ -281,11 +282,11 @@ TEST_F(DatabaseRequestsTest, ErrorsCarryStatusesAndLeaveTheCallersBuffer) {
     std::int16_t status;
   };
   const Case cases[] = {
-      {dbwire::kExecute, "update lines set nowhere=1 where mslink=1;", kInvalidStatement},
-      {dbwire::kExecute, "updte lines set to_id='x';", kInvalidStatement},
-      {dbwire::kExecute, "update lines set to_id='x' where mslink=1; delete from lines;", kInvalidStatement},
-      {dbwire::kExecute, "insert into lines (mslink) values (1);", kWriteFailed},
-      {dbwire::kMakeActive, "select * from mscatalog;", kInvalidStatement},
+      {protocol::kExecuteStatement, "update lines set nowhere=1 where mslink=1;", kInvalidStatement},
+      {protocol::kExecuteStatement, "updte lines set to_id='x';", kInvalidStatement},
+      {protocol::kExecuteStatement, "update lines set to_id='x' where mslink=1; delete from lines;", kInvalidStatement},
+      {protocol::kExecuteStatement, "insert into lines (mslink) values (1);", kWriteFailed},
+      {protocol::kMakeActive, "select * from mscatalog;", kInvalidStatement},
       {99, "anything", kUnknownOperation},
   };
   for (const Case& c : cases) {
@@ -299,12 +300,12 @@ TEST_F(DatabaseRequestsTest, ErrorsCarryStatusesAndLeaveTheCallersBuffer) {
 
 TEST_F(DatabaseRequestsTest, AnsweredStatementsSurviveAKilledHost) {
   attach_and_connect();
-  ASSERT_EQ(request(dbwire::kExecute, "update lines set to_id='kept' where mslink=3;"), 0);
-  ASSERT_EQ(request(dbwire::kExecute, "update lines set to_id='lost' where mslink=3; select 1;"), kInvalidStatement);
-  const auto host = static_cast<pid_t>(wire::load<std::int32_t>(connection::tcb_bytes(), tcb::kHostProcessId));
+  ASSERT_EQ(request(protocol::kExecuteStatement, "update lines set to_id='kept' where mslink=3;"), 0);
+  ASSERT_EQ(request(protocol::kExecuteStatement, "update lines set to_id='lost' where mslink=3; select 1;"), kInvalidStatement);
+  const auto host = static_cast<pid_t>(protocol::kTcbHostProcessId.load(connection::tcb_bytes()));
   ASSERT_EQ(kill(host, SIGKILL), 0);
-  for (int i = 0; i < 500 && platform::process_alive(host); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_FALSE(platform::process_alive(host));
+  for (int i = 0; i < 500 && protocol::process_alive(host); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_FALSE(protocol::process_alive(host));
 
   sqlite3* raw = nullptr;
   ASSERT_EQ(sqlite3_open_v2("run.db", &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
@@ -320,13 +321,13 @@ TEST_F(DatabaseRequestsTest, DetachEndsTheAttachment) {
   attach_and_connect();
   std::int16_t status = -1;
   EXPECT_EQ(db_server_detach(&status), 0);
-  EXPECT_EQ(request(dbwire::kExecute, "select 1;"), kNotAttached);
+  EXPECT_EQ(request(protocol::kExecuteStatement, "select 1;"), kNotAttached);
   EXPECT_EQ(db_server_detach(&status), kNotAttached);
   // A new attachment starts without a database.
   ASSERT_EQ(db_server_attach(&status), 0);
-  EXPECT_EQ(request(dbwire::kExecute, "select 1;"), kNotAttached);
-  EXPECT_EQ(request(dbwire::kConnect, "run.db"), 0);
-  EXPECT_EQ(request(dbwire::kExecute, "select 1;"), 0);
+  EXPECT_EQ(request(protocol::kExecuteStatement, "select 1;"), kNotAttached);
+  EXPECT_EQ(request(protocol::kConnectDatabase, "run.db"), 0);
+  EXPECT_EQ(request(protocol::kExecuteStatement, "select 1;"), 0);
 }
 
 }  // namespace

@@ -4,12 +4,12 @@
 // in place; stroking; text inquiry; bad requests; a host killed mid-run.
 
 #include "client/connection/host_connection.h"
-#include "client/connection/tcb_layout.h"
-#include "client/connection/wire.h"
 #include "client/operations/operations.h"
 #include "client/reader/design_reader.hpp"
 #include "client/records/element_words.hpp"
 #include "client/session/session.h"
+#include "protocol/tcb_layout.h"
+#include "protocol/wire.h"
 #include "testsupport/run_program.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +89,7 @@ class OperationsTest : public ::testing::Test {
     ASSERT_EQ(made.exit_status, 0) << made.output;
     std::int16_t status = -1, mode = 1, third = 0;
     ASSERT_EQ(indfpi(nullptr, path_.c_str(), &third, nullptr, &mode, nullptr, &status, nullptr), 0);
-    three_d_ = wire::load<std::int16_t>(connection::tcb_bytes(), tcb::kDimension) == 3;
+    three_d_ = protocol::kTcbDimension.load(connection::tcb_bytes()) == 3;
   }
   void close() { ASSERT_EQ(dedfpi(nullptr), 0); }
   std::string file_bytes() const { return testing::read_file(path_); }
@@ -216,9 +216,9 @@ TEST_F(OperationsTest, PlacesEveryKindAndReadsItBackThroughHostAndReader) {
 TEST_F(OperationsTest, NullSymbologyTakesTheActiveSettingsAndAGivenOneClearsTheLineStyleForOneRequest) {
   open("line level=1 : 0 0 1 1\n");
   auto tcb = connection::tcb_bytes();
-  wire::store(tcb, tcb::kActiveClass, std::int16_t{0x35});
-  wire::store(tcb, tcb::kActiveSymbology, std::int32_t{5 | (7 << 3) | (33 << 8)});
-  wire::store(tcb, tcb::kLineStyle, std::int32_t{9});
+  protocol::kTcbActiveClass.store(tcb, 0x35);
+  protocol::kTcbActiveSymbology.store(tcb, 5 | (7 << 3) | (33 << 8));
+  protocol::kTcbLineStyle.store(tcb, 9);
   const std::int32_t v[] = {0, 0, 10, 10};
   const std::int16_t two = 2, level = 4;
   std::int32_t block = -1, size = 512;
@@ -227,12 +227,12 @@ TEST_F(OperationsTest, NullSymbologyTakesTheActiveSettingsAndAGivenOneClearsTheL
   ASSERT_EQ(lsdfpi_ex(kMode, &level, nullptr, v, &two, &status, nullptr, nullptr, &block, &byte, nullptr, nullptr, m.data(), &size), 0);
   EXPECT_EQ(word(m, 32) & 0x0F, 5);
   EXPECT_EQ(word(m, 36), 5 | (7 << 3) | (33 << 8));
-  EXPECT_EQ(wire::load<std::int32_t>(tcb, tcb::kLineStyle), 9);
+  EXPECT_EQ(protocol::kTcbLineStyle.load(tcb), 9);
   const Symbology sym{1, 1, 1, 1};
   size = 512;
   ASSERT_EQ(lsdfpi_ex(kMode, &level, &sym, v, &two, &status, nullptr, nullptr, &block, &byte, nullptr, nullptr, m.data(), &size), 0);
   EXPECT_EQ(word(m, 36), 1 | (1 << 3) | (1 << 8));
-  EXPECT_EQ(wire::load<std::int32_t>(tcb, tcb::kLineStyle), 9);
+  EXPECT_EQ(protocol::kTcbLineStyle.load(tcb), 9);
 }
 
 TEST_F(OperationsTest, ComplexShapesAndChainsComeBackWithTheirHeaders) {
@@ -572,7 +572,7 @@ TEST_F(OperationsTest, GraphicGroupsKeepTheNextNumber) {
 
 TEST_F(OperationsTest, AHostKilledMidRunLeavesEveryAcknowledgedElement) {
   open("line level=1 : 0 0 1 1\n");
-  const auto host = static_cast<pid_t>(wire::load<std::int32_t>(connection::tcb_bytes(), tcb::kHostProcessId));
+  const auto host = static_cast<pid_t>(protocol::kTcbHostProcessId.load(connection::tcb_bytes()));
   ASSERT_GT(host, 0);
   std::atomic<bool> go{false};
   std::thread killer([&] {

@@ -1,9 +1,7 @@
-#include "client/connection/status_codes.h"
 #include "client/session/radix50.h"
-#include "client/session/resource_file.h"
 #include "client/session/session.h"
-#include "client/session/status_texts.h"
 #include "client/session/tcb_variable_table.h"
+#include "protocol/status.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +26,8 @@ TEST(Radix50Test, EncodesNamesCutOrPaddedToSixCharacters) {
       {"A$?_09", r50(1, 27, 29), r50(29, 30, 39), 0},
       {"NDICESXYZ", r50(14, 4, 9), r50(3, 5, 19), 0},
       {"", 0, 0, 0},
-      {"eu.uor", r50(0, 0, 28), r50(0, 0, 0), status::kRadix50Conversion},
-      {"A-B", r50(1, 0, 2), 0, status::kRadix50Conversion},
+      {"eu.uor", r50(0, 0, 28), r50(0, 0, 0), protocol::kRadix50Conversion},
+      {"A-B", r50(1, 0, 2), 0, protocol::kRadix50Conversion},
   };
   for (const Case& c : cases) {
     Radix50Name encoded = encode_radix50(c.name);
@@ -107,27 +105,6 @@ TEST(TcbVariableTableTest, DecodesRecordsAndElementSizes) {
   resource[2] = 4;  // claims one record more than it holds
   EXPECT_FALSE(decode_tcb_variables(resource, table));
   EXPECT_FALSE(decode_tcb_variables(std::vector<std::uint8_t>{0, 0}, table));
-}
-
-TEST(ResourceFileTest, FindsTypedNumberedResourcesAndRejectsDamage) {
-  const Resource resources[] = {{kTcbVariableResourceType, 1, {1, 2, 3}},
-                                {kTcbVariableResourceType, 2, {4}},
-                                {0x41424344, 1, {}}};
-  std::vector<std::uint8_t> file = encode_resource_file(resources);
-  std::vector<std::uint8_t> data;
-  ASSERT_TRUE(find_resource(file, kTcbVariableResourceType, 1, data));
-  EXPECT_EQ(data, (std::vector<std::uint8_t>{1, 2, 3}));
-  ASSERT_TRUE(find_resource(file, kTcbVariableResourceType, 2, data));
-  EXPECT_EQ(data, (std::vector<std::uint8_t>{4}));
-  EXPECT_TRUE(find_resource(file, 0x41424344, 1, data));
-  EXPECT_TRUE(data.empty());
-  EXPECT_FALSE(find_resource(file, kTcbVariableResourceType, 3, data));
-
-  std::vector<std::uint8_t> truncated(file.begin(), file.end() - 2);
-  EXPECT_FALSE(find_resource(truncated, kTcbVariableResourceType, 2, data)) << "data beyond the end";
-  std::vector<std::uint8_t> foreign = file;
-  foreign[0] = 'X';
-  EXPECT_FALSE(find_resource(foreign, kTcbVariableResourceType, 1, data));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "client/records/element_words.hpp"
 #include "host/editing/design_editor.h"
-#include "host/editing/edit_status.h"
+#include "protocol/status.h"
 #include "tools/dgnmake/description_parser.hpp"
 #include "tools/dgnmake/design_file_builder.hpp"
 #include "tools/dgnmake/element_encoder.hpp"
@@ -90,7 +90,7 @@ TEST_F(EditorFile, ComplexChainMatchesTheFixtureBuilder) {
   ASSERT_EQ(editor_.place(build_line(level(13), {0, 0, 0}, {500, 500, 5}, Dimension::three), p), 0);
   const Point v[] = {{500, 500, 5}, {900, 500, 5}, {900, 900, 9}};
   ASSERT_EQ(editor_.place(build_vertex_element(4, level(13), v, Dimension::three), p), 0);
-  EXPECT_EQ(editor_.place(build_text(level(1), {}, Dimension::three), p), status_code::kInvalidComplexComponent);
+  EXPECT_EQ(editor_.place(build_text(level(1), {}, Dimension::three), p), protocol::kInvalidComplexComponent);
   ASSERT_EQ(editor_.close_complex(0), 0);
 
   const auto d = dgnmake::parse_design_description(
@@ -104,13 +104,13 @@ TEST_F(EditorFile, ComplexChainMatchesTheFixtureBuilder) {
 
 TEST_F(EditorFile, ComplexRequestsOutOfTurn) {
   open("");
-  EXPECT_EQ(editor_.close_complex(1), status_code::kEcmplxBeforeBcmplx);
+  EXPECT_EQ(editor_.close_complex(1), protocol::kEcmplxBeforeBcmplx);
   ASSERT_EQ(editor_.open_complex(level(1)), 0);
-  EXPECT_EQ(editor_.open_complex(level(1)), status_code::kInvalidComplexComponent);
-  EXPECT_EQ(editor_.close_complex(7), status_code::kEcmplxIllegalCode);
+  EXPECT_EQ(editor_.open_complex(level(1)), protocol::kInvalidComplexComponent);
+  EXPECT_EQ(editor_.close_complex(7), protocol::kEcmplxIllegalCode);
   // Still open; closing with nothing in it removes the header.
   const std::uint32_t header = editor_.store().end() - 40;
-  EXPECT_EQ(editor_.close_complex(1), status_code::kInvalidComplexComponent);
+  EXPECT_EQ(editor_.close_complex(1), protocol::kInvalidComplexComponent);
   EXPECT_EQ(word_at(header) & 0x8000, 0x8000);
 }
 
@@ -131,7 +131,7 @@ TEST_F(EditorFile, RewriteAndDeleteActInPlace) {
   std::vector<std::uint8_t> longer = memory;
   client::put_word(longer.data(), 2, static_cast<std::uint16_t>(client::get_word(longer.data(), 2) + 4));
   longer.resize(longer.size() + 8, 0);
-  EXPECT_EQ(editor_.rewrite(ls, longer), status_code::kCantWriteAtPosition);
+  EXPECT_EQ(editor_.rewrite(ls, longer), protocol::kCantWriteAtPosition);
   ASSERT_EQ(editor_.read(ls, back), 0);
   EXPECT_EQ(back, memory);
 
@@ -153,8 +153,8 @@ TEST_F(EditorFile, PositionsThatHoldNoElement) {
   struct Case {
     std::uint32_t position;
     int read_status;
-  } cases[] = {{1537, status_code::kInvalidElement}, {1540, status_code::kInvalidElement},
-               {end, status_code::kAtEndOfFile}, {900000, status_code::kAtEndOfFile}};
+  } cases[] = {{1537, protocol::kInvalidElement}, {1540, protocol::kInvalidElement},
+               {end, protocol::kAtEndOfFile}, {900000, protocol::kAtEndOfFile}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
     EXPECT_EQ(editor_.read(c.position, out), c.read_status);
@@ -171,7 +171,7 @@ TEST_F(EditorFile, DamagedFileIsReadButNeverWritten) {
   ASSERT_EQ(::ftruncate(fd_, 1536 + 52 + 20), 0);
   ASSERT_EQ(editor_.bind(fd_, Dimension::two), 0);
   std::uint32_t p = 0;
-  EXPECT_EQ(editor_.place(build_line(level(1), {}, {1, 1, 0}, Dimension::two), p), status_code::kFileWrite);
+  EXPECT_EQ(editor_.place(build_line(level(1), {}, {1, 1, 0}, Dimension::two), p), protocol::kFileWrite);
   std::vector<std::uint8_t> out;
   EXPECT_EQ(editor_.read(1536, out), 0);
   EXPECT_EQ(file_bytes().size(), 1536u + 52 + 20);

@@ -1,0 +1,59 @@
+#pragma once
+// Every request the library sends and the host serves, by its code.
+
+#include <cstdint>
+
+namespace vornel::protocol {
+
+enum RequestCode : std::int32_t {
+  // Opening and closing.
+  kOpenRequest = 1,
+  kCloseRequest = 2,
+  kFlushRequest = 62,
+  kConnectRequest = 63,
+  kConfigVariableRequest = 134,
+  // Placing elements.
+  kOpenComplex = 3,
+  kCloseComplex = 4,
+  kPlaceLine = 5,
+  kPlaceLineString = 6,
+  kPlaceCurve = 7,
+  kPlaceShape = 8,
+  kPlaceEllipse = 11,
+  kPlaceEllipse3d = 12,
+  kPlaceText = 13,
+  kPlaceTextNode = 14,
+  kPlaceText3d = 15,
+  kGraphicGroup = 20,
+  kPlaceLineEx = 30,
+  kPlaceLineStringEx = 31,
+  kPlaceCurveEx = 32,
+  kPlaceShapeEx = 33,
+  kPlaceTextEx = 38,
+  kPlaceBspline = 141,
+  // Reading, rewriting, deleting and stroking elements.
+  kReadElement = 18,
+  kTextInquiry = 25,
+  kDeleteElement = 26,
+  kStrokeElement = 78,
+  kReadElementAt = 125,
+  kWriteElementAt = 126,
+  kStrokeBspline = 150,
+  // The database server.
+  kServerAttachRequest = 93,
+  kDatabaseRequest = 176,
+};
+
+// Operations of the database request (176).
+enum DatabaseOperation : std::int32_t {
+  kExecuteStatement = 3,  // one SQL statement
+  kConnectDatabase = 5,   // connect to the database the text names
+  kMakeActive = 6,        // the row a select finds becomes the active entity
+  kAttachActive = 10,     // linkage of the active entity (a new row when null)
+  kLinkageMode = 23,      // "NEW": attaching makes a new row
+  kNullActive = 32,       // a null active entity for an entity number
+  kGetField = 34,         // one column of one row as text
+  kFieldNames = 44,       // column names of a table
+};
+
+}  // namespace vornel::protocol
