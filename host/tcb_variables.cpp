@@ -13,7 +13,7 @@ using protocol::kElementSize4;
 using protocol::kElementSize8;
 constexpr std::uint8_t kReadable = protocol::kTcbVariableReadable;
 
-constexpr protocol::TcbVariableRecord kVariables[] = {
+const protocol::TcbVariableRecord kVariables[] = {
     {"GRAFIC", kReadable, tcb_offset::kGraphicGroup, format_word(kElementSize2, 1)},
     {"NDICES", kReadable, protocol::kTcbDimension.offset, format_word(kElementSize2, 1)},
     {"EU.MU", kReadable, tcb_offset::kSubunitsPerMaster, format_word(kElementSize4, 1)},

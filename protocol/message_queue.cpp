@@ -2,8 +2,8 @@
 
 #include "protocol/object_names.h"
 #include "protocol/process.h"
+#include "protocol/request_record.h"
 #include "protocol/status.h"
-#include "protocol/wire.h"
 
 #include <cerrno>
 #include <vector>
@@ -145,7 +145,7 @@ void MessageQueue::refresh_peer(int slot, std::int32_t id) {
 }
 
 int MessageQueue::post(std::span<std::byte> message, NamedEvent* target) {
-  store(message, 8, static_cast<std::int32_t>(current_process_id()));
+  kRecordSender.store(message, static_cast<std::int32_t>(current_process_id()));
   if (!lock()) return kMutexTimeout;
   QueueImage queue = image();
   int result = queue.post(message);

@@ -233,4 +233,19 @@ struct GraphicGroupFields {
 };
 inline constexpr GraphicGroupFields kGraphicGroupFields{};
 
+// The fixed areas do not run into each other.
+static_assert(kLineExTail.size + 4 <= kLineExFields.points.offset);
+static_assert(kLineStringExTail.size + 4 <= kVertexExFields.vertices.offset);
+static_assert(kTextExTail.size + 2 <= kTextExFields.characters);
+static_assert(kEllipseFields.rotation.end() <= kEllipseFields.attributes);
+static_assert(kEllipse3dFields.matrix.end(9) <= kEllipse3dFields.attributes);
+static_assert(kText3dFields.matrix.end(9) <= kText3dFields.origin.offset);
+static_assert(kTextNodeParameters.reserved.end() <= kTextNodeFields.matrix.offset);
+static_assert(kTextNodeFields.matrix.end(4) <= kTextNodeFields.origin.offset);
+static_assert(kTextFields.origin.end(3) <= kTextFields.characters);
+static_assert(kTextNodeFields.origin.end(3) <= kTextNodeFields.characters);
+static_assert(kBsplineFields.poles.end(3 * kBsplineFields.max_poles) <= kBsplineFields.weights.offset);
+static_assert(kBsplineFields.weights.end(kBsplineFields.max_poles) <= kBsplineFields.knots.offset);
+static_assert(kBsplineFields.knots.end(kBsplineFields.max_poles) <= kBsplineFields.attributes);
+
 }  // namespace vornel::protocol

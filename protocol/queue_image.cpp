@@ -1,5 +1,6 @@
 #include "protocol/queue_image.h"
 
+#include "protocol/request_record.h"
 #include "protocol/status.h"
 #include "protocol/wire.h"
 
@@ -54,7 +55,7 @@ int QueueImage::post(std::span<const std::byte> message) {
   const int index = message_count();
   set_i32(descriptor(index), first);
   set_i32(descriptor(index) + 4, static_cast<std::int32_t>(length));
-  set_i32(descriptor(index) + 8, load<std::int32_t>(message, 0));
+  set_i32(descriptor(index) + 8, kRecordType.load(message));
   set_i32(kFreeHeadOffset, current);
   set_i32(block(last), -1);
 

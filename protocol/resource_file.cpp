@@ -1,6 +1,6 @@
 #include "protocol/resource_file.h"
 
-#include "protocol/wire.h"
+#include "protocol/field.h"
 
 #include <fstream>
 #include <iterator>
@@ -10,7 +10,10 @@ namespace vornel::protocol {
 namespace {
 
 constexpr char kMagic[4] = {'V', 'R', 'S', 'C'};
+constexpr Field<std::uint32_t> kCount{4};
 constexpr std::size_t kHead = 8;
+// The fields of an entry, from the entry's start.
+constexpr Field<std::uint32_t> kEntryType{0}, kEntryId{4}, kEntryOffset{8}, kEntryLength{12};
 constexpr std::size_t kEntry = 16;
 // dgnhost.rsc is small; a larger file is not one of ours.
 constexpr std::size_t kMaxFileBytes = 16u << 20;
@@ -25,13 +28,13 @@ std::vector<std::uint8_t> encode_resource_file(std::span<const Resource> resourc
   for (const Resource& r : resources) total += r.data.size();
   std::vector<std::uint8_t> out(total, 0);
   std::copy(std::begin(kMagic), std::end(kMagic), out.begin());
-  store(as_bytes(out), 4, static_cast<std::uint32_t>(resources.size()));
+  kCount.store(as_bytes(out), static_cast<std::uint32_t>(resources.size()));
   for (std::size_t i = 0; i < resources.size(); ++i) {
-    const std::size_t entry = kHead + kEntry * i;
-    store(as_bytes(out), entry, resources[i].type);
-    store(as_bytes(out), entry + 4, resources[i].id);
-    store(as_bytes(out), entry + 8, static_cast<std::uint32_t>(offset));
-    store(as_bytes(out), entry + 12, static_cast<std::uint32_t>(resources[i].data.size()));
+    const auto entry = as_bytes(out).subspan(kHead + kEntry * i, kEntry);
+    kEntryType.store(entry, resources[i].type);
+    kEntryId.store(entry, resources[i].id);
+    kEntryOffset.store(entry, static_cast<std::uint32_t>(offset));
+    kEntryLength.store(entry, static_cast<std::uint32_t>(resources[i].data.size()));
     std::copy(resources[i].data.begin(), resources[i].data.end(), out.begin() + static_cast<std::ptrdiff_t>(offset));
     offset += resources[i].data.size();
   }
@@ -49,14 +52,13 @@ bool find_resource(std::span<const std::uint8_t> file, std::uint32_t type, std::
                    std::vector<std::uint8_t>& data) {
   auto bytes = std::as_bytes(file);
   if (file.size() < kHead || !std::equal(std::begin(kMagic), std::end(kMagic), file.begin())) return false;
-  const auto count = load<std::uint32_t>(bytes, 4);
+  const auto count = kCount.load(bytes);
   if (count > (file.size() - kHead) / kEntry) return false;
   for (std::uint32_t i = 0; i < count; ++i) {
-    const std::size_t entry = kHead + kEntry * i;
-    if (load<std::uint32_t>(bytes, entry) != type || load<std::uint32_t>(bytes, entry + 4) != id)
-      continue;
-    const std::size_t offset = load<std::uint32_t>(bytes, entry + 8);
-    const std::size_t length = load<std::uint32_t>(bytes, entry + 12);
+    const auto entry = bytes.subspan(kHead + kEntry * i, kEntry);
+    if (kEntryType.load(entry) != type || kEntryId.load(entry) != id) continue;
+    const std::size_t offset = kEntryOffset.load(entry);
+    const std::size_t length = kEntryLength.load(entry);
     if (offset > file.size() || length > file.size() - offset) return false;
     data.assign(file.begin() + static_cast<std::ptrdiff_t>(offset),
                 file.begin() + static_cast<std::ptrdiff_t>(offset + length));

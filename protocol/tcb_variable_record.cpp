@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace vornel::protocol {
 
 namespace {
 
 constexpr std::size_t kHeadBytes = 4;
+constexpr std::size_t kCountAt = 2;
 constexpr std::size_t kRecordBytes = 20;
 constexpr std::size_t kNameBytes = 7;
 constexpr std::size_t kTypeAt = 7, kOffsetAt = 8, kFormatAt = 12;
@@ -22,10 +24,10 @@ std::uint16_t element_size(std::uint32_t format_word) { return kElementSizes[for
 std::vector<std::uint8_t> encode_tcb_variables(std::span<const TcbVariableRecord> records) {
   std::vector<std::uint8_t> out(kHeadBytes + kRecordBytes * records.size(), 0);
   const auto bytes = std::as_writable_bytes(std::span(out));
-  store(bytes, 2, static_cast<std::uint16_t>(records.size()));
+  store(bytes, kCountAt, static_cast<std::uint16_t>(records.size()));
   for (std::size_t i = 0; i < records.size(); ++i) {
     const std::size_t at = kHeadBytes + kRecordBytes * i;
-    const std::string_view name = records[i].name.substr(0, kNameBytes - 1);
+    const std::string_view name = std::string_view(records[i].name).substr(0, kNameBytes - 1);
     std::memcpy(out.data() + at, name.data(), name.size());
     out[at + kTypeAt] = records[i].type;
     store(bytes, at + kOffsetAt, records[i].offset);
@@ -37,14 +39,14 @@ std::vector<std::uint8_t> encode_tcb_variables(std::span<const TcbVariableRecord
 bool decode_tcb_variables(std::span<const std::uint8_t> resource, std::vector<TcbVariableRecord>& records) {
   const auto bytes = std::as_bytes(resource);
   if (resource.size() < kHeadBytes) return false;
-  const std::size_t count = load<std::uint16_t>(bytes, 2);
+  const std::size_t count = load<std::uint16_t>(bytes, kCountAt);
   if (count > (resource.size() - kHeadBytes) / kRecordBytes) return false;
   records.clear();
   records.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t at = kHeadBytes + kRecordBytes * i;
     const char* name = reinterpret_cast<const char*>(resource.data() + at);
-    records.push_back({std::string_view(name, strnlen(name, kNameBytes)), resource[at + kTypeAt],
+    records.push_back({std::string(name, strnlen(name, kNameBytes)), resource[at + kTypeAt],
                        load<std::uint32_t>(bytes, at + kOffsetAt), load<std::uint32_t>(bytes, at + kFormatAt)});
   }
   return true;

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 #include <span>
-#include <string_view>
+#include <string>
 #include <vector>
 
 namespace vornel::protocol {
@@ -21,7 +21,7 @@ inline constexpr std::uint32_t kTcbVariableResourceId = 1;
 inline constexpr std::uint8_t kTcbVariableReadable = 1;
 
 struct TcbVariableRecord {
-  std::string_view name;
+  std::string name;
   std::uint8_t type;
   std::uint32_t offset;
   std::uint32_t format;
@@ -35,8 +35,7 @@ std::uint16_t element_size(std::uint32_t format_word);
 constexpr std::uint32_t element_count(std::uint32_t format_word) { return (format_word >> 4) & 0xfff; }
 
 std::vector<std::uint8_t> encode_tcb_variables(std::span<const TcbVariableRecord> records);
-// False when the resource is shorter than its count says. The names point
-// into `resource`.
+// False when the resource is shorter than its count says.
 bool decode_tcb_variables(std::span<const std::uint8_t> resource, std::vector<TcbVariableRecord>& records);
 
 }  // namespace vornel::protocol

@@ -30,5 +30,37 @@ TEST(ResourceFileTest, FindsTypedNumberedResourcesAndRejectsDamage) {
   EXPECT_FALSE(find_resource(foreign, kTcbVariableResourceType, 1, data));
 }
 
+TEST(TcbVariableRecordTest, DecodesWhatTheHostEncodes) {
+  const TcbVariableRecord records[] = {
+      {"GRAFIC", kTcbVariableReadable, 1336, format_word(kElementSize2, 1)},
+      {"GOXUOR", kTcbVariableReadable, 0x11240, format_word(kElementSize8, 3)},
+      {"EU.MU", 2, 1112, format_word(kElementSize4, 1)},
+  };
+  const std::vector<std::uint8_t> resource = encode_tcb_variables(records);
+  ASSERT_EQ(resource.size(), 4u + 20u * 3u);
+  std::vector<TcbVariableRecord> decoded;
+  ASSERT_TRUE(decode_tcb_variables(resource, decoded));
+  ASSERT_EQ(decoded.size(), 3u);
+  for (std::size_t i = 0; i < decoded.size(); ++i) {
+    EXPECT_EQ(decoded[i].name, records[i].name);
+    EXPECT_EQ(decoded[i].type, records[i].type);
+    EXPECT_EQ(decoded[i].offset, records[i].offset);
+    EXPECT_EQ(decoded[i].format, records[i].format);
+  }
+  EXPECT_EQ(element_size(decoded[1].format) * element_count(decoded[1].format), 24u);
+
+  const std::vector<std::uint8_t> short_by_one(resource.begin(), resource.end() - 1);
+  EXPECT_FALSE(decode_tcb_variables(short_by_one, decoded)) << "the last record is cut";
+}
+
+TEST(TcbVariableRecordTest, ANameLongerThanSixCharactersIsCut) {
+  const TcbVariableRecord records[] = {{"TOOLONGNAME", kTcbVariableReadable, 8, format_word(kElementSize1, 1)}};
+  std::vector<TcbVariableRecord> decoded;
+  ASSERT_TRUE(decode_tcb_variables(encode_tcb_variables(records), decoded));
+  ASSERT_EQ(decoded.size(), 1u);
+  EXPECT_EQ(decoded[0].name, "TOOLON");
+  EXPECT_EQ(decoded[0].type, kTcbVariableReadable);
+}
+
 }  // namespace
 }  // namespace vornel::protocol
