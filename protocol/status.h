@@ -58,8 +58,9 @@ inline constexpr int kCantWriteAtPosition = 1013;
 inline constexpr int kPolesBelowOrder = 1014;
 
 // Codes outside the table (they print as "Unknown").
-// A B-spline placement whose curve type or flags are out of range.
-inline constexpr int kInvalidBsplineParameters = 1019;
+// Arguments out of range: a B-spline's curve type or flags, a dimension
+// other than 2 or 3.
+inline constexpr int kInvalidParameters = 1019;
 // Close reply of a host that is about to exit.
 inline constexpr int kHostExiting = 1021;
 

@@ -142,7 +142,7 @@ static_assert(in_table(kNonexistentRequest) && in_table(kInvalidGraphicGroupNumb
               in_table(kDeleteComplexElement) && in_table(kCouldNotExecHost) && in_table(kHostTimedOut) &&
               in_table(kNoDatabaseServer) && in_table(kAtEndOfFile) && in_table(kCantWriteAtPosition) &&
               in_table(kPolesBelowOrder));
-static_assert(!in_table(kInvalidBsplineParameters) && !in_table(kHostExiting));
+static_assert(!in_table(kInvalidParameters) && !in_table(kHostExiting));
 
 }  // namespace
 

@@ -18,7 +18,7 @@ int bcdfpi(const std::int16_t* mode_pair, const std::int16_t* level, const Symbo
                      d = value(flag_d), n = value(pole_count), k = value(knot_count), o = value(order);
   auto flag = [](std::int16_t f) { return f == 0 || f == 1; };
   if (type < 0 || type > 7 || !flag(a) || !flag(r) || !flag(c) || !flag(d))
-    return set_status(status, protocol::kInvalidBsplineParameters);
+    return set_status(status, protocol::kInvalidParameters);
   if (a == 1 && (n < 1 || n > 100 || o > n || n > 101)) return set_status(status, protocol::kPolesBelowOrder);
   const protocol::BsplineFields& fields = protocol::kBsplineFields;
   // The request has room for 101 poles, weights and knots; more would overrun it.

@@ -9,6 +9,7 @@
 #include "client/records/dgn_size.hpp"
 #include "client/records/element_header.hpp"
 #include "client/session/session.h"
+#include "protocol/status.h"
 #include "toolkit/complex/chain_merge.h"
 #include "toolkit/complex/component_vertices.h"
 
@@ -20,7 +21,7 @@ using complex::Vertices;
 namespace element = client::element;
 
 constexpr int kUnreadableComponentExit = 97;
-constexpr int16_t kEndOfFileStatus = 1011;
+constexpr int16_t kEndOfFileStatus = protocol::kAtEndOfFile;
 constexpr int kMaxBsplineParts = 4;  // header, poles, knots, weights
 // Valid design files never nest complex chains; deeper nesting than this
 // adds no vertices rather than exhausting the stack.

@@ -1,5 +1,7 @@
 #include "toolkit/output/output_data.h"
 
+#include "protocol/status.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -12,9 +14,9 @@ namespace {
 // Estimated element size (words) above which a warning is printed.
 constexpr int32_t kElementWordLimit = 768;
 // Status given back for a call whose arrays do not hold what it names.
-constexpr int16_t kBadChainStatus = 905;
-constexpr int16_t kBadDimensionStatus = 1019;
-constexpr int16_t kShapeTooLarge = 905;
+constexpr int16_t kBadChainStatus = protocol::kTooManyVertices;
+constexpr int16_t kBadDimensionStatus = protocol::kInvalidParameters;
+constexpr int16_t kShapeTooLarge = protocol::kTooManyVertices;
 
 // Everything a piece placement needs besides the piece itself.
 struct Placement {
