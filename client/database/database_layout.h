@@ -2,7 +2,7 @@
 // The database requests as they travel between the library and the design
 // host: request codes, operation numbers, offsets and reply sizes.
 
-#include "client/records/linkages.hpp"
+#include "format/linkages.h"
 
 #include <array>
 #include <cstddef>
@@ -61,9 +61,9 @@ inline constexpr std::size_t kActiveReplyBytes = 32;
 inline constexpr std::size_t kFieldValueBytes = 256;
 
 inline std::array<std::uint16_t, kActiveLinkageWords> active_linkage(std::uint16_t entity, std::uint32_t mslink) {
-  return {static_cast<std::uint16_t>(client::kUserDataLinkageBit | (kActiveLinkageLength - 1)),
+  return {static_cast<std::uint16_t>(format::kUserDataLinkageBit | (kActiveLinkageLength - 1)),
           0,
-          client::kDatabaseUserId,
+          format::kDatabaseUserId,
           entity,
           static_cast<std::uint16_t>(mslink & 0xFFFF),
           static_cast<std::uint16_t>(mslink >> 16),

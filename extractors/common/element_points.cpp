@@ -5,13 +5,13 @@
 #include <cstring>
 #include <limits>
 
-#include "client/records/element_header.hpp"
-#include "client/records/element_words.hpp"
+#include "format/element_header.h"
+#include "format/element_words.h"
 
 namespace vornel::extract {
 namespace {
 
-namespace el = client::element;
+namespace el = format::element;
 
 // Memory-form offsets of the origins, 2-D and 3-D.
 constexpr std::size_t kLineStart = 40;
@@ -29,12 +29,12 @@ constexpr std::size_t kCurveControlPoints = 2;  // at each end
 
 std::size_t record_bytes(std::span<const std::uint8_t> element) {
   if (element.size() < 4) return 0;
-  const std::size_t words = std::size_t{client::get_word(element.data(), 2)} + 2;
+  const std::size_t words = std::size_t{format::get_word(element.data(), 2)} + 2;
   return std::min(words * 2, element.size());
 }
 
 std::int32_t long_at(std::span<const std::uint8_t> e, std::size_t offset) {
-  return static_cast<std::int32_t>(client::get_long(e.data(), offset));
+  return static_cast<std::int32_t>(format::get_long(e.data(), offset));
 }
 
 std::int32_t truncated(double value) {
@@ -78,8 +78,8 @@ PointsResult read_element_points(std::span<const std::uint8_t> element, int dime
                                  bool curve_by_vertices, std::vector<Vertex>& out) {
   out.clear();
   const std::span<const std::uint8_t> e = element.first(record_bytes(element));
-  if (e.size() < client::kMemoryBodyOffset) return PointsResult::malformed;
-  const int type = client::element_type(client::get_word(e.data(), 0));
+  if (e.size() < format::kMemoryBodyOffset) return PointsResult::malformed;
+  const int type = format::element_type(format::get_word(e.data(), 0));
   bool read = false;
   switch (type) {
     case el::cell_header:
@@ -108,7 +108,7 @@ PointsResult read_element_points(std::span<const std::uint8_t> element, int dime
     case el::curve: {
       if (type == el::curve && !curve_by_vertices) return PointsResult::other_kind;
       if (e.size() < kFirstVertex) return PointsResult::malformed;
-      const std::size_t count = client::get_word(e.data(), kVertexCount);
+      const std::size_t count = format::get_word(e.data(), kVertexCount);
       read = integer_vertices(e, kFirstVertex, count, dimension, out);
       if (read && type == el::curve) {
         if (out.size() <= 2 * kCurveControlPoints) return PointsResult::malformed;

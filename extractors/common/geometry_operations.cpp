@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "client/operations/operations.h"
-#include "client/records/element_header.hpp"
+#include "format/element_header.h"
 #include "toolkit/complex/type12_to_verts.h"
 
 namespace vornel::extract {

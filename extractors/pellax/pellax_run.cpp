@@ -11,8 +11,8 @@
 
 #include "client/connection/host_connection.h"
 #include "client/reader/design_reader.hpp"
-#include "client/records/element_header.hpp"
-#include "client/records/element_words.hpp"
+#include "format/element_header.h"
+#include "format/element_words.h"
 #include "client/session/session.h"
 #include "extractors/common/element_points.h"
 #include "extractors/common/geometry_operations.h"
@@ -28,7 +28,7 @@
 namespace vornel::pellax {
 namespace {
 
-namespace el = client::element;
+namespace el = format::element;
 
 
 // Exit codes.
@@ -203,9 +203,9 @@ void Run::write_records(const ElementBuffer& element, std::int32_t position,
                         std::int32_t file_position) {
   const std::span<const std::uint8_t> bytes = bytes_of(element);
   const std::uint16_t first = element[0];
-  const int type = client::element_type(first);
-  const int level = client::element_level(first);
-  const std::uint16_t symbology = client::get_word(bytes.data(), client::kMemorySymbologyOffset);
+  const int type = format::element_type(first);
+  const int level = format::element_level(first);
+  const std::uint16_t symbology = format::get_word(bytes.data(), format::kMemorySymbologyOffset);
   const auto count = static_cast<int>(vertices_.size());
   const std::int64_t before = file_records_;
 
@@ -224,7 +224,7 @@ void Run::write_records(const ElementBuffer& element, std::int32_t position,
     // control points; other elements count the points taken.
     int vertex_word = count;
     if (type == el::line_string || type == el::shape || type == el::curve) {
-      vertex_word = client::get_word(bytes.data(), 40);
+      vertex_word = format::get_word(bytes.data(), 40);
     }
     if (!(vertex_word - 1 > o_.v_check)) return;
   }
@@ -249,11 +249,11 @@ int Run::process_element(const ElementBuffer& element, const client::ScanPositio
                          bool is_design) {
   const std::span<const std::uint8_t> bytes = bytes_of(element);
   const std::uint16_t first = element[0];
-  const int type = client::element_type(first);
-  const std::uint16_t symbology = client::get_word(bytes.data(), client::kMemorySymbologyOffset);
+  const int type = format::element_type(first);
+  const std::uint16_t symbology = format::get_word(bytes.data(), format::kMemorySymbologyOffset);
   if (o_.debug) {
     std::printf("\nelement %d: level %d type %d style %d weight %d",
-                static_cast<int>(total_records_), client::element_level(first), type,
+                static_cast<int>(total_records_), format::element_level(first), type,
                 symbology & 7, (symbology >> 3) & 31);
   }
   if (!passes_symbology(symbology)) return 0;
@@ -263,7 +263,7 @@ int Run::process_element(const ElementBuffer& element, const client::ScanPositio
     if (!n_e) return 0;
   }
   if (!handled_type(type)) return 0;
-  if (client::is_complex_component(first) && type != el::text_node) return 0;
+  if (format::is_complex_component(first) && type != el::text_node) return 0;
 
   const auto file_position = static_cast<std::int32_t>(at.block * 512 + at.word * 2);
   const std::int32_t position = is_design ? file_position : pointlist::kUneditablePosition;
@@ -313,7 +313,7 @@ int Run::scan(bool is_design) {
       return kExitScanError;
     }
     last_position_ = at;
-    if (client::is_deleted(element[0])) {
+    if (format::is_deleted(element[0])) {
       std::printf("\n\nDeleted element selected from file\nCheck input file for currency");
       return kExitDeleted;
     }

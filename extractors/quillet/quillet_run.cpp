@@ -12,8 +12,8 @@
 
 #include "client/connection/host_connection.h"
 #include "client/listfile/element_list.hpp"
-#include "client/records/element_header.hpp"
-#include "client/records/element_words.hpp"
+#include "format/element_header.h"
+#include "format/element_words.h"
 #include "client/session/session.h"
 #include "extractors/common/element_points.h"
 #include "extractors/common/geometry_operations.h"
@@ -25,7 +25,7 @@
 namespace vornel::quillet {
 namespace {
 
-namespace el = client::element;
+namespace el = format::element;
 
 constexpr std::int32_t kFetchWords = 3120;  // the element and three B-spline components
 constexpr std::int32_t kListRecordBytes = 72;
@@ -56,8 +56,8 @@ std::span<const std::uint8_t> element_bytes(const std::uint16_t* words, std::siz
 }
 
 std::int32_t reference_position(const ListRecord& reference) {
-  const std::uint32_t block = client::get_word(reference.data(), 8);
-  const std::uint32_t byte = client::get_word(reference.data(), 10);
+  const std::uint32_t block = format::get_word(reference.data(), 8);
+  const std::uint32_t byte = format::get_word(reference.data(), 10);
   return static_cast<std::int32_t>(block * 512 + byte % 512);
 }
 
@@ -169,7 +169,7 @@ int Run::points_of(int kind, std::span<const std::uint8_t> element, const ListRe
       const std::size_t room = element_.size() - extract::kElementWords * static_cast<std::size_t>(n + 1);
       ElementBuffer fetched{};
       if (const int failed = fetch(next, fetched.data()); failed != 0) return failed;
-      const int type = client::element_type(fetched[0]);
+      const int type = format::element_type(fetched[0]);
       if (type != el::bspline_pole && type != el::bspline_knot && type != el::bspline_weight) {
         pending_.emplace(fetched, next);
         break;
@@ -214,12 +214,12 @@ int Run::loop(extract::SettingsFile& settings) {
     }
     const std::span<const std::uint8_t> element = element_bytes(element_.data(), extract::kElementWords);
     const std::uint16_t first = element_[0];
-    if (client::is_deleted(first)) {
+    if (format::is_deleted(first)) {
       std::printf("\n\nDeleted element found in list file\nCheck input file for currency");
       dedfpi(nullptr);
       return kExitDeleted;
     }
-    const int type = client::element_type(first);
+    const int type = format::element_type(first);
     switch (type) {
       case el::cell_header: case el::line: case el::line_string: case el::shape:
       case el::text_node: case el::curve: case el::complex_chain: case el::ellipse:
@@ -228,19 +228,19 @@ int Run::loop(extract::SettingsFile& settings) {
       default:
         continue;
     }
-    if (client::is_complex_component(first)) continue;
+    if (format::is_complex_component(first)) continue;
     if (const int failed = points_of(type, element, reference); failed != 0) {
       close_all();
       dedfpi(nullptr);
       return failed;
     }
-    const std::uint16_t symbology = client::get_word(element.data(), client::kMemorySymbologyOffset);
+    const std::uint16_t symbology = format::get_word(element.data(), format::kMemorySymbologyOffset);
     extract::ElementRecords records;
     records.position = reference_position(reference);
     records.point_like = extract::is_point_like(type);
     if (o_.weights.option() != extract::WeightOption::none) {
       records.weight = static_cast<std::int16_t>(
-          o_.weights.weight_of(type, symbology >> 8, client::element_level(first)));
+          o_.weights.weight_of(type, symbology >> 8, format::element_level(first)));
     }
     const std::int64_t before = count;
     count += points_->write_element(vertices_, records);

@@ -22,7 +22,7 @@ void place_text(HostSession& session, std::span<const std::byte> request, Reply&
   const bool node = code == operations::kPlaceTextNode;
   const bool extended = code == operations::kPlaceTextEx;
   const bool three_d = code == operations::kPlaceText3d;
-  if (three_d && editor->dimension() != client::Dimension::three) {
+  if (three_d && editor->dimension() != format::Dimension::three) {
     reply.set_status(918);
     return;
   }

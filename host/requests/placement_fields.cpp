@@ -79,8 +79,8 @@ void place_and_reply(HostSession&, editing::DesignEditor& editor, editing::Build
 }
 
 bool read_points(std::span<const std::byte> request, std::size_t offset, std::size_t count,
-                 client::Dimension dimension, std::vector<editing::Point>& points) {
-  const std::size_t stride = dimension == client::Dimension::three ? 12 : 8;
+                 format::Dimension dimension, std::vector<editing::Point>& points) {
+  const std::size_t stride = dimension == format::Dimension::three ? 12 : 8;
   if (offset + count * stride > request.size()) return false;
   points.clear();
   for (std::size_t i = 0; i < count; ++i, offset += stride) {

@@ -13,12 +13,12 @@ namespace {
 
 // Byte count at 24, continuation 28, result 32, vertices from 36; a stroke
 // that does not fit the bytes asked for is refused with 972.
-void reply_vertices(const editing::StrokeResult& stroked, std::uint32_t most, client::Dimension dimension, Reply& reply) {
+void reply_vertices(const editing::StrokeResult& stroked, std::uint32_t most, format::Dimension dimension, Reply& reply) {
   if (stroked.status != 0) {
     reply.set_status(stroked.status);
     return;
   }
-  const std::size_t stride = dimension == client::Dimension::three ? 12 : 8;
+  const std::size_t stride = dimension == format::Dimension::three ? 12 : 8;
   const std::size_t bytes = stroked.vertices.size() * stride;
   if (bytes > most) {
     reply.set_status(editing::status_code::kBufferTooLarge);

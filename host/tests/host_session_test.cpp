@@ -6,8 +6,8 @@
 #include "client/connection/tcb_layout.h"
 #include "client/operations/operations.h"
 #include "client/platform/process.h"
-#include "client/records/element_header.hpp"
-#include "client/records/element_words.hpp"
+#include "format/element_header.h"
+#include "format/element_words.h"
 #include "client/session/session.h"
 #include "host/header_only_design.h"
 #include "testsupport/squatted_object.h"
@@ -260,7 +260,7 @@ TEST_F(HostSessionTest, OpeningReadingAndClosingKeepsTheFileByteForByte) {
     if (after.size() < std::max(before.size(), padded)) continue;
     EXPECT_TRUE(std::equal(before.begin(), before.begin() + end_mark, after.begin()));
     EXPECT_EQ(after[end_mark + 1], 3) << "type of the appended element";
-    EXPECT_EQ(client::get_word(after.data(), end_mark + kLineBytes), client::kEndOfDesign);
+    EXPECT_EQ(format::get_word(after.data(), end_mark + kLineBytes), format::kEndOfDesign);
     EXPECT_TRUE(std::equal(before.begin() + std::min<std::size_t>(before.size(), end_mark + kLineBytes + 2),
                            before.end(), after.begin() + end_mark + kLineBytes + 2));
   }

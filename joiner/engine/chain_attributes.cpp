@@ -5,7 +5,7 @@
 #include <string>
 
 #include "client/database/database.h"
-#include "client/records/element_words.hpp"
+#include "format/element_words.h"
 #include "client/session/session.h"
 #include "joiner/console_print.h"
 #include "joiner/engine/element_fields.h"
@@ -62,7 +62,7 @@ void capture_chain_attributes(JoinRun& run) {
   chain.low_z = cfg.z_zero ? 0 : e.low_z();
   chain.high_z = cfg.z_zero ? 0 : e.high_z();
 
-  if (cfg.gg_zero) client::put_word(bytes, client::kGraphicGroupOffset, 0);
+  if (cfg.gg_zero) format::put_word(bytes, format::kGraphicGroupOffset, 0);
   chain.graphic_group = e.graphic_group();
   if (cfg.gg_db) {
     std::int32_t mslink = 0;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "client/operations/operations.h"
-#include "client/records/element_header.hpp"
+#include "format/element_header.h"
 #include "joiner/console_print.h"
 #include "joiner/diag.h"
 #include "joiner/engine/element_fields.h"
@@ -15,7 +15,7 @@
 namespace vornel::joiner {
 namespace {
 
-namespace el = client::element;
+namespace el = format::element;
 
 constexpr std::int32_t kMaxStrokedVertices = 1022;
 constexpr int kMaxBsplineComponents = 3;
@@ -75,7 +75,7 @@ std::int32_t stroke_curve(JoinRun& run) {
   std::int32_t position = run.current.position;
   const std::uint16_t* previous = parts[0];
   for (int i = 0; i < kMaxBsplineComponents; ++i) {
-    const int previous_type = client::element_type(previous[0]);
+    const int previous_type = format::element_type(previous[0]);
     const std::int32_t next = previous_type == el::bspline_knot || previous_type == el::bspline_weight
                                   ? position + 2 * previous[1]
                                   : position + 2 * previous[1] - 2;
@@ -87,7 +87,7 @@ std::int32_t stroke_curve(JoinRun& run) {
         print(run.out, "\nError %d in ms_read_element @ %ld", status, static_cast<long>(next));
       break;
     }
-    const int type = client::element_type(component[0]);
+    const int type = format::element_type(component[0]);
     if (type != el::bspline_pole && type != el::bspline_knot && type != el::bspline_weight) break;
     parts[static_cast<std::size_t>(part_count++)] = component.data();
     previous = component.data();
@@ -137,7 +137,7 @@ VertexSource load_element_vertices(JoinRun& run, bool start_element) {
       break;
     case el::line_string:
     case el::shape:
-      current.linepts = take_vertices(run, bytes + 44, element_room - 44, 0, client::get_word(bytes, 40));
+      current.linepts = take_vertices(run, bytes + 44, element_room - 44, 0, format::get_word(bytes, 40));
       break;
     case el::curve:
       if (run.cfg.stroke_curves) {
@@ -146,7 +146,7 @@ VertexSource load_element_vertices(JoinRun& run, bool start_element) {
         source = VertexSource::stroked;
       } else {
         current.linepts =
-            take_vertices(run, bytes + 44, element_room - 44, 2, client::get_word(bytes, 40) - 4);
+            take_vertices(run, bytes + 44, element_room - 44, 2, format::get_word(bytes, 40) - 4);
       }
       break;
     case el::arc:

@@ -9,9 +9,9 @@
 
 #include "client/operations/operations.h"
 #include "client/operations/request_codes.h"
-#include "client/records/element_header.hpp"
-#include "client/records/element_words.hpp"
-#include "client/records/scan_format.hpp"
+#include "format/element_header.h"
+#include "format/element_words.h"
+#include "format/scan_format.h"
 #include "client/session/session.h"
 #include "extractors/common/element_points.h"
 #include "joiner/console_print.h"
@@ -27,7 +27,7 @@ namespace vornel::joiner {
 
 namespace {
 
-namespace el = client::element;
+namespace el = format::element;
 
 // Memory-form fields of a two-dimensional text and of the range.
 constexpr std::size_t kTextFont = 40;
@@ -40,7 +40,7 @@ constexpr std::size_t kLowZ = 12;
 constexpr double kRotationUnitsPerDegree = 360000.0;
 
 std::int32_t long_at(const std::uint8_t* element, std::size_t offset) {
-  return static_cast<std::int32_t>(client::get_long(element, offset));
+  return static_cast<std::int32_t>(format::get_long(element, offset));
 }
 
 std::int32_t truncated(double value) {
@@ -56,7 +56,7 @@ std::int32_t size_from_multiplier(std::int32_t multiplier) {
 
 // The label text "ZEE": the element's low elevation in master units.
 std::string elevation_text(const JoinRun& run) {
-  const std::int32_t low = client::from_scan_format(client::get_long(run.element.element(), kLowZ));
+  const std::int32_t low = format::from_scan_format(format::get_long(run.element.element(), kLowZ));
   const double master = (low - run.setup.global_origin[2]) / run.setup.uor_fact;
   return std::to_string(truncated(master));
 }

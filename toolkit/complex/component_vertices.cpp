@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "client/operations/operations.h"
-#include "client/records/element_header.hpp"
+#include "format/element_header.h"
 
 namespace vornel::toolkit::complex {
 
 namespace {
 
-namespace element = client::element;
+namespace element = format::element;
 
 constexpr int32_t kStrokeBufferBytes = 11120;
 constexpr int32_t kFirstVertexOffset = 44;  // line strings, curves: count at 40
@@ -90,7 +90,7 @@ Vertices stroked(std::span<const uint16_t> element, int16_t dimension, double to
 Vertices element_vertices(std::span<const uint16_t> element, int16_t dimension, bool stroke_curves,
                           const StrokeTolerances& tolerances, int16_t /*debug*/) {
     if (element.empty()) return {};
-    switch (client::element_type(element[0])) {
+    switch (format::element_type(element[0])) {
         case element::line: {
             if (element_bytes(element) < kLineStartOffset + 8 * dimension) return {};
             return {load_vertex(element, kLineStartOffset, dimension),

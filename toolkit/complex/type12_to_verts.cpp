@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "client/operations/operations.h"
-#include "client/records/dgn_size.hpp"
-#include "client/records/element_header.hpp"
+#include "format/dgn_size.h"
+#include "format/element_header.h"
 #include "client/session/session.h"
 #include "toolkit/complex/chain_merge.h"
 #include "toolkit/complex/component_vertices.h"
@@ -17,7 +17,7 @@ namespace vornel::toolkit {
 namespace {
 
 using complex::Vertices;
-namespace element = client::element;
+namespace element = format::element;
 
 constexpr int kUnreadableComponentExit = 97;
 constexpr int16_t kEndOfFileStatus = 1011;
@@ -38,10 +38,10 @@ struct Expansion {
 
 int32_t file_bytes(const ElementBuffer& element, int16_t dimension) {
     const int16_t code = dimension == 3 ? 1 : 0;
-    return 2 * client::dgn_size(element.data(), &code);
+    return 2 * format::dgn_size(element.data(), &code);
 }
 
-int element_type_of(const ElementBuffer& element) { return client::element_type(element[0]); }
+int element_type_of(const ElementBuffer& element) { return format::element_type(element[0]); }
 
 // Reads the element at `position`; a failure ends the program.
 void read_component(ElementBuffer& element, int32_t position) {

@@ -2,31 +2,31 @@
 
 #include <span>
 
-#include "client/records/design_header.hpp"
-#include "client/records/element_words.hpp"
-#include "client/records/vax_double.hpp"
+#include "format/design_header.h"
+#include "format/element_words.h"
+#include "format/vax_double.h"
 #include "tools/dgnmake/description_parser.hpp"
 #include "tools/dgnmake/element_encoder.hpp"
 
 namespace vornel::dgnmake {
 
-namespace field = client::design_header;
+namespace field = format::design_header;
 
 std::vector<std::uint8_t> design_header_element(const DesignDescription& d) {
   std::vector<std::uint8_t> h(field::kElementBytes, 0);
   auto* p = h.data();
-  client::put_word(p, 0, 0x0908);
-  client::put_word(p, 2, client::kMaxWordsToFollow);
-  client::set_header_dimension(h, d.dimension);
-  client::put_word(p, 30, client::kMaxWordsToFollow - 14);  // no linkages
-  client::put_file_long(p, field::kSubunitsPerMaster, static_cast<std::uint32_t>(d.subunits_per_master));
-  client::put_file_long(p, field::kUorsPerSubunit, static_cast<std::uint32_t>(d.uors_per_subunit));
+  format::put_word(p, 0, 0x0908);
+  format::put_word(p, 2, format::kMaxWordsToFollow);
+  format::set_header_dimension(h, d.dimension);
+  format::put_word(p, 30, format::kMaxWordsToFollow - 14);  // no linkages
+  format::put_file_long(p, field::kSubunitsPerMaster, static_cast<std::uint32_t>(d.subunits_per_master));
+  format::put_file_long(p, field::kUorsPerSubunit, static_cast<std::uint32_t>(d.uors_per_subunit));
   for (std::size_t i = 0; i < 2; ++i) {
     p[field::kMasterUnitName + i] = static_cast<std::uint8_t>(i < d.master_name.size() ? d.master_name[i] : ' ');
     p[field::kSubUnitName + i] = static_cast<std::uint8_t>(i < d.sub_name.size() ? d.sub_name[i] : ' ');
   }
   for (std::size_t axis = 0; axis < 3; ++axis) {
-    client::ieee_to_vax(d.global_origin[axis],
+    format::ieee_to_vax(d.global_origin[axis],
                         std::span<std::uint8_t, 8>(p + field::kGlobalOrigin + 8 * axis, 8));
   }
   return h;

@@ -12,7 +12,7 @@ namespace vornel::dgnmake {
 
 // File-form bytes of `spec` followed by its components. Throws
 // DescriptionError when a record would exceed 768 words.
-std::vector<std::uint8_t> encode_element(const ElementSpec& spec, client::Dimension dimension);
+std::vector<std::uint8_t> encode_element(const ElementSpec& spec, format::Dimension dimension);
 
 // Fixed-point conventions of the described angles (the other conventions are
 // the records library's).

@@ -5,23 +5,23 @@
 #include <cstring>
 #include <vector>
 
-#include "client/records/convert_element.hpp"
-#include "client/records/design_header.hpp"
-#include "client/records/element_header.hpp"
-#include "client/records/element_words.hpp"
-#include "client/records/linkages.hpp"
-#include "client/records/scan_format.hpp"
-#include "client/records/vax_double.hpp"
+#include "format/convert_element.h"
+#include "format/design_header.h"
+#include "format/element_header.h"
+#include "format/element_words.h"
+#include "format/linkages.h"
+#include "format/scan_format.h"
+#include "format/vax_double.h"
 #include "tools/dgnmake/radix50.hpp"
 #include "tools/dgntool/dump_line.hpp"
 
 namespace vornel::dgntool {
 namespace {
 
-using client::Dimension;
-using client::get_long;
-using client::get_word;
-namespace field = client::design_header;
+using format::Dimension;
+using format::get_long;
+using format::get_word;
+namespace field = format::design_header;
 
 constexpr double kAngleUnits = 360000.0;
 constexpr double kUnitFraction = 2147483647.0;
@@ -135,7 +135,7 @@ void links(DumpLine& line, std::span<const std::uint8_t> record) {
   std::string json = "[";
   std::string txt;
   bool first = true;
-  for (const client::Linkage& link : client::read_linkages(record)) {
+  for (const format::Linkage& link : format::read_linkages(record)) {
     if (!first) {
       json += ',';
       txt += ',';
@@ -163,23 +163,23 @@ DumpLine element_line(std::uint64_t at, std::span<const std::uint8_t> memory, st
                       Dimension dim) {
   const std::uint8_t* m = memory.data();
   const std::uint16_t first = get_word(m, 0);
-  const int type = client::element_type(first);
+  const int type = format::element_type(first);
   DumpLine line;
   line.integer("pos", static_cast<std::int64_t>(at));
   line.integer("block", static_cast<std::int64_t>(at / 512));
   line.integer("byte", static_cast<std::int64_t>(at % 512));
   line.integer("type", type);
-  line.integer("level", client::element_level(first));
-  line.flag("deleted", client::is_deleted(first));
+  line.integer("level", format::element_level(first));
+  line.flag("deleted", format::is_deleted(first));
   if (is_non_graphic(type)) {
     line.integer("words", get_word(m, 2) + 2);
     return line;
   }
-  line.flag("complex", client::is_complex_component(first));
+  line.flag("complex", format::is_complex_component(first));
   line.integer("words", get_word(m, 2) + 2);
-  line.integer("gg", get_word(m, client::kGraphicGroupOffset));
-  const std::uint16_t properties = get_word(m, client::kPropertiesOffset);
-  const std::uint16_t symbology = get_word(m, client::kMemorySymbologyOffset);
+  line.integer("gg", get_word(m, format::kGraphicGroupOffset));
+  const std::uint16_t properties = get_word(m, format::kPropertiesOffset);
+  const std::uint16_t symbology = get_word(m, format::kMemorySymbologyOffset);
   line.integer("class", properties & 0xF);
   line.integer("props", properties & 0xFFF0);
   line.integer("style", symbology & 7);
@@ -187,51 +187,51 @@ DumpLine element_line(std::uint64_t at, std::span<const std::uint8_t> memory, st
   line.integer("color", symbology >> 8);
   std::vector<double> range;
   for (std::size_t i = 0; i < 6; ++i) {
-    range.push_back(client::from_scan_format(get_long(m, client::kRangeOffset + 4 * i)));
+    range.push_back(format::from_scan_format(get_long(m, format::kRangeOffset + 4 * i)));
   }
   line.numbers("range", range);
 
-  const bool header_only = client::is_deleted(first) && client::is_header_only_when_deleted(type);
+  const bool header_only = format::is_deleted(first) && format::is_header_only_when_deleted(type);
   if (!header_only) {
     switch (type) {
-      case client::element::line: {
+      case format::element::line: {
         const std::size_t second = dim == Dimension::three ? 52 : 48;
         line.points("vertices", {point_at(m, 40, dim), point_at(m, second, dim)});
         break;
       }
-      case client::element::line_string:
-      case client::element::shape:
-      case client::element::curve:
-      case client::element::bspline_pole:
+      case format::element::line_string:
+      case format::element::shape:
+      case format::element::curve:
+      case format::element::bspline_pole:
         vertices(line, m, available, dim);
         break;
-      case client::element::arc: conic(line, m, true, dim); break;
-      case client::element::ellipse: conic(line, m, false, dim); break;
-      case client::element::text: text(line, m, available, dim); break;
-      case client::element::text_node:
+      case format::element::arc: conic(line, m, true, dim); break;
+      case format::element::ellipse: conic(line, m, false, dim); break;
+      case format::element::text: text(line, m, available, dim); break;
+      case format::element::text_node:
         line.integer("components", get_word(m, 42));
         line.integer("font", m[48]);
         line.integer("just", m[49]);
         line.numbers("origin", point_at(m, dim == Dimension::three ? 80 : 68, dim));
         break;
-      case client::element::cell_header:
+      case format::element::cell_header:
         line.string("name", dgnmake::radix50_decode({get_word(m, 44), get_word(m, 46)}));
         line.numbers("origin", point_at(m, dim == Dimension::three ? 120 : 92, dim));
         break;
-      case client::element::complex_chain:
-      case client::element::complex_shape:
+      case format::element::complex_chain:
+      case format::element::complex_shape:
         line.integer("total_length", get_word(m, 40));
         line.integer("components", get_word(m, 42));
         break;
-      case client::element::bspline_curve:
+      case format::element::bspline_curve:
         line.integer("order", (m[44] & 0x0F) + 2);
         line.flag("closed", (m[44] & 0x80) != 0);
         line.flag("rational", (m[44] & 0x40) != 0);
         line.integer("poles", get_word(m, 46));
         line.integer("knots", get_word(m, 48));
         break;
-      case client::element::bspline_knot:
-      case client::element::bspline_weight: {
+      case format::element::bspline_knot:
+      case format::element::bspline_weight: {
         const std::size_t end = std::min<std::size_t>(available, (get_word(m, 30) + 16u) * 2u);
         std::vector<double> values;
         for (std::size_t at_value = 40; at_value + 4 <= end; at_value += 4) {
@@ -254,18 +254,18 @@ void header_line(std::span<const std::uint8_t> file, Dimension dim, DumpFormat f
   line.string("kind", "design");
   line.integer("dimension", dim == Dimension::three ? 3 : 2);
   const std::uint8_t* p = file.data();
-  const bool has_tcb = client::element_type(get_word(p, 0)) == client::element::design_header &&
+  const bool has_tcb = format::element_type(get_word(p, 0)) == format::element::design_header &&
                        file.size() >= field::kGlobalOrigin + 24;
   if (has_tcb) {
     line.integer("subunits_per_master",
-                 static_cast<std::int32_t>(client::get_file_long(p, field::kSubunitsPerMaster)));
+                 static_cast<std::int32_t>(format::get_file_long(p, field::kSubunitsPerMaster)));
     line.integer("uors_per_subunit",
-                 static_cast<std::int32_t>(client::get_file_long(p, field::kUorsPerSubunit)));
+                 static_cast<std::int32_t>(format::get_file_long(p, field::kUorsPerSubunit)));
     line.string("master", std::string(reinterpret_cast<const char*>(p + field::kMasterUnitName), 2));
     line.string("sub", std::string(reinterpret_cast<const char*>(p + field::kSubUnitName), 2));
     std::vector<double> origin;
     for (std::size_t axis = 0; axis < 3; ++axis) {
-      origin.push_back(client::vax_to_ieee(
+      origin.push_back(format::vax_to_ieee(
           std::span<const std::uint8_t, 8>(p + field::kGlobalOrigin + 8 * axis, 8)));
     }
     line.numbers("origin", origin);
@@ -283,17 +283,17 @@ int dump_design_file(std::span<const std::uint8_t> file, const std::string& name
     errors << "dgntool: " << name << ": not a design file\n";
     return kDumpNotDesignFile;
   }
-  const Dimension dim = client::header_dimension(file);
+  const Dimension dim = format::header_dimension(file);
   header_line(file, dim, format, out);
   std::array<std::uint8_t, 1600> memory{};
   std::uint64_t at = 0;
   while (at < file.size()) {
     if (at + 2 > file.size()) break;
     const std::uint16_t word0 = get_word(file.data(), at);
-    if (word0 == client::kEndOfDesign) {
+    if (word0 == format::kEndOfDesign) {
       // The dump ends here as every reader does; say so when the mark hides
       // data (a damaged first word, or a design cut short by its writer).
-      if (!client::only_fill_after_end_mark(file.subspan(at + 2))) {
+      if (!format::only_fill_after_end_mark(file.subspan(at + 2))) {
         errors << "dgntool: " << name << ": warning: data after the end-of-design mark at " << at << '\n';
       }
       return kDumpOk;
@@ -305,7 +305,7 @@ int dump_design_file(std::span<const std::uint8_t> file, const std::string& name
       return kDumpBadElement;
     }
     const auto record = file.subspan(at, size);
-    const std::size_t memory_size = client::file_to_memory(record, memory, dim);
+    const std::size_t memory_size = format::file_to_memory(record, memory, dim);
     const DumpLine line = element_line(at, memory, std::min(memory_size, memory.size()), dim);
     out << (format == DumpFormat::json ? line.json() : line.text()) << '\n';
     at += size;

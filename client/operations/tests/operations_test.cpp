@@ -8,7 +8,7 @@
 #include "client/connection/wire.h"
 #include "client/operations/operations.h"
 #include "client/reader/design_reader.hpp"
-#include "client/records/element_words.hpp"
+#include "format/element_words.h"
 #include "client/session/session.h"
 #include "testsupport/run_program.h"
 
@@ -64,8 +64,8 @@ Memory read_through_host(std::uint32_t position) {
   return Memory(bytes, bytes + 2 * (std::size_t{buffer[1]} + 2));
 }
 
-std::uint16_t word(const Memory& m, std::size_t offset) { return client::get_word(m.data(), offset); }
-std::int32_t long_at(const Memory& m, std::size_t offset) { return static_cast<std::int32_t>(client::get_long(m.data(), offset)); }
+std::uint16_t word(const Memory& m, std::size_t offset) { return format::get_word(m.data(), offset); }
+std::int32_t long_at(const Memory& m, std::size_t offset) { return static_cast<std::int32_t>(format::get_long(m.data(), offset)); }
 
 class OperationsTest : public ::testing::Test {
  protected:
@@ -339,7 +339,7 @@ TEST_F(OperationsTest, RewriteAndDeleteActInPlace) {
   open("linestring level=2 : 0 0 10 0 20 0\nline level=3 : 5 5 6 6\n");
   const std::int32_t position = 1536;
   Memory m = read_through_host(position);
-  client::put_long(m.data(), 52, 99);  // second vertex x
+  format::put_long(m.data(), 52, 99);  // second vertex x
   const std::int32_t file = 0;
   EXPECT_EQ(ms_write_element(reinterpret_cast<const std::uint16_t*>(m.data()), &file, &position), 0);
   EXPECT_EQ(read_through_host(position), m);
@@ -347,8 +347,8 @@ TEST_F(OperationsTest, RewriteAndDeleteActInPlace) {
   // Another size is refused; nothing moves.
   Memory longer(m.size() + 8, 0);
   std::copy(m.begin(), m.end(), longer.begin());
-  client::put_word(longer.data(), 2, static_cast<std::uint16_t>(word(m, 2) + 4));
-  client::put_word(longer.data(), 40, 4);
+  format::put_word(longer.data(), 2, static_cast<std::uint16_t>(word(m, 2) + 4));
+  format::put_word(longer.data(), 40, 4);
   EXPECT_EQ(ms_write_element(reinterpret_cast<const std::uint16_t*>(longer.data()), &file, &position), 1013);
   EXPECT_EQ(read_through_host(position), m);
 
@@ -369,7 +369,7 @@ TEST_F(OperationsTest, RewriteAndDeleteActInPlace) {
   close();
   const std::string after = file_bytes();
   EXPECT_EQ(before, after);
-  EXPECT_EQ(client::get_word(reinterpret_cast<const std::uint8_t*>(after.data()), 1536) & 0x8000, 0x8000);
+  EXPECT_EQ(format::get_word(reinterpret_cast<const std::uint8_t*>(after.data()), 1536) & 0x8000, 0x8000);
   const auto found = scan_file(path_);
   EXPECT_FALSE(found.count(1536));
   EXPECT_TRUE(found.count(1536 + 62));

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "client/records/design_header.hpp"
+#include "format/design_header.h"
 #include "tools/dgnmake/description_parser.hpp"
 #include "tools/dgnmake/design_file_builder.hpp"
 #include "tools/dgnmake/element_encoder.hpp"
@@ -27,7 +27,7 @@ class DesignFixture {
     path_ = (dir_ / name).string();
     const dgnmake::DesignDescription d = dgnmake::parse_design_description(description);
     bytes_ = dgnmake::build_design_file(d);
-    std::uint32_t at = design_header::kElementBytes;
+    std::uint32_t at = format::design_header::kElementBytes;
     for (const auto& e : d.elements) {
       offsets_.push_back(at);
       at += static_cast<std::uint32_t>(dgnmake::encode_element(e, d.dimension).size());

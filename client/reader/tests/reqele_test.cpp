@@ -9,8 +9,8 @@
 #include "client/reader/design_reader.hpp"
 #include "client/reader/flush_hook.hpp"
 #include "client/reader/tests/design_fixture.hpp"
-#include "client/records/design_header.hpp"
-#include "client/records/element_words.hpp"
+#include "format/design_header.h"
+#include "format/element_words.h"
 
 namespace vornel::client {
 namespace {
@@ -206,7 +206,7 @@ TEST_F(Reader, ThreeDimensionalFileUsesThreeDimensionalLayouts) {
   DesignFixture f(R"(dimension 3
 line level=1 : 1 2 3 4 5 6
 )");
-  ASSERT_EQ(f.bytes()[design_header::kDimensionFlags] & design_header::kThreeDimensionalByteBit, 0x40);
+  ASSERT_EQ(f.bytes()[format::design_header::kDimensionFlags] & format::design_header::kThreeDimensionalByteBit, 0x40);
   struct Case {
     const char* marks;
     std::uint16_t first_word;
@@ -219,8 +219,8 @@ line level=1 : 1 2 3 4 5 6
   for (const Case& c : cases) {
     for (const std::int16_t direct : {std::int16_t{0}, std::int16_t{1}}) {
       SCOPED_TRACE(std::string(c.marks) + (direct != 0 ? ", direct" : ", scan"));
-      put_word(f.bytes().data(), 0, c.first_word);
-      f.bytes()[design_header::kDimensionFlags] = c.dimension_byte;
+      format::put_word(f.bytes().data(), 0, c.first_word);
+      f.bytes()[format::design_header::kDimensionFlags] = c.dimension_byte;
       f.write();
       reset_design_reader();
       ASSERT_EQ(open(f), 0);
@@ -301,7 +301,7 @@ TEST_F(Reader, OpenStatuses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto bytes = f.bytes();
-    put_word(bytes.data(), 0, c.first_word);
+    format::put_word(bytes.data(), 0, c.first_word);
     if (c.size >= 0) bytes.resize(static_cast<std::size_t>(c.size));
     DesignFixture g("");
     g.bytes() = bytes;
@@ -338,7 +338,7 @@ line level=2 : 0 0 1 1
   // The host rewrites the second line's level; after the flush the reader
   // sees the new data rather than its buffered copy.
   auto& bytes = f.bytes();
-  put_word(bytes.data(), f.offset(1), static_cast<std::uint16_t>((3 << 8) | 7));
+  format::put_word(bytes.data(), f.offset(1), static_cast<std::uint16_t>((3 << 8) | 7));
   f.write();
   EXPECT_EQ(next().level, 7);
   EXPECT_EQ(flushes, 3);

@@ -2,7 +2,7 @@
 // end mark, complex assembly, reads, rewrites and deletes in place, and the
 // statuses of bad positions and sizes.
 
-#include "client/records/element_words.hpp"
+#include "format/element_words.h"
 #include "host/editing/design_editor.h"
 #include "host/editing/edit_status.h"
 #include "tools/dgnmake/description_parser.hpp"
@@ -19,7 +19,7 @@
 namespace vornel::host::editing {
 namespace {
 
-using client::Dimension;
+using format::Dimension;
 
 class EditorFile : public ::testing::Test {
  protected:
@@ -40,7 +40,7 @@ class EditorFile : public ::testing::Test {
     std::ifstream in(path_, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
-  std::uint16_t word_at(std::uint32_t position) { return client::get_word(file_bytes().data(), position); }
+  std::uint16_t word_at(std::uint32_t position) { return format::get_word(file_bytes().data(), position); }
 
   std::string path_;
   int fd_ = -1;
@@ -70,8 +70,8 @@ TEST_F(EditorFile, AppendsBeforeTheEndMarkAndReadsBackTheMemoryForm) {
   std::vector<std::uint8_t> back;
   ASSERT_EQ(editor_.read(position, back), 0);
   EXPECT_EQ(back, memory);
-  EXPECT_EQ(client::get_word(back.data(), 2), 26);  // memory words-to-follow of a 2-D line
-  EXPECT_EQ(client::get_long(back.data(), 48), 3u);
+  EXPECT_EQ(format::get_word(back.data(), 2), 26);  // memory words-to-follow of a 2-D line
+  EXPECT_EQ(format::get_long(back.data(), 48), 3u);
 
   // A second editor on the same file finds the same end.
   DesignEditor again;
@@ -120,7 +120,7 @@ TEST_F(EditorFile, RewriteAndDeleteActInPlace) {
   const std::uint32_t end = editor_.store().end();
   std::vector<std::uint8_t> memory;
   ASSERT_EQ(editor_.read(ls, memory), 0);
-  client::put_long(memory.data(), 44 + 8, 77);  // second vertex x
+  format::put_long(memory.data(), 44 + 8, 77);  // second vertex x
   ASSERT_EQ(editor_.rewrite(ls, memory), 0);
   std::vector<std::uint8_t> back;
   ASSERT_EQ(editor_.read(ls, back), 0);
@@ -129,7 +129,7 @@ TEST_F(EditorFile, RewriteAndDeleteActInPlace) {
 
   // Another size is refused and nothing changes.
   std::vector<std::uint8_t> longer = memory;
-  client::put_word(longer.data(), 2, static_cast<std::uint16_t>(client::get_word(longer.data(), 2) + 4));
+  format::put_word(longer.data(), 2, static_cast<std::uint16_t>(format::get_word(longer.data(), 2) + 4));
   longer.resize(longer.size() + 8, 0);
   EXPECT_EQ(editor_.rewrite(ls, longer), status_code::kCantWriteAtPosition);
   ASSERT_EQ(editor_.read(ls, back), 0);
@@ -138,10 +138,10 @@ TEST_F(EditorFile, RewriteAndDeleteActInPlace) {
   // Deleting the chain with its components.
   ASSERT_EQ(editor_.erase(chain, true), 0);
   const auto bytes = file_bytes();
-  EXPECT_TRUE(client::get_word(bytes.data(), chain) & 0x8000);
-  EXPECT_TRUE(client::get_word(bytes.data(), chain + 40) & 0x8000);
-  EXPECT_TRUE(client::get_word(bytes.data(), chain + 92) & 0x8000);
-  EXPECT_FALSE(client::get_word(bytes.data(), chain + 144) & 0x8000);
+  EXPECT_TRUE(format::get_word(bytes.data(), chain) & 0x8000);
+  EXPECT_TRUE(format::get_word(bytes.data(), chain + 40) & 0x8000);
+  EXPECT_TRUE(format::get_word(bytes.data(), chain + 92) & 0x8000);
+  EXPECT_FALSE(format::get_word(bytes.data(), chain + 144) & 0x8000);
   EXPECT_EQ(editor_.store().end(), end);
 }
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-namespace vornel::client {
+namespace vornel::format {
 
 // Value forms: `vax` is the 8 bytes as they lie in the file.
 double vax_to_ieee(std::span<const std::uint8_t, 8> vax);
@@ -20,4 +20,4 @@ void ieee_to_vax(double value, std::span<std::uint8_t, 8> vax);
 void convert_double(std::span<std::uint8_t, 8> bytes);
 void unconvert_double(std::span<std::uint8_t, 8> bytes);
 
-}  // namespace vornel::client
+}  // namespace vornel::format

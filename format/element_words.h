@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace vornel::client {
+namespace vornel::format {
 
 inline std::uint16_t get_word(const std::uint8_t* bytes, std::size_t offset) {
   return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
@@ -42,4 +42,4 @@ inline void put_file_long(std::uint8_t* bytes, std::size_t offset, std::uint32_t
   put_word(bytes, offset + 2, static_cast<std::uint16_t>(value & 0xFFFF));
 }
 
-}  // namespace vornel::client
+}  // namespace vornel::format

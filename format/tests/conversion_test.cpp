@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "client/records/convert_element.hpp"
-#include "client/records/dgn_size.hpp"
-#include "client/records/element_words.hpp"
-#include "client/records/vax_double.hpp"
+#include "format/convert_element.h"
+#include "format/dgn_size.h"
+#include "format/element_words.h"
+#include "format/vax_double.h"
 
-namespace vornel::client {
+namespace vornel::format {
 namespace {
 
 enum class F { word, longs, doubles };
@@ -249,4 +249,4 @@ TEST(Conversion, OversizeRecordTakesAtMost1536Bytes) {
 }
 
 }  // namespace
-}  // namespace vornel::client
+}  // namespace vornel::format

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "client/records/element_words.hpp"
-#include "client/records/record_builder.hpp"
+#include "format/element_words.h"
+#include "format/record_builder.h"
 
-namespace vornel::client {
+namespace vornel::format {
 namespace {
 
 struct FinishCase {
@@ -73,4 +73,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FinishCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
-}  // namespace vornel::client
+}  // namespace vornel::format

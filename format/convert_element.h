@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <span>
 
-#include "client/records/element_header.hpp"
+#include "format/element_header.h"
 
-namespace vornel::client {
+namespace vornel::format {
 
 // File form -> memory form. `file` holds the bytes available from the start
 // of the element; bytes of the record that it lacks read as zero, and at most
@@ -26,4 +26,4 @@ std::size_t memory_to_file(std::span<const std::uint8_t> memory, std::span<std::
 std::uint16_t memory_words_to_follow(std::uint16_t first_word, std::uint16_t file_words_to_follow,
                                      Dimension dimension);
 
-}  // namespace vornel::client
+}  // namespace vornel::format

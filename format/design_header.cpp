@@ -1,10 +1,10 @@
-#include "client/records/design_header.hpp"
+#include "format/design_header.h"
 
 #include <algorithm>
 
-#include "client/records/element_words.hpp"
+#include "format/element_words.h"
 
-namespace vornel::client {
+namespace vornel::format {
 
 bool control_block_marks_three_d(std::span<const std::uint8_t> header) {
   if (header.size() <= design_header::kDimensionFlags) return false;
@@ -35,4 +35,4 @@ bool only_fill_after_end_mark(std::span<const std::uint8_t> rest) {
   return std::all_of(rest.begin(), rest.end(), [](std::uint8_t b) { return b == 0x00 || b == 0xFF; });
 }
 
-}  // namespace vornel::client
+}  // namespace vornel::format

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "client/records/element_header.hpp"
-#include "client/records/uor_box.hpp"
+#include "format/element_header.h"
+#include "format/uor_box.h"
 
-namespace vornel::client {
+namespace vornel::format {
 
 // Fixed-point conventions of the element bodies.
 std::int32_t text_multiplier(double size_uor);  // size x 1000 / 6
@@ -137,4 +137,4 @@ std::vector<BuiltRecord> bspline_components(const BsplineFields& curve, const Uo
 void set_complex_total_length(std::span<std::uint8_t> header_file, std::span<std::uint8_t> header_memory,
                               std::size_t component_file_bytes);
 
-}  // namespace vornel::client
+}  // namespace vornel::format

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-namespace vornel::client {
+namespace vornel::format {
 
 inline constexpr std::uint16_t kUserDataLinkageBit = 0x1000;
 inline constexpr std::uint16_t kDatabaseUserId = 3969;  // 0x0F81
@@ -43,4 +43,4 @@ std::vector<std::uint16_t> database_linkage(std::uint16_t entity, std::uint32_t 
                                             std::uint8_t linkage_type = 0);
 std::vector<std::uint16_t> user_database_linkage(std::uint16_t entity, std::uint32_t mslink);
 
-}  // namespace vornel::client
+}  // namespace vornel::format

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace vornel::client {
+namespace vornel::format {
 
 // Byte offsets of the header fields (both forms).
 inline constexpr std::size_t kWordsToFollowOffset = 2;
@@ -69,4 +69,4 @@ inline constexpr int bspline_curve = 27;
 inline constexpr int bspline_weight = 28;
 }  // namespace element
 
-}  // namespace vornel::client
+}  // namespace vornel::format

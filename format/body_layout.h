@@ -9,9 +9,9 @@
 #include <array>
 #include <cstdint>
 
-#include "client/records/element_header.hpp"
+#include "format/element_header.h"
 
-namespace vornel::client {
+namespace vornel::format {
 
 enum class SegmentKind : std::uint8_t {
   copy,        // `count` bytes unchanged
@@ -42,4 +42,4 @@ struct BodyLayout {
 // dimension. Deleted complex headers get the header-only layout.
 const BodyLayout& body_layout(std::uint16_t first_word, Dimension dimension);
 
-}  // namespace vornel::client
+}  // namespace vornel::format

@@ -9,13 +9,13 @@
 #include <cstring>
 #include <vector>
 
-#include "client/records/convert_element.hpp"
-#include "client/records/dgn_size.hpp"
-#include "client/records/element_words.hpp"
-#include "client/records/scan_format.hpp"
-#include "client/records/vax_double.hpp"
+#include "format/convert_element.h"
+#include "format/dgn_size.h"
+#include "format/element_words.h"
+#include "format/scan_format.h"
+#include "format/vax_double.h"
 
-namespace vornel::client {
+namespace vornel::format {
 namespace {
 
 TEST(ScanFormat, ZeroIsStoredAsWords8000Then0000) {
@@ -149,4 +149,4 @@ TEST(DgnSize, MemoryFormGivesFileSize) {
 }
 
 }  // namespace
-}  // namespace vornel::client
+}  // namespace vornel::format

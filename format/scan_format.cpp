@@ -1,6 +1,6 @@
-#include "client/records/scan_format.hpp"
+#include "format/scan_format.h"
 
-namespace vornel::client {
+namespace vornel::format {
 
 void scan_fmt(std::int32_t* value) {
   *value = static_cast<std::int32_t>(to_scan_format(*value));
@@ -14,4 +14,4 @@ void swap_word(std::int32_t* value) {
   *value = static_cast<std::int32_t>(exchange_halves(static_cast<std::uint32_t>(*value)));
 }
 
-}  // namespace vornel::client
+}  // namespace vornel::format

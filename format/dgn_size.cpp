@@ -1,8 +1,8 @@
-#include "client/records/dgn_size.hpp"
+#include "format/dgn_size.h"
 
-#include "client/records/element_header.hpp"
+#include "format/element_header.h"
 
-namespace vornel::client {
+namespace vornel::format {
 
 std::int32_t dgn_size(const std::uint16_t* element, const std::int16_t* dimension_code) {
   const std::uint16_t first = element[0];
@@ -29,4 +29,4 @@ std::int32_t dgn_size(const std::uint16_t* element, const std::int16_t* dimensio
   }
 }
 
-}  // namespace vornel::client
+}  // namespace vornel::format

@@ -1,11 +1,11 @@
-#include "client/records/vax_double.hpp"
+#include "format/vax_double.h"
 
 #include <bit>
 #include <cstring>
 
-#include "client/records/element_words.hpp"
+#include "format/element_words.h"
 
-namespace vornel::client {
+namespace vornel::format {
 
 double vax_to_ieee(std::span<const std::uint8_t, 8> vax) {
   std::uint32_t hi = get_file_long(vax.data(), 0);
@@ -49,4 +49,4 @@ void unconvert_double(std::span<std::uint8_t, 8> bytes) {
   ieee_to_vax(value, bytes);
 }
 
-}  // namespace vornel::client
+}  // namespace vornel::format

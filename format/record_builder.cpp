@@ -1,15 +1,15 @@
-#include "client/records/record_builder.hpp"
+#include "format/record_builder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
 
-#include "client/records/convert_element.hpp"
-#include "client/records/element_words.hpp"
-#include "client/records/scan_format.hpp"
+#include "format/convert_element.h"
+#include "format/element_words.h"
+#include "format/scan_format.h"
 
-namespace vornel::client {
+namespace vornel::format {
 
 namespace {
 constexpr std::uint16_t kAttributesPresent = 0x0800;
@@ -206,4 +206,4 @@ void set_complex_total_length(std::span<std::uint8_t> header_file, std::span<std
   if (header_memory.size() >= kMemoryBodyOffset + 2) put_word(header_memory.data(), kMemoryBodyOffset, total);
 }
 
-}  // namespace vornel::client
+}  // namespace vornel::format

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace vornel::client {
+namespace vornel::format {
 
 inline constexpr std::uint32_t kBlockBytes = 512;
 
@@ -27,4 +27,4 @@ struct ElementPosition {
   friend constexpr bool operator==(ElementPosition, ElementPosition) = default;
 };
 
-}  // namespace vornel::client
+}  // namespace vornel::format

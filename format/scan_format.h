@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace vornel::client {
+namespace vornel::format {
 
 constexpr std::uint32_t exchange_halves(std::uint32_t v) { return (v << 16) | (v >> 16); }
 
@@ -24,4 +24,4 @@ void un_scan_fmt(std::int32_t* value);
 // Exchanges the two 16-bit halves: file-form 32-bit integer <-> memory form.
 void swap_word(std::int32_t* value);
 
-}  // namespace vornel::client
+}  // namespace vornel::format

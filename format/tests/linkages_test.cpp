@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "client/records/element_words.hpp"
-#include "client/records/linkages.hpp"
+#include "format/element_words.h"
+#include "format/linkages.h"
 
-namespace vornel::client {
+namespace vornel::format {
 namespace {
 
 // A 2-D line (memory form, 56 bytes of body) followed by `links`.
@@ -56,4 +56,4 @@ TEST(Linkages, EmptyAndMalformedAreas) {
 }
 
 }  // namespace
-}  // namespace vornel::client
+}  // namespace vornel::format

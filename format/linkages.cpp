@@ -1,11 +1,11 @@
-#include "client/records/linkages.hpp"
+#include "format/linkages.h"
 
 #include <algorithm>
 
-#include "client/records/element_header.hpp"
-#include "client/records/element_words.hpp"
+#include "format/element_header.h"
+#include "format/element_words.h"
 
-namespace vornel::client {
+namespace vornel::format {
 
 LinkageArea linkage_area(std::span<const std::uint8_t> record) {
   if (record.size() < 32) return {};
@@ -58,4 +58,4 @@ std::vector<std::uint16_t> user_database_linkage(std::uint16_t entity, std::uint
           static_cast<std::uint16_t>(mslink & 0xFFFF), static_cast<std::uint16_t>(mslink >> 16), 0, 0};
 }
 
-}  // namespace vornel::client
+}  // namespace vornel::format

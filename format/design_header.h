@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <span>
 
-#include "client/records/element_header.hpp"
+#include "format/element_header.h"
 
-namespace vornel::client {
+namespace vornel::format {
 
 namespace design_header {
 inline constexpr std::size_t kSubunitsPerMaster = 1112;  // 32-bit
@@ -50,4 +50,4 @@ void set_header_dimension(std::span<std::uint8_t> header, Dimension dimension);
 // an append would overwrite.
 bool only_fill_after_end_mark(std::span<const std::uint8_t> rest);
 
-}  // namespace vornel::client
+}  // namespace vornel::format

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace vornel::client {
+namespace vornel::format {
 
 struct UorPoint {
   std::int32_t x = 0;
@@ -42,4 +42,4 @@ struct UorBox {
   }
 };
 
-}  // namespace vornel::client
+}  // namespace vornel::format

@@ -1,13 +1,13 @@
-#include "client/records/convert_element.hpp"
+#include "format/convert_element.h"
 
 #include <algorithm>
 #include <array>
 
-#include "client/records/body_layout.hpp"
-#include "client/records/element_words.hpp"
-#include "client/records/vax_double.hpp"
+#include "format/body_layout.h"
+#include "format/element_words.h"
+#include "format/vax_double.h"
 
-namespace vornel::client {
+namespace vornel::format {
 namespace {
 
 // Bounds-checked word access: reads past `limit` give 0, writes past it are
@@ -193,4 +193,4 @@ std::size_t memory_to_file(std::span<const std::uint8_t> memory, std::span<std::
   return file_record_full;
 }
 
-}  // namespace vornel::client
+}  // namespace vornel::format

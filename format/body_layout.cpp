@@ -1,8 +1,8 @@
-#include "client/records/body_layout.hpp"
+#include "format/body_layout.h"
 
 #include <initializer_list>
 
-namespace vornel::client {
+namespace vornel::format {
 namespace {
 
 using K = SegmentKind;
@@ -95,4 +95,4 @@ const BodyLayout& body_layout(std::uint16_t first_word, Dimension dimension) {
   }
 }
 
-}  // namespace vornel::client
+}  // namespace vornel::format
