@@ -12,6 +12,7 @@
 #include "format/convert_element.h"
 #include "format/design_header.h"
 #include "format/element_header.h"
+#include "format/element_position.h"
 #include "format/element_words.h"
 #include "format/scan_format.h"
 
@@ -54,12 +55,22 @@ std::int16_t store(std::int16_t* status, std::int16_t code) {
 }
 
 std::uint64_t start_offset(const SelectionRecord& s) {
-  return std::uint64_t{s.start_block} * 512 + s.start_byte;
+  return static_cast<std::uint64_t>(format::ElementPosition::from_block_byte(s.start_block, s.start_byte).offset);
 }
 
 void set_start(SelectionRecord& s, std::uint64_t offset) {
-  s.start_block = static_cast<std::uint32_t>(offset / 512);
-  s.start_byte = static_cast<std::uint16_t>(offset % 512);
+  const format::ElementPosition at{static_cast<std::int64_t>(offset)};
+  s.start_block = static_cast<std::uint32_t>(at.block());
+  s.start_byte = static_cast<std::uint16_t>(at.byte());
+}
+
+// The position record in front of a delivered element: byte and block
+// words, then a zero 32-bit value.
+void put_position_record(std::span<std::uint8_t> record, std::uint64_t offset) {
+  const format::ElementPosition at{static_cast<std::int64_t>(offset)};
+  format::put_word(record.data(), 0, static_cast<std::uint16_t>(at.byte()));
+  format::put_word(record.data(), 2, static_cast<std::uint16_t>(at.block() & 0xFFFF));
+  format::put_long(record.data(), 4, 0);
 }
 
 std::int16_t open_design_file(ReaderState& r, const char* path) {
@@ -138,9 +149,7 @@ Delivery scan(ReaderState& r) {
       at += size;
       continue;
     }
-    format::put_word(r.output.data(), 0, static_cast<std::uint16_t>(at % 512));
-    format::put_word(r.output.data(), 2, static_cast<std::uint16_t>((at / 512) & 0xFFFF));
-    format::put_long(r.output.data(), 4, 0);
+    put_position_record(r.output, at);
     format::file_to_memory(std::span<const std::uint8_t>(element, size),
                    std::span<std::uint8_t>(r.output).subspan(kPositionRecordBytes), r.dimension);
     return {kReqeleOk, at, at + size};
@@ -161,9 +170,7 @@ Delivery read_direct(ReaderState& r, std::int32_t max_words) {
   const std::size_t memory_size = format::file_to_memory(
       std::span<const std::uint8_t>(r.direct_bytes.data(), got),
       std::span<std::uint8_t>(r.output).subspan(kPositionRecordBytes), r.dimension);
-  format::put_word(r.output.data(), 0, static_cast<std::uint16_t>(at % 512));
-  format::put_word(r.output.data(), 2, static_cast<std::uint16_t>((at / 512) & 0xFFFF));
-  format::put_long(r.output.data(), 4, 0);
+  put_position_record(r.output, at);
   r.position = at + file_size;
 
   const int type = format::element_type(first);
@@ -205,8 +212,9 @@ void fill_outputs(const ReaderState& r, std::uint64_t offset, std::uint16_t* ele
   if (properties != nullptr) *properties = format::get_word(e, format::kPropertiesOffset);
   if (word != nullptr) *word = format::get_word(e, format::kMemorySymbologyOffset);
   if (position != nullptr) {
-    position->block = static_cast<std::uint32_t>(offset / 512);
-    position->word = static_cast<std::uint32_t>((offset % 512) / 2);
+    const format::ElementPosition at{static_cast<std::int64_t>(offset)};
+    position->block = static_cast<std::uint32_t>(at.block());
+    position->word = static_cast<std::uint32_t>(at.word());
   }
   if (graphic_group != nullptr) *graphic_group = format::get_word(e, format::kGraphicGroupOffset);
   if (range != nullptr) {

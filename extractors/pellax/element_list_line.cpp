@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "format/element_header.h"
+#include "format/element_position.h"
 #include "format/element_words.h"
 
 namespace vornel::pellax {
@@ -21,11 +22,12 @@ std::string element_list_line(std::span<const std::uint8_t> element, std::int32_
                               int vertex_count) {
   const std::uint16_t first = format::get_word(element.data(), 0);
   const int properties = format::get_word(element.data(), format::kPropertiesOffset);
-  const auto offset = static_cast<std::uint32_t>(position);
+  // The position is printed as the unsigned offset it stands for.
+  const format::ElementPosition at{static_cast<std::uint32_t>(position)};
   std::array<char, 128> line{};
   const int n = std::snprintf(line.data(), line.size(), "%6d%6d%6d%12d%12d%12d%12d%6d%6d%6d\n",
-                              format::element_level(first), static_cast<int>(offset / 512),
-                              static_cast<int>(offset % 512), range_value(element, 0),
+                              format::element_level(first), static_cast<int>(at.block()),
+                              static_cast<int>(at.byte()), range_value(element, 0),
                               range_value(element, 1), range_value(element, 3),
                               range_value(element, 4), properties & 0xF, vertex_count,
                               format::element_type(first));

@@ -12,6 +12,7 @@
 #include "client/connection/host_connection.h"
 #include "client/reader/design_reader.hpp"
 #include "format/element_header.h"
+#include "format/element_position.h"
 #include "format/element_words.h"
 #include "client/session/session.h"
 #include "extractors/common/element_points.h"
@@ -265,7 +266,8 @@ int Run::process_element(const ElementBuffer& element, const client::ScanPositio
   if (!handled_type(type)) return 0;
   if (format::is_complex_component(first) && type != el::text_node) return 0;
 
-  const auto file_position = static_cast<std::int32_t>(at.block * 512 + at.word * 2);
+  const auto file_position =
+      static_cast<std::int32_t>(format::ElementPosition::from_block_word(at.block, at.word).offset);
   const std::int32_t position = is_design ? file_position : pointlist::kUneditablePosition;
 
   const bool stroke_curve = type == el::curve && o_.stroke_curves;

@@ -13,6 +13,7 @@
 #include "client/connection/host_connection.h"
 #include "client/listfile/element_list.hpp"
 #include "format/element_header.h"
+#include "format/element_position.h"
 #include "format/element_words.h"
 #include "client/session/session.h"
 #include "extractors/common/element_points.h"
@@ -58,7 +59,9 @@ std::span<const std::uint8_t> element_bytes(const std::uint16_t* words, std::siz
 std::int32_t reference_position(const ListRecord& reference) {
   const std::uint32_t block = format::get_word(reference.data(), 8);
   const std::uint32_t byte = format::get_word(reference.data(), 10);
-  return static_cast<std::int32_t>(block * 512 + byte % 512);
+  // A byte word beyond the block is taken within it.
+  return static_cast<std::int32_t>(
+      format::ElementPosition::from_block_byte(block, byte % format::kBlockBytes).offset);
 }
 
 // The design file name of a file specification record: from byte 8 up to
@@ -124,10 +127,10 @@ int Run::fetch(const ListRecord& reference, std::uint16_t* into) {
   const std::int32_t max_words = kFetchWords;
   client::io_ulfgte(&list_id_, reference.data(), &max_words, into, &status);
   if (status == 0) return 0;
-  const auto position = static_cast<std::uint32_t>(reference_position(reference));
+  const format::ElementPosition position{reference_position(reference)};
   std::printf("\n*** dgn get error %d ***\n", status);
-  std::printf("at Block: %d, Byte: %d\n", static_cast<int>(position / 512),
-              static_cast<int>(position % 512));
+  std::printf("at Block: %d, Byte: %d\n", static_cast<int>(position.block()),
+              static_cast<int>(position.byte()));
   return kExitFetch;
 }
 
@@ -186,8 +189,9 @@ int Run::points_of(int kind, std::span<const std::uint8_t> element, const ListRe
     }
   } else if (extract::read_element_points(element, dimension_, true, vertices_) !=
              extract::PointsResult::ok) {
+    const format::ElementPosition at{position};
     std::printf("\n*** element at Block: %d, Byte: %d is shorter than its counts - skipped ***\n",
-                static_cast<int>(position / 512), static_cast<int>(position % 512));
+                static_cast<int>(at.block()), static_cast<int>(at.byte()));
     vertices_.clear();
     return 0;
   }

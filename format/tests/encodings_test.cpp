@@ -1,4 +1,4 @@
-// Scan format, word swap, VAX D-floating and dgn_size.
+// Scan format, word swap, VAX D-floating, dgn_size and element positions.
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,43 @@
 
 #include "format/convert_element.h"
 #include "format/dgn_size.h"
+#include "format/element_position.h"
 #include "format/element_words.h"
 #include "format/scan_format.h"
 #include "format/vax_double.h"
 
 namespace vornel::format {
 namespace {
+
+TEST(ElementPosition, SplitsIntoBlockByteAndWordAndBack) {
+  struct Case {
+    std::int64_t offset, block, byte;
+  };
+  // Negative positions (taken or uneditable records) split toward zero, as
+  // the tools' signed 32-bit arithmetic always did; a reader offset beyond
+  // 4 GiB keeps its high blocks.
+  const Case cases[] = {{0, 0, 0},           {511, 0, 511},        {512, 1, 0},
+                        {1536, 3, 0},        {1538, 3, 2},         {-1, 0, -1},
+                        {-513, -1, -1},      {INT32_MAX, 4194303, 511},
+                        {(std::int64_t{1} << 33) + 6, 16777216, 6}};
+  for (const Case& c : cases) {
+    const ElementPosition at{c.offset};
+    EXPECT_EQ(at.block(), c.block) << c.offset;
+    EXPECT_EQ(at.byte(), c.byte) << c.offset;
+    EXPECT_EQ(at.word(), c.byte / 2) << c.offset;
+    EXPECT_EQ(ElementPosition::from_block_byte(c.block, c.byte), at) << c.offset;
+    if (c.byte % 2 == 0) {
+      EXPECT_EQ(ElementPosition::from_block_word(c.block, c.byte / 2), at) << c.offset;
+    }
+  }
+  EXPECT_EQ(ElementPosition{1536}.next(26).offset, 1588);
+}
+
+TEST(ElementPosition, FileSizesRoundUpToWholeBlocks) {
+  for (const auto& [bytes, whole] : {std::pair<std::uint64_t, std::uint64_t>{0, 0}, {1, 512}, {512, 512},
+                                     {513, 1024}, {5000, 5120}})
+    EXPECT_EQ(whole_blocks(bytes), whole) << bytes;
+}
 
 TEST(ScanFormat, ZeroIsStoredAsWords8000Then0000) {
   std::int32_t v = 0;

@@ -2,6 +2,7 @@
 
 #include "format/design_header.h"
 #include "format/element_header.h"
+#include "format/element_position.h"
 #include "format/element_words.h"
 #include "host/editing/edit_status.h"
 
@@ -18,7 +19,6 @@ namespace vornel::host::editing {
 
 namespace {
 
-constexpr std::uint32_t kBlockBytes = 512;
 // The file grows ahead of the end mark by this much at a time, so that most
 // appends write inside the file and leave its size alone.
 constexpr std::uint64_t kGrowthBytes = 64 * 1024;
@@ -86,7 +86,7 @@ void ElementStore::unbind() {
 
 void ElementStore::trim() {
   if (fd_ < 0 || !writable_) return;
-  const std::uint64_t padded = (std::uint64_t{end_} + 2 + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
+  const std::uint64_t padded = format::whole_blocks(std::uint64_t{end_} + 2);
   const std::uint64_t keep = std::max(padded, size_when_bound_);
   if (keep >= file_size_) return;
   // The view never reaches past the end of the file.

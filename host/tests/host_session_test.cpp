@@ -7,6 +7,7 @@
 #include "client/operations/operations.h"
 #include "client/platform/process.h"
 #include "format/element_header.h"
+#include "format/element_position.h"
 #include "format/element_words.h"
 #include "client/session/session.h"
 #include "host/header_only_design.h"
@@ -187,8 +188,9 @@ int read_all_through_host() {
   const std::int16_t raw = 1;
   for (int count = 0;; ++count) {
     std::vector<std::uint16_t> record(1024);
-    std::int32_t block = position / 512;
-    auto byte = static_cast<std::int16_t>(position % 512);
+    const format::ElementPosition at{position};
+    auto block = static_cast<std::int32_t>(at.block());
+    auto byte = static_cast<std::int16_t>(at.byte());
     std::int16_t status = -1;
     const int result = rddfpi(&block, &byte, &raw, record.data(), &status);
     if (result == 1011) return count;  // at the end mark
@@ -255,7 +257,7 @@ TEST_F(HostSessionTest, OpeningReadingAndClosingKeepsTheFileByteForByte) {
       continue;
     }
     // The line lands at the old end, the mark behind it, everything else as it was.
-    const std::size_t padded = (end_mark + kLineBytes + 2 + 511) / 512 * 512;
+    const std::size_t padded = format::whole_blocks(end_mark + kLineBytes + 2);
     EXPECT_EQ(after.size(), std::max(before.size(), padded));
     if (after.size() < std::max(before.size(), padded)) continue;
     EXPECT_TRUE(std::equal(before.begin(), before.begin() + end_mark, after.begin()));

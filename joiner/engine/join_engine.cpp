@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "client/operations/operations.h"
+#include "format/element_position.h"
 #include "joiner/console_print.h"
 #include "joiner/diag.h"
 #include "joiner/engine/chain_attributes.h"
@@ -112,8 +113,9 @@ void append_current(JoinRun& run, bool& first_reversal, bool first_of_chain) {
 
 void delete_current(JoinRun& run) {
   if (!run.cfg.delete_orig) return;
-  const std::int32_t block = run.current.position / 512;
-  const auto byte = static_cast<std::int16_t>(run.current.position % 512);
+  const format::ElementPosition at{run.current.position};
+  const auto block = static_cast<std::int32_t>(at.block());
+  const auto byte = static_cast<std::int16_t>(at.byte());
   const std::int16_t flags = 0;
   std::int16_t status = 0;
   delete_element(&block, &byte, &flags, &status);
@@ -386,8 +388,9 @@ std::int16_t read_element(JoinRun& run, std::int32_t position, bool kept_for_cha
     return 0;
   }
   run.element_read_ahead = -1;
-  const std::int32_t block = position / 512;
-  const auto byte = static_cast<std::int16_t>(position % 512);
+  const format::ElementPosition at{position};
+  const auto block = static_cast<std::int32_t>(at.block());
+  const auto byte = static_cast<std::int16_t>(at.byte());
   const std::int16_t raw = 0;
   std::int16_t status = 0;
   rddfpi(&block, &byte, &raw, run.element.record.data(), &status);

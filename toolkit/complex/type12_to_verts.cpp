@@ -6,9 +6,10 @@
 #include <cstdlib>
 
 #include "client/operations/operations.h"
+#include "client/session/session.h"
 #include "format/dgn_size.h"
 #include "format/element_header.h"
-#include "client/session/session.h"
+#include "format/element_position.h"
 #include "toolkit/complex/chain_merge.h"
 #include "toolkit/complex/component_vertices.h"
 
@@ -49,8 +50,9 @@ void read_component(ElementBuffer& element, int32_t position) {
     const int32_t file = 0;
     int16_t status = static_cast<int16_t>(ms_read_element(element.data(), &file, &position));
     if (status != 0) {
-        std::printf("\nError reading dgn file in 12 - type %d at Block: %d byte: %d\n", held_type, position / 512,
-                    position % 512);
+        const format::ElementPosition at{position};
+        std::printf("\nError reading dgn file in 12 - type %d at Block: %d byte: %d\n", held_type,
+                    static_cast<int>(at.block()), static_cast<int>(at.byte()));
         prt_error(&status);
         std::fflush(stdout);
         std::exit(kUnreadableComponentExit);
@@ -111,8 +113,9 @@ int32_t expand(std::span<const uint16_t> header, int32_t header_position, Vertic
     for (int k = 1; remaining > 0; ++k, --remaining) {
         read_component(element, position);
         if (how.debug) {
-            std::printf("\n elm %d of %d at %d/%d : %ld -", k, components, position / 512, position % 512,
-                        static_cast<long>(position));
+            const format::ElementPosition at{position};
+            std::printf("\n elm %d of %d at %d/%d : %ld -", k, components, static_cast<int>(at.block()),
+                        static_cast<int>(at.byte()), static_cast<long>(position));
             std::printf(" type=%d wtf=%d -", element_type_of(element), element[1]);
         }
         Vertices next;

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "format/design_header.h"
+#include "format/element_position.h"
 #include "format/element_words.h"
 #include "format/vax_double.h"
 #include "tools/dgnmake/description_parser.hpp"
@@ -40,7 +41,7 @@ std::vector<std::uint8_t> build_design_file(const DesignDescription& d) {
   }
   file.push_back(0xFF);  // end of design
   file.push_back(0xFF);
-  file.resize((file.size() + 511) / 512 * 512, 0);
+  file.resize(format::whole_blocks(file.size()), 0);
   return file;
 }
 

@@ -8,6 +8,7 @@
 #include "format/convert_element.h"
 #include "format/design_header.h"
 #include "format/element_header.h"
+#include "format/element_position.h"
 #include "format/element_words.h"
 #include "format/linkages.h"
 #include "format/scan_format.h"
@@ -166,8 +167,9 @@ DumpLine element_line(std::uint64_t at, std::span<const std::uint8_t> memory, st
   const int type = format::element_type(first);
   DumpLine line;
   line.integer("pos", static_cast<std::int64_t>(at));
-  line.integer("block", static_cast<std::int64_t>(at / 512));
-  line.integer("byte", static_cast<std::int64_t>(at % 512));
+  const format::ElementPosition position{static_cast<std::int64_t>(at)};
+  line.integer("block", position.block());
+  line.integer("byte", position.byte());
   line.integer("type", type);
   line.integer("level", format::element_level(first));
   line.flag("deleted", format::is_deleted(first));

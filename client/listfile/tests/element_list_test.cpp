@@ -12,6 +12,7 @@
 #include "client/listfile/element_list.hpp"
 #include "client/reader/design_reader.hpp"
 #include "client/reader/tests/design_fixture.hpp"
+#include "format/element_position.h"
 #include "format/element_words.h"
 #include "tools/dgnmake/list_file_builder.hpp"
 
@@ -32,8 +33,9 @@ class ListFixture {
   explicit ListFixture(std::string list) : design_(kDesign) {
     replace(list, "DESIGN", design_.path());
     for (std::size_t i = 0; i < 2; ++i) {
-      replace(list, "B" + std::to_string(i), std::to_string(design_.offset(i) / 512));
-      replace(list, "Y" + std::to_string(i), std::to_string(design_.offset(i) % 512));
+      const format::ElementPosition at{design_.offset(i)};
+      replace(list, "B" + std::to_string(i), std::to_string(at.block()));
+      replace(list, "Y" + std::to_string(i), std::to_string(at.byte()));
     }
     path_ = (design_.dir() / "list.ulf").string();
     write(dgnmake::make_list_file(list));
@@ -104,7 +106,7 @@ TEST_F(ElementList, TypeListZeroSelectsThroughItsPointer) {
   EXPECT_EQ(get(id).type(), kUlfElementReference);
   const Record second = get(id);
   EXPECT_EQ(second.type(), kUlfElementReference);
-  EXPECT_EQ(format::get_word(second.bytes.data(), 10), f.design().offset(1) % 512);
+  EXPECT_EQ(format::get_word(second.bytes.data(), 10), format::ElementPosition{f.design().offset(1)}.byte());
   EXPECT_EQ(get(id).status, kUlfEndOfList);
   EXPECT_EQ(get(id).status, kUlfEndOfList);
 }

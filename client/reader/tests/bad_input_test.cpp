@@ -122,7 +122,7 @@ TEST_F(BadInput, DirectModeStatuses) {
     if (c.truncate >= 0) bytes.resize(at + static_cast<std::size_t>(c.truncate));
     f.write();
     ASSERT_EQ(open_path(f.path()), 0);
-    const ScanPosition start{at / 512, (at % 512) / 2};
+    const ScanPosition start = testing::scan_position(at);
     std::int16_t status = -1;
     dfrset(&start, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &status, nullptr);
     const std::int16_t direct = 1;
@@ -180,7 +180,7 @@ bspline level=6 {
     search(&direct);
     for (int k = 0; k < 4; ++k) {
       const auto offset = static_cast<std::uint32_t>(random() % (bytes.size() + 64));
-      const ScanPosition p{offset / 512, (offset % 512) / 2};
+      const ScanPosition p = testing::scan_position(offset);
       std::int16_t status = -1;
       dfrset(&p, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &status, nullptr);
       const int s = read_one(static_cast<std::int32_t>(random() % 900));

@@ -10,12 +10,23 @@
 #include <string>
 #include <vector>
 
+#include "client/reader/design_reader.hpp"
 #include "format/design_header.h"
+#include "format/element_position.h"
 #include "tools/dgnmake/description_parser.hpp"
 #include "tools/dgnmake/design_file_builder.hpp"
 #include "tools/dgnmake/element_encoder.hpp"
 
 namespace vornel::client::testing {
+
+// A byte position as the reader takes and reports it: block and word.
+inline ScanPosition scan_position(std::uint32_t offset) {
+  const format::ElementPosition at{offset};
+  return {static_cast<std::uint32_t>(at.block()), static_cast<std::uint32_t>(at.word())};
+}
+inline std::uint32_t offset_of(const ScanPosition& p) {
+  return static_cast<std::uint32_t>(format::ElementPosition::from_block_word(p.block, p.word).offset);
+}
 
 class DesignFixture {
  public:

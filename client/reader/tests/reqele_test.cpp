@@ -16,6 +16,8 @@ namespace vornel::client {
 namespace {
 
 using testing::DesignFixture;
+using testing::offset_of;
+using testing::scan_position;
 
 constexpr std::uint16_t kLinearTypes[4] = {0x0C0C, 0, 0, 0};  // types 3, 4, 11, 12
 
@@ -41,8 +43,6 @@ Read next(std::int32_t max_words = 800) {
   EXPECT_EQ(status, r.status);
   return r;
 }
-
-std::uint32_t offset_of(const ScanPosition& p) { return p.block * 512 + p.word * 2; }
 
 class Reader : public ::testing::Test {
  protected:
@@ -74,7 +74,7 @@ line level=9 color=4 weight=3 style=2 class=1 gg=12 : 100 200 300 400
   EXPECT_EQ(r.type, 3);
   EXPECT_EQ(r.level, 9);
   EXPECT_EQ(offset_of(r.position), f.offset(2));
-  EXPECT_EQ(r.position.word, (f.offset(2) % 512) / 2);
+  EXPECT_EQ(r.position.word, scan_position(f.offset(2)).word);
   EXPECT_EQ(r.total_words, 28);  // file words-to-follow 24, +2 growth, +2
   EXPECT_EQ(r.properties & 0xF, 1);
   EXPECT_EQ(r.symbology, 2 | (3 << 3) | (4 << 8));
@@ -224,7 +224,7 @@ line level=1 : 1 2 3 4 5 6
       f.write();
       reset_design_reader();
       ASSERT_EQ(open(f), 0);
-      const ScanPosition line{f.offset(0) / 512, (f.offset(0) % 512) / 2};
+      const ScanPosition line = scan_position(f.offset(0));
       std::int16_t status = -1;
       dfrset(direct != 0 ? &line : nullptr, nullptr, kLinearTypes, nullptr, nullptr, nullptr, nullptr, nullptr,
              &status, nullptr);
@@ -245,7 +245,7 @@ arc level=2 origin=0,0 axes=10,10 start=0 sweep=90
 line level=3 : 0 0 1 1
 )");
   ASSERT_EQ(open(f), 0);
-  const ScanPosition at{f.offset(0) / 512, (f.offset(0) % 512) / 2};
+  const ScanPosition at = scan_position(f.offset(0));
   std::int16_t status = -1;
   dfrset(&at, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &status, nullptr);
   const std::int16_t direct = 1;
@@ -263,7 +263,7 @@ line level=3 : 0 0 1 1
   EXPECT_EQ(next().status, kReqeleEndOfDesign);  // nothing moved
 
   // Too small a buffer: status 2, the first max_words words are copied.
-  const ScanPosition second{f.offset(1) / 512, (f.offset(1) % 512) / 2};
+  const ScanPosition second = scan_position(f.offset(1));
   dfrset(&second, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &status, nullptr);
   const Read cut = next(10);
   EXPECT_EQ(cut.status, kReqeleTooLong);
