@@ -2,8 +2,8 @@
 
 #include "client/connection/status_codes.h"
 #include "format/design_header.h"
+#include "format/element_header.h"
 #include "format/element_words.h"
-#include "format/vax_double.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -17,9 +17,6 @@ namespace vornel::host {
 
 namespace {
 
-namespace field = format::design_header;
-constexpr std::size_t kHeaderBytesNeeded = field::kGlobalOrigin + 3 * 8;
-constexpr int kHeaderType = 9;
 constexpr int kHeaderLevel = 8;
 
 }  // namespace
@@ -29,18 +26,10 @@ bool parse_design_header(const std::uint8_t* bytes, std::size_t size, DesignHead
   const std::uint16_t first = format::get_word(bytes, 0);
   const std::uint16_t words_to_follow = format::get_word(bytes, 2);
   const std::size_t element_bytes = 2 * (static_cast<std::size_t>(words_to_follow) + 2);
-  if (((first >> 8) & 0x7f) != kHeaderType || (first & 0x3f) != kHeaderLevel) return false;
-  if (element_bytes < kHeaderBytesNeeded || element_bytes > size) return false;
-
-  DesignHeader h;
-  h.dimension = format::header_dimension({bytes, element_bytes}) == format::Dimension::three ? 3 : 2;
-  h.subunits_per_master = static_cast<std::int32_t>(format::get_file_long(bytes, field::kSubunitsPerMaster));
-  h.uors_per_subunit = static_cast<std::int32_t>(format::get_file_long(bytes, field::kUorsPerSubunit));
-  h.master_unit_name = {static_cast<char>(bytes[field::kMasterUnitName]), static_cast<char>(bytes[field::kMasterUnitName + 1])};
-  h.sub_unit_name = {static_cast<char>(bytes[field::kSubUnitName]), static_cast<char>(bytes[field::kSubUnitName + 1])};
-  for (std::size_t axis = 0; axis < 3; ++axis)
-    h.global_origin[axis] = format::vax_to_ieee(std::span<const std::uint8_t, 8>(bytes + field::kGlobalOrigin + 8 * axis, 8));
-  header = h;
+  if (format::element_type(first) != format::element::design_header || format::element_level(first) != kHeaderLevel)
+    return false;
+  if (element_bytes < format::design_header::kControlBlockEnd || element_bytes > size) return false;
+  header = format::read_design_header({bytes, element_bytes});
   return true;
 }
 
@@ -83,7 +72,7 @@ int DesignFile::open(const std::string& path) {
   fd_ = fd;
   path_ = path;
   header_ = header;
-  editor_.bind(fd_, header.dimension == 3 ? format::Dimension::three : format::Dimension::two);
+  editor_.bind(fd_, header.dimension);
   return 0;
 }
 

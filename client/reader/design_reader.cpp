@@ -82,8 +82,7 @@ std::int16_t open_design_file(ReaderState& r, const char* path) {
   std::array<std::uint8_t, kHeadBytes> head{};
   const std::ptrdiff_t n = r.file.read_at(0, head);
   const std::uint16_t first = n >= 2 ? format::get_word(head.data(), 0) : 0;
-  const std::uint16_t masked = first & 0xFF3F;
-  if (n < static_cast<std::ptrdiff_t>(kMinHeadBytes) || (masked != 0x0908 && masked != 0x0508)) {
+  if (n < static_cast<std::ptrdiff_t>(kMinHeadBytes) || !format::is_design_file_start(first)) {
     r.file.close();
     return kDfrsetNotDesignFile;
   }

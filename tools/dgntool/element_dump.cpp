@@ -12,7 +12,6 @@
 #include "format/element_words.h"
 #include "format/linkages.h"
 #include "format/scan_format.h"
-#include "format/vax_double.h"
 #include "tools/dgnmake/radix50.hpp"
 #include "tools/dgntool/dump_line.hpp"
 
@@ -22,7 +21,6 @@ namespace {
 using format::Dimension;
 using format::get_long;
 using format::get_word;
-namespace field = format::design_header;
 
 constexpr double kAngleUnits = 360000.0;
 constexpr double kUnitFraction = 2147483647.0;
@@ -255,22 +253,15 @@ void header_line(std::span<const std::uint8_t> file, Dimension dim, DumpFormat f
   DumpLine line;
   line.string("kind", "design");
   line.integer("dimension", dim == Dimension::three ? 3 : 2);
-  const std::uint8_t* p = file.data();
-  const bool has_tcb = format::element_type(get_word(p, 0)) == format::element::design_header &&
-                       file.size() >= field::kGlobalOrigin + 24;
+  const bool has_tcb = format::element_type(get_word(file.data(), 0)) == format::element::design_header &&
+                       file.size() >= format::design_header::kControlBlockEnd;
   if (has_tcb) {
-    line.integer("subunits_per_master",
-                 static_cast<std::int32_t>(format::get_file_long(p, field::kSubunitsPerMaster)));
-    line.integer("uors_per_subunit",
-                 static_cast<std::int32_t>(format::get_file_long(p, field::kUorsPerSubunit)));
-    line.string("master", std::string(reinterpret_cast<const char*>(p + field::kMasterUnitName), 2));
-    line.string("sub", std::string(reinterpret_cast<const char*>(p + field::kSubUnitName), 2));
-    std::vector<double> origin;
-    for (std::size_t axis = 0; axis < 3; ++axis) {
-      origin.push_back(format::vax_to_ieee(
-          std::span<const std::uint8_t, 8>(p + field::kGlobalOrigin + 8 * axis, 8)));
-    }
-    line.numbers("origin", origin);
+    const format::DesignHeaderFields header = format::read_design_header(file);
+    line.integer("subunits_per_master", header.subunits_per_master);
+    line.integer("uors_per_subunit", header.uors_per_subunit);
+    line.string("master", std::string(header.master_unit_name.data(), 2));
+    line.string("sub", std::string(header.sub_unit_name.data(), 2));
+    line.numbers("origin", std::vector<double>(header.global_origin.begin(), header.global_origin.end()));
   }
   out << (format == DumpFormat::json ? line.json() : line.text()) << '\n';
 }
@@ -280,8 +271,7 @@ void header_line(std::span<const std::uint8_t> file, Dimension dim, DumpFormat f
 int dump_design_file(std::span<const std::uint8_t> file, const std::string& name,
                      DumpFormat format, std::ostream& out, std::ostream& errors) {
   const std::uint16_t first = file.size() >= 2 ? get_word(file.data(), 0) : 0;
-  const std::uint16_t masked = first & 0xFF3F;
-  if (file.size() < 4 || (masked != 0x0908 && masked != 0x0508)) {
+  if (file.size() < 4 || !format::is_design_file_start(first)) {
     errors << "dgntool: " << name << ": not a design file\n";
     return kDumpNotDesignFile;
   }
