@@ -29,6 +29,13 @@ inline constexpr std::size_t kMaxElementBytes = 1536;
 
 enum class Dimension : std::uint8_t { two = 2, three = 3 };
 
+// The tools count coordinates per point: 3 is three-dimensional, anything
+// else two-dimensional.
+constexpr Dimension dimension_of(int coordinates) {
+  return coordinates == 3 ? Dimension::three : Dimension::two;
+}
+constexpr int coordinates_of(Dimension dimension) { return static_cast<int>(dimension); }
+
 constexpr int element_type(std::uint16_t first_word) { return (first_word >> 8) & 0x7F; }
 constexpr int element_level(std::uint16_t first_word) { return first_word & kLevelBits; }
 constexpr bool is_deleted(std::uint16_t first_word) { return (first_word & kDeletedBit) != 0; }

@@ -8,6 +8,7 @@
 #include "format/convert_element.h"
 #include "format/element_words.h"
 #include "format/scan_format.h"
+#include "format/symbology.h"
 
 namespace vornel::format {
 
@@ -163,8 +164,7 @@ BuiltRecord RecordBuilder::finish(int type, bool complex_component, const UorBox
   put_word(p, kAttributeIndexOffset, static_cast<std::uint16_t>(linkage_start / 2 - 16));
   put_word(p, kPropertiesOffset,
            static_cast<std::uint16_t>(a.properties | (linkage_words.empty() ? 0 : kAttributesPresent)));
-  put_word(p, kMemorySymbologyOffset,
-           static_cast<std::uint16_t>((a.style & 0x7) | ((a.weight & 0x1F) << 3) | ((a.color & 0xFF) << 8)));
+  put_word(p, kMemorySymbologyOffset, encode_symbology({a.style, a.weight, a.color}));
 
   BuiltRecord built;
   // The builder starts afresh for the next record.

@@ -5,10 +5,10 @@
 
 #include "client/operations/operations.h"
 #include "format/element_position.h"
+#include "format/element_vertices.h"
 #include "joiner/console_print.h"
 #include "joiner/diag.h"
 #include "joiner/engine/chain_attributes.h"
-#include "joiner/engine/element_fields.h"
 #include "joiner/engine/element_vertices.h"
 #include "joiner/options/option_hooks.h"
 #include "joiner/output/chain_output.h"
@@ -22,9 +22,10 @@ namespace {
   throw RunEnd{status};
 }
 
-bool element_deleted(const JoinRun& run) { return ElementFields{run.element.element()}.deleted(); }
+bool element_deleted(const JoinRun& run) { return run.element.view().deleted(); }
+// Cells, text nodes, ellipses and texts: they end walks and are never joined.
 bool element_is_point(const JoinRun& run) {
-  return is_point_element(ElementFields{run.element.element()}.type());
+  return format::vertex_kind(run.element.view().type()) == format::VertexKind::origin;
 }
 
 void negate(JoinRun& run, std::int32_t record) {
@@ -43,7 +44,7 @@ void copy_point(JoinRun& run, std::int32_t* to, const std::int32_t* from) {
 // An element whose vertices cannot be had stays in the file as it is.
 void keep_unjoinable(JoinRun& run, std::int32_t record) {
   print(run.out, "\nElement of type %d at offset %d left as it is: its vertices cannot be read",
-        ElementFields{run.element.element()}.type(), std::abs(run.table.offset(record)));
+        run.element.view().type(), std::abs(run.table.offset(record)));
   negate(run, record);
 }
 
