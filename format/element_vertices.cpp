@@ -78,15 +78,19 @@ Vertex StoredVertices::operator[](std::size_t index) const {
 StoredVertices stored_vertices(const ElementView& element, Dimension dimension) {
   switch (vertex_kind(element.type())) {
     case VertexKind::end_points:
-      return vertices_at(element, kLineStartOffset, 2, 0, dimension);
     case VertexKind::vertex_list:
-      return vertices_at(element, kFirstVertexOffset, element.word_at(kVertexCountOffset), 0, dimension);
+      return counted_vertices(element, dimension);
     case VertexKind::curve:
       return vertices_at(element, kFirstVertexOffset, element.word_at(kVertexCountOffset), kCurveControlPoints,
                          dimension);
     default:
       return {};
   }
+}
+
+StoredVertices counted_vertices(const ElementView& element, Dimension dimension) {
+  if (element.type() == element::line) return vertices_at(element, kLineStartOffset, 2, 0, dimension);
+  return vertices_at(element, kFirstVertexOffset, element.word_at(kVertexCountOffset), 0, dimension);
 }
 
 std::optional<Vertex> element_origin(const ElementView& element, Dimension dimension) {

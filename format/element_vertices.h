@@ -89,6 +89,11 @@ class StoredVertices {
 // (a curve's without its control points); empty for other kinds.
 StoredVertices stored_vertices(const ElementView& element, Dimension dimension);
 
+// Every vertex a record counts: a line's end points, or the vertex list
+// (count at 40, vertices from 44) of any other record: a curve's control
+// points and the poles of a B-spline pole element included.
+StoredVertices counted_vertices(const ElementView& element, Dimension dimension);
+
 // The origin of a cell header, text node or text, an ellipse's centre
 // truncated toward zero; nothing when the bytes do not reach it.
 std::optional<Vertex> element_origin(const ElementView& element, Dimension dimension);

@@ -1,5 +1,7 @@
 #include "host/editing/stroke.h"
 
+#include "format/element_vertices.h"
+#include "format/element_view.h"
 #include "format/element_words.h"
 #include "host/editing/edit_status.h"
 #include "host/editing/rotation.h"
@@ -45,16 +47,13 @@ std::int32_t sign_magnitude(std::int32_t stored) {
 }
 
 std::vector<Point> record_vertices(std::span<const std::uint8_t> m, Dimension dimension) {
+  const format::StoredVertices stored = format::counted_vertices(format::ElementView(m), dimension);
   std::vector<Point> out;
-  const int type = format::element_type(read_word(m, 0));
-  const std::size_t stride = dimension == Dimension::three ? 12 : 8;
-  std::size_t count = 2, at = 40;
-  if (type != format::element::line) {
-    count = read_word(m, 40);
-    at = 44;
+  out.reserve(stored.size());
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    const format::Vertex v = stored[i];
+    out.push_back({v.x, v.y, v.z});
   }
-  for (std::size_t i = 0; i < count && at + stride <= m.size(); ++i, at += stride)
-    out.push_back({read_long(m, at), read_long(m, at + 4), dimension == Dimension::three ? read_long(m, at + 8) : 0});
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include "format/design_header.h"
 #include "format/element_header.h"
 #include "format/element_position.h"
+#include "format/element_view.h"
 #include "format/element_words.h"
 #include "format/linkages.h"
 #include "format/scan_format.h"
@@ -161,37 +162,34 @@ bool is_non_graphic(int type) {
 DumpLine element_line(std::uint64_t at, std::span<const std::uint8_t> memory, std::size_t available,
                       Dimension dim) {
   const std::uint8_t* m = memory.data();
-  const std::uint16_t first = get_word(m, 0);
-  const int type = format::element_type(first);
+  const format::ElementView element(memory);
+  const int type = element.type();
   DumpLine line;
   line.integer("pos", static_cast<std::int64_t>(at));
   const format::ElementPosition position{static_cast<std::int64_t>(at)};
   line.integer("block", position.block());
   line.integer("byte", position.byte());
   line.integer("type", type);
-  line.integer("level", format::element_level(first));
-  line.flag("deleted", format::is_deleted(first));
+  line.integer("level", element.level());
+  line.flag("deleted", element.deleted());
   if (is_non_graphic(type)) {
-    line.integer("words", get_word(m, 2) + 2);
+    line.integer("words", element.words_to_follow() + 2);
     return line;
   }
-  line.flag("complex", format::is_complex_component(first));
-  line.integer("words", get_word(m, 2) + 2);
-  line.integer("gg", get_word(m, format::kGraphicGroupOffset));
-  const std::uint16_t properties = get_word(m, format::kPropertiesOffset);
-  const std::uint16_t symbology = get_word(m, format::kMemorySymbologyOffset);
-  line.integer("class", properties & 0xF);
-  line.integer("props", properties & 0xFFF0);
-  line.integer("style", symbology & 7);
-  line.integer("weight", (symbology >> 3) & 31);
-  line.integer("color", symbology >> 8);
+  line.flag("complex", element.complex_component());
+  line.integer("words", element.words_to_follow() + 2);
+  line.integer("gg", element.graphic_group());
+  const format::LineSymbology symbology = element.symbology();
+  line.integer("class", element.element_class());
+  line.integer("props", element.properties() & 0xFFF0);
+  line.integer("style", symbology.style);
+  line.integer("weight", symbology.weight);
+  line.integer("color", symbology.color);
   std::vector<double> range;
-  for (std::size_t i = 0; i < 6; ++i) {
-    range.push_back(format::from_scan_format(get_long(m, format::kRangeOffset + 4 * i)));
-  }
+  for (std::size_t i = 0; i < 6; ++i) range.push_back(element.range_value(i));
   line.numbers("range", range);
 
-  const bool header_only = format::is_deleted(first) && format::is_header_only_when_deleted(type);
+  const bool header_only = element.deleted() && format::is_header_only_when_deleted(type);
   if (!header_only) {
     switch (type) {
       case format::element::line: {
