@@ -6,10 +6,10 @@
 #include "client/connection/tcb_layout.h"
 #include "client/operations/operations.h"
 #include "client/platform/process.h"
+#include "client/session/session.h"
 #include "format/element_header.h"
 #include "format/element_position.h"
 #include "format/element_words.h"
-#include "client/session/session.h"
 #include "host/header_only_design.h"
 #include "testsupport/squatted_object.h"
 

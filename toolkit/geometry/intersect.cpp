@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdio>
 
-#include "toolkit/geometry/distance.h"
 #include "format/saturating.h"
+#include "toolkit/geometry/distance.h"
 #include "toolkit/geometry/slope.h"
 
 namespace vornel::toolkit {

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "client/session/session.h"
-#include "toolkit/geometry/distance.h"
 #include "format/saturating.h"
+#include "toolkit/geometry/distance.h"
 #include "toolkit/label/label_segment.h"
 #include "toolkit/linkage/set_info.h"
 

@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "toolkit/geometry/distance.h"
 #include "format/saturating.h"
+#include "toolkit/geometry/distance.h"
 #include "toolkit/geometry/slope.h"
 #include "toolkit/weed/bearing.h"
 #include "toolkit/weed/weed_data.h"

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "toolkit/geometry/distance.h"
 #include "format/saturating.h"
+#include "toolkit/geometry/distance.h"
 #include "toolkit/geometry/slope.h"
 #include "toolkit/weed/chain_bounds.h"
 #include "toolkit/weed/raster_weed.h"

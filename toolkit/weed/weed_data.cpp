@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "toolkit/geometry/distance.h"
 #include "format/saturating.h"
+#include "toolkit/geometry/distance.h"
 #include "toolkit/geometry/slope.h"
 #include "toolkit/weed/anchor_view.h"
 #include "toolkit/weed/bearing.h"

@@ -8,8 +8,9 @@
 #include "client/connection/wire.h"
 #include "client/operations/operations.h"
 #include "client/reader/design_reader.hpp"
-#include "format/element_words.h"
 #include "client/session/session.h"
+#include "format/element_position.h"
+#include "format/element_words.h"
 #include "testsupport/run_program.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ std::map<std::uint32_t, Memory> scan_file(const std::string& path) {
     client::reqele(buffer, &max_words, &status, nullptr, nullptr, nullptr, nullptr, nullptr, &at, nullptr, nullptr, nullptr);
     if (status != 0) break;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer);
-    found[at.block * 512 + at.word * 2] = Memory(bytes, bytes + 2 * (std::size_t{buffer[1]} + 2));
+    found[static_cast<std::uint32_t>(format::ElementPosition::from_block_word(at.block, at.word).offset)] = Memory(bytes, bytes + 2 * (std::size_t{buffer[1]} + 2));
   }
   EXPECT_EQ(status, client::kReqeleEndOfDesign);
   client::reset_design_reader();
@@ -122,7 +123,8 @@ TEST_F(OperationsTest, PlacesEveryKindAndReadsItBackThroughHostAndReader) {
       std::int16_t byte = -1, status = -1;
       ASSERT_EQ(call(&status, &block, &byte, &size), 0) << kind;
       EXPECT_EQ(status, 0);
-      placed.push_back({kind, static_cast<std::uint32_t>(block * 512 + byte), Memory(buffer.begin(), buffer.begin() + size)});
+      placed.push_back({kind, static_cast<std::uint32_t>(format::ElementPosition::from_block_byte(block, byte).offset),
+                        Memory(buffer.begin(), buffer.begin() + size)});
     };
     const std::int32_t line[] = {10, 20, 30, 40, 50, 60};
     extended("line", [&](std::int16_t* st, std::int32_t* bl, std::int16_t* by, std::int32_t* sz) {
@@ -392,8 +394,10 @@ TEST_F(OperationsTest, BadRequestsGetAStatusAndLeaveTheFileAlone) {
     buffer[0] = (3 << 8) | 1;
     buffer[1] = 26;
     EXPECT_NE(ms_write_element(buffer, &file, &c.position), 0);
-    const std::int32_t block = c.position / 512;
-    const std::int16_t byte = static_cast<std::int16_t>(c.position % 512), flags = 0;
+    const format::ElementPosition at{c.position};
+    const auto block = static_cast<std::int32_t>(at.block());
+    const auto byte = static_cast<std::int16_t>(at.byte());
+    const std::int16_t flags = 0;
     EXPECT_NE(delete_element(&block, &byte, &flags, &status), 0);
   }
   const std::int32_t v[] = {0, 0, 1, 1};
@@ -589,7 +593,7 @@ TEST_F(OperationsTest, AHostKilledMidRunLeavesEveryAcknowledgedElement) {
     std::int16_t byte = -1, status = 0;
     if (lsdfpi_ex(kMode, &level, nullptr, v, &two, &status, nullptr, nullptr, &block, &byte, nullptr, nullptr, nullptr, nullptr) != 0)
       break;
-    acknowledged.push_back(static_cast<std::uint32_t>(block * 512 + byte));
+    acknowledged.push_back(static_cast<std::uint32_t>(format::ElementPosition::from_block_byte(block, byte).offset));
   }
   killer.join();
   ASSERT_GT(acknowledged.size(), 100u);

@@ -2,6 +2,7 @@
 // end mark, complex assembly, reads, rewrites and deletes in place, and the
 // statuses of bad positions and sizes.
 
+#include "format/element_position.h"
 #include "format/element_words.h"
 #include "host/editing/design_editor.h"
 #include "host/editing/edit_status.h"
@@ -63,7 +64,7 @@ TEST_F(EditorFile, AppendsBeforeTheEndMarkAndReadsBackTheMemoryForm) {
   EXPECT_EQ(position, end);
   EXPECT_EQ(editor_.store().end(), end + 52);
   EXPECT_EQ(word_at(end + 52), 0xFFFF);
-  EXPECT_EQ(file_bytes().size() % 512, 0u);
+  EXPECT_EQ(format::whole_blocks(file_bytes().size()), file_bytes().size());
   editor_.finish();  // the room reserved ahead goes; whole blocks stay
   EXPECT_EQ(file_bytes().size(), 2048u);
 

@@ -1,12 +1,12 @@
 // Stroked vertices stay within the tolerance of the true curve, start and
 // end where the curve does, and come in the counts the chord rule gives.
 
+#include "format/convert_element.h"
+#include "format/element_words.h"
 #include "host/editing/element_builder.h"
 #include "host/editing/stroke.h"
 #include "tools/dgnmake/description_parser.hpp"
 #include "tools/dgnmake/element_encoder.hpp"
-#include "format/convert_element.h"
-#include "format/element_words.h"
 
 #include <gtest/gtest.h>
 
