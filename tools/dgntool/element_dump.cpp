@@ -9,6 +9,7 @@
 #include "format/design_header.h"
 #include "format/element_header.h"
 #include "format/element_position.h"
+#include "format/element_vertices.h"
 #include "format/element_view.h"
 #include "format/element_words.h"
 #include "format/linkages.h"
@@ -54,22 +55,6 @@ double sweep_degrees(std::int32_t raw) {
   return (u & 0x80000000U) != 0 ? -magnitude : magnitude;
 }
 
-std::vector<double> point_at(const std::uint8_t* m, std::size_t offset, Dimension dim) {
-  std::vector<double> p = {static_cast<double>(memory_long(m, offset)),
-                           static_cast<double>(memory_long(m, offset + 4))};
-  if (dim == Dimension::three) p.push_back(memory_long(m, offset + 8));
-  return p;
-}
-
-void vertices(DumpLine& line, const std::uint8_t* m, std::size_t available, Dimension dim) {
-  const std::size_t stride = dim == Dimension::three ? 12 : 8;
-  std::size_t count = get_word(m, 40);
-  count = std::min(count, available > 44 ? (available - 44) / stride : 0);
-  std::vector<std::vector<double>> pts;
-  for (std::size_t i = 0; i < count; ++i) pts.push_back(point_at(m, 44 + stride * i, dim));
-  line.points("vertices", pts);
-}
-
 void conic(DumpLine& line, const std::uint8_t* m, bool arc, Dimension dim) {
   const std::size_t axes_at = arc ? 48 : 40;
   const double a = memory_double(m, axes_at);
@@ -106,7 +91,26 @@ void conic(DumpLine& line, const std::uint8_t* m, bool arc, Dimension dim) {
   line.points("vertices", ends);
 }
 
-void text(DumpLine& line, const std::uint8_t* m, std::size_t available, Dimension dim) {
+std::vector<double> coordinates(const format::Vertex& v, Dimension dim) {
+  std::vector<double> p = {static_cast<double>(v.x), static_cast<double>(v.y)};
+  if (dim == Dimension::three) p.push_back(v.z);
+  return p;
+}
+
+// Every vertex the record counts, as far as the record holds them.
+void vertices(DumpLine& line, const format::ElementView& element, Dimension dim) {
+  const format::StoredVertices stored = format::counted_vertices(element, dim);
+  std::vector<std::vector<double>> pts;
+  for (std::size_t i = 0; i < stored.size(); ++i) pts.push_back(coordinates(stored[i], dim));
+  line.points("vertices", pts);
+}
+
+void origin(DumpLine& line, const format::ElementView& element, Dimension dim) {
+  line.numbers("origin", coordinates(format::element_origin(element, dim).value_or(format::Vertex{}), dim));
+}
+
+void text(DumpLine& line, std::span<const std::uint8_t> memory, std::size_t available, Dimension dim) {
+  const std::uint8_t* m = memory.data();
   const bool three = dim == Dimension::three;
   const std::int32_t length_mult = memory_long(m, 44);
   const std::int32_t height_mult = memory_long(m, 48);
@@ -124,8 +128,7 @@ void text(DumpLine& line, const std::uint8_t* m, std::size_t available, Dimensio
   } else {
     line.real("rotation", memory_long(m, 52) / kAngleUnits);
   }
-  const std::size_t origin_at = three ? 68 : 56;
-  line.numbers("origin", point_at(m, origin_at, dim));
+  origin(line, format::ElementView(memory), dim);
   const std::size_t count_at = three ? 80 : 64;
   const std::size_t chars = std::min<std::size_t>(m[count_at], available > count_at + 2 ? available - count_at - 2 : 0);
   line.string("text", std::string(reinterpret_cast<const char*>(m + count_at + 2), chars));
@@ -192,29 +195,27 @@ DumpLine element_line(std::uint64_t at, std::span<const std::uint8_t> memory, st
   const bool header_only = element.deleted() && format::is_header_only_when_deleted(type);
   if (!header_only) {
     switch (type) {
-      case format::element::line: {
-        const std::size_t second = dim == Dimension::three ? 52 : 48;
-        line.points("vertices", {point_at(m, 40, dim), point_at(m, second, dim)});
+      case format::element::line:
+        vertices(line, element, dim);
         break;
-      }
       case format::element::line_string:
       case format::element::shape:
       case format::element::curve:
       case format::element::bspline_pole:
-        vertices(line, m, available, dim);
+        vertices(line, format::ElementView(memory.first(available)), dim);
         break;
       case format::element::arc: conic(line, m, true, dim); break;
       case format::element::ellipse: conic(line, m, false, dim); break;
-      case format::element::text: text(line, m, available, dim); break;
+      case format::element::text: text(line, memory, available, dim); break;
       case format::element::text_node:
         line.integer("components", get_word(m, 42));
         line.integer("font", m[48]);
         line.integer("just", m[49]);
-        line.numbers("origin", point_at(m, dim == Dimension::three ? 80 : 68, dim));
+        origin(line, element, dim);
         break;
       case format::element::cell_header:
         line.string("name", dgnmake::radix50_decode({get_word(m, 44), get_word(m, 46)}));
-        line.numbers("origin", point_at(m, dim == Dimension::three ? 120 : 92, dim));
+        origin(line, element, dim);
         break;
       case format::element::complex_chain:
       case format::element::complex_shape:
