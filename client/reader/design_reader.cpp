@@ -13,6 +13,7 @@
 #include "format/design_header.h"
 #include "format/element_header.h"
 #include "format/element_position.h"
+#include "format/element_view.h"
 #include "format/element_words.h"
 #include "format/scan_format.h"
 
@@ -192,32 +193,31 @@ void fill_outputs(const ReaderState& r, std::uint64_t offset, std::uint16_t* ele
                   std::int32_t* cell_value, std::uint16_t* properties, std::uint16_t* word,
                   ScanPosition* position, std::uint16_t* graphic_group, std::int32_t* range,
                   std::int32_t* total_words) {
-  const std::uint8_t* e = r.output.data() + kPositionRecordBytes;
-  const std::uint16_t first = format::get_word(e, 0);
-  const std::size_t words = std::size_t{format::get_word(e, format::kWordsToFollowOffset)} + 2;
-  const std::size_t available = r.output.size() - kPositionRecordBytes;
+  const std::span<const std::uint8_t> delivered = std::span(r.output).subspan(kPositionRecordBytes);
+  const format::ElementView e(delivered);
+  const std::size_t words = std::size_t{e.words_to_follow()} + 2;
   if (element != nullptr && max_words > 0) {
     const std::size_t bytes =
-        std::min({words * 2, std::size_t{2} * static_cast<std::size_t>(max_words), available});
-    std::memcpy(element, e, bytes);
+        std::min({words * 2, std::size_t{2} * static_cast<std::size_t>(max_words), delivered.size()});
+    std::memcpy(element, delivered.data(), bytes);
   }
-  const int element_type_code = format::element_type(first);
-  if (level != nullptr) *level = static_cast<std::int16_t>(first & 0x3F);
+  const int element_type_code = e.type();
+  if (level != nullptr) *level = static_cast<std::int16_t>(e.level());
   if (type != nullptr) *type = static_cast<std::int16_t>(element_type_code);
   if (cell_value != nullptr) {
-    if (element_type_code == 1) *cell_value = static_cast<std::int32_t>(format::get_long(e, 32));
-    if (element_type_code == 2) *cell_value = static_cast<std::int32_t>(format::get_long(e, 44));
+    if (element_type_code == 1) *cell_value = static_cast<std::int32_t>(e.long_at(32));
+    if (element_type_code == 2) *cell_value = static_cast<std::int32_t>(e.long_at(44));
   }
-  if (properties != nullptr) *properties = format::get_word(e, format::kPropertiesOffset);
-  if (word != nullptr) *word = format::get_word(e, format::kMemorySymbologyOffset);
+  if (properties != nullptr) *properties = e.properties();
+  if (word != nullptr) *word = e.symbology_word();
   if (position != nullptr) {
     const format::ElementPosition at{static_cast<std::int64_t>(offset)};
     position->block = static_cast<std::uint32_t>(at.block());
     position->word = static_cast<std::uint32_t>(at.word());
   }
-  if (graphic_group != nullptr) *graphic_group = format::get_word(e, format::kGraphicGroupOffset);
+  if (graphic_group != nullptr) *graphic_group = e.graphic_group();
   if (range != nullptr) {
-    for (std::size_t i = 0; i < 6; ++i) range[i] = format::from_scan_format(format::get_long(e, 4 + 4 * i));
+    for (std::size_t i = 0; i < 6; ++i) range[i] = e.range_value(i);
   }
   if (total_words != nullptr) *total_words = static_cast<std::int32_t>(words);
 }
