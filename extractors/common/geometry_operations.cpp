@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "client/operations/operations.h"
+#include "format/bspline_components.h"
 #include "format/stroke_retry.h"
 #include "toolkit/complex/type12_to_verts.h"
 
@@ -12,7 +13,7 @@ namespace vornel::extract {
 namespace {
 
 constexpr std::int32_t kStrokeBufferBytes = 11120;
-constexpr std::size_t kMaxBsplineParts = 4;  // curve header, poles, knots, weights
+constexpr std::size_t kMaxBsplineParts = format::kMaxBsplineComponents + 1;  // with the curve header
 
 using StrokeBuffer = std::array<std::int32_t, kStrokeBufferBytes / 4>;
 

@@ -31,7 +31,6 @@
 namespace vornel::pellax {
 namespace {
 
-
 // Exit codes.
 constexpr int kExitUsage = -1;
 constexpr int kExitInvalidArgument = -999;

@@ -81,7 +81,7 @@ BuildResult build_bspline(const Placement& placement, const BsplineGeometry& cur
 // Complex chain (12) or shape (14) header with no components yet.
 BuildResult build_complex_header(int type, const Placement& placement, format::Dimension dimension);
 
-// Complex header layout and the range helpers of the records library.
+// Complex header layout and the range helpers of the format library.
 using format::kComplexCountOffset;
 using format::kComplexTotalLengthOffset;
 using format::kComplexUncountedWords;

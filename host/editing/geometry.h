@@ -1,6 +1,6 @@
 #pragma once
 // Points in UOR and the range box that every element header carries, as the
-// records library defines them.
+// format library defines them.
 
 #include "format/uor_box.h"
 

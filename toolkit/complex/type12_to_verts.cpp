@@ -25,7 +25,7 @@ namespace element = format::element;
 
 constexpr int kUnreadableComponentExit = 97;
 constexpr int16_t kEndOfFileStatus = 1011;
-constexpr int kMaxBsplineParts = 4;  // header, poles, knots, weights
+constexpr std::size_t kMaxBsplineParts = format::kMaxBsplineComponents + 1;  // with the header
 // Valid design files never nest complex chains; deeper nesting than this
 // adds no vertices rather than exhausting the stack.
 constexpr int kMaxNesting = 8;
