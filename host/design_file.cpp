@@ -1,8 +1,8 @@
 #include "host/design_file.h"
 
-#include "client/records/design_header.hpp"
-#include "client/records/element_words.hpp"
-#include "client/records/vax_double.hpp"
+#include "format/design_header.h"
+#include "format/element_words.h"
+#include "format/vax_double.h"
 #include "protocol/status.h"
 
 #include <cerrno>
@@ -17,30 +17,19 @@ namespace vornel::host {
 
 namespace {
 
-namespace field = client::design_header;
-constexpr std::size_t kHeaderBytesNeeded = field::kGlobalOrigin + 3 * 8;
-constexpr int kHeaderType = 9;
 constexpr int kHeaderLevel = 8;
 
 }  // namespace
 
 bool parse_design_header(const std::uint8_t* bytes, std::size_t size, DesignHeader& header) {
   if (size < 4) return false;
-  const std::uint16_t first = client::get_word(bytes, 0);
-  const std::uint16_t words_to_follow = client::get_word(bytes, 2);
+  const std::uint16_t first = format::get_word(bytes, 0);
+  const std::uint16_t words_to_follow = format::get_word(bytes, 2);
   const std::size_t element_bytes = 2 * (static_cast<std::size_t>(words_to_follow) + 2);
-  if (((first >> 8) & 0x7f) != kHeaderType || (first & 0x3f) != kHeaderLevel) return false;
-  if (element_bytes < kHeaderBytesNeeded || element_bytes > size) return false;
-
-  DesignHeader h;
-  h.dimension = client::header_dimension({bytes, element_bytes}) == client::Dimension::three ? 3 : 2;
-  h.subunits_per_master = static_cast<std::int32_t>(client::get_file_long(bytes, field::kSubunitsPerMaster));
-  h.uors_per_subunit = static_cast<std::int32_t>(client::get_file_long(bytes, field::kUorsPerSubunit));
-  h.master_unit_name = {static_cast<char>(bytes[field::kMasterUnitName]), static_cast<char>(bytes[field::kMasterUnitName + 1])};
-  h.sub_unit_name = {static_cast<char>(bytes[field::kSubUnitName]), static_cast<char>(bytes[field::kSubUnitName + 1])};
-  for (std::size_t axis = 0; axis < 3; ++axis)
-    h.global_origin[axis] = client::vax_to_ieee(std::span<const std::uint8_t, 8>(bytes + field::kGlobalOrigin + 8 * axis, 8));
-  header = h;
+  if (format::element_type(first) != format::element::design_header || format::element_level(first) != kHeaderLevel)
+    return false;
+  if (element_bytes < format::design_header::kControlBlockEnd || element_bytes > size) return false;
+  header = format::read_design_header({bytes, element_bytes});
   return true;
 }
 
@@ -83,7 +72,7 @@ int DesignFile::open(const std::string& path) {
   fd_ = fd;
   path_ = path;
   header_ = header;
-  editor_.bind(fd_, header.dimension == 3 ? client::Dimension::three : client::Dimension::two);
+  editor_.bind(fd_, header.dimension);
   return 0;
 }
 

@@ -2,6 +2,7 @@
 // The design file the host serves: opened read-write (the host owns every
 // write to it), with the values of its header element that the TCB carries.
 
+#include "format/design_header.h"
 #include "host/editing/design_editor.h"
 
 #include <array>
@@ -10,15 +11,9 @@
 
 namespace vornel::host {
 
-// Values of the type-9 header element that begins every design file.
-struct DesignHeader {
-  int dimension = 2;                    // 3 when either 3-D mark of the header is set
-  std::int32_t subunits_per_master = 1;  // "EU.MU"
-  std::int32_t uors_per_subunit = 1;     // "EU.UOR"
-  std::array<char, 2> master_unit_name{};
-  std::array<char, 2> sub_unit_name{};
-  std::array<double, 3> global_origin{};  // UOR
-};
+// Values of the type-9 header element that begins every design file: the
+// TCB carries them ("NDICES", "EU.MU", "EU.UOR", the unit names, the origin).
+using DesignHeader = format::DesignHeaderFields;
 
 class DesignFile {
  public:

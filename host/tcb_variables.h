@@ -3,7 +3,6 @@
 // offset, type and element size. The table is shipped to clients in
 // dgnhost.rsc.
 
-#include "client/records/design_header.hpp"
 #include "protocol/tcb_variable_record.h"
 
 #include <cstddef>
@@ -11,17 +10,19 @@
 #include <span>
 #include <vector>
 
+#include "format/design_header.h"
+
 namespace vornel::host {
 
 // Offsets of our TCB beyond those the client reads directly (tcb_layout.h).
 // The unit and origin values sit where the design header's control block
 // image keeps them, in the memory form (little-endian, IEEE doubles).
 namespace tcb_offset {
-inline constexpr std::size_t kSubunitsPerMaster = client::design_header::kSubunitsPerMaster;  // 32-bit
-inline constexpr std::size_t kUorsPerSubunit = client::design_header::kUorsPerSubunit;        // 32-bit
-inline constexpr std::size_t kMasterUnitName = client::design_header::kMasterUnitName;        // 2 characters
-inline constexpr std::size_t kSubUnitName = client::design_header::kSubUnitName;              // 2 characters
-inline constexpr std::size_t kGlobalOrigin = client::design_header::kGlobalOrigin;            // 3 doubles, X Y Z
+inline constexpr std::size_t kSubunitsPerMaster = format::design_header::kSubunitsPerMaster;  // 32-bit
+inline constexpr std::size_t kUorsPerSubunit = format::design_header::kUorsPerSubunit;        // 32-bit
+inline constexpr std::size_t kMasterUnitName = format::design_header::kMasterUnitName;        // 2 characters
+inline constexpr std::size_t kSubUnitName = format::design_header::kSubUnitName;              // 2 characters
+inline constexpr std::size_t kGlobalOrigin = format::design_header::kGlobalOrigin;            // 3 doubles, X Y Z
 inline constexpr std::size_t kGraphicGroup = 1336;  // 16-bit next graphic group number
 }  // namespace tcb_offset
 

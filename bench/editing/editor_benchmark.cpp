@@ -35,14 +35,14 @@ struct ScratchDesign {
 void PlaceLineString(benchmark::State& state) {
   ScratchDesign design;
   editing::DesignEditor editor;
-  editor.bind(design.fd, vornel::client::Dimension::two);
+  editor.bind(design.fd, vornel::format::Dimension::two);
   editing::Placement placement;
   placement.level = 10;
   std::int32_t x = 0;
   for (auto _ : state) {
     const editing::Point v[2] = {{x, 0, 0}, {x + 100, 100, 0}};
     std::uint32_t position = 0;
-    if (editor.place(editing::build_vertex_element(4, placement, v, vornel::client::Dimension::two), position) != 0)
+    if (editor.place(editing::build_vertex_element(4, placement, v, vornel::format::Dimension::two), position) != 0)
       state.SkipWithError("place failed");
     ++x;
   }
@@ -53,13 +53,13 @@ BENCHMARK(PlaceLineString)->Iterations(1000000);
 void DeleteLineString(benchmark::State& state) {
   ScratchDesign design;
   editing::DesignEditor editor;
-  editor.bind(design.fd, vornel::client::Dimension::two);
+  editor.bind(design.fd, vornel::format::Dimension::two);
   editing::Placement placement;
   std::vector<std::uint32_t> positions;
   for (std::int32_t i = 0; i < 1000000; ++i) {
     const editing::Point v[2] = {{i, 0, 0}, {i + 100, 100, 0}};
     std::uint32_t position = 0;
-    editor.place(editing::build_vertex_element(4, placement, v, vornel::client::Dimension::two), position);
+    editor.place(editing::build_vertex_element(4, placement, v, vornel::format::Dimension::two), position);
     positions.push_back(position);
   }
   std::size_t next = 0;

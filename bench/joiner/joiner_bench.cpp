@@ -16,7 +16,7 @@
 
 #include "bench/common/contour_pieces.h"
 #include "bench/common/process_timing.h"
-#include "client/records/element_words.hpp"
+#include "format/element_words.h"
 #include "pointlist/point_list_file.h"
 
 namespace {
@@ -27,8 +27,8 @@ constexpr double kTargetSeconds = 6.0;
 
 // The end points of every line string of the file, sorted as sorvik sorts.
 std::vector<vornel::pointlist::PointRecord> end_points(const std::vector<std::uint8_t>& file) {
-  using vornel::client::get_file_long;
-  using vornel::client::get_word;
+  using vornel::format::get_file_long;
+  using vornel::format::get_word;
   std::vector<vornel::pointlist::PointRecord> records;
   std::size_t at = 0;
   while (at + 4 <= file.size()) {

@@ -39,7 +39,7 @@ const std::string& design_file() {
       const std::int32_t y = (i / 1000) * 1000;
       e.attributes.level = 1 + i % 63;
       e.points = {{x, y, 0}, {x + 400, y, 0}, {x + 400, y + 300, 0}, {x + 900, y + 700, 0}};
-      const auto bytes = dgnmake::encode_element(e, client::Dimension::two);
+      const auto bytes = dgnmake::encode_element(e, format::Dimension::two);
       out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     const char end[2] = {'\xFF', '\xFF'};

@@ -9,7 +9,7 @@
 #include "client/listfile/file_finder.hpp"
 #include "client/reader/design_reader.hpp"
 #include "client/reader/read_only_file.hpp"
-#include "client/records/element_words.hpp"
+#include "format/element_words.h"
 
 namespace vornel::client {
 namespace {
@@ -47,10 +47,10 @@ Slot* slot_of(const std::int16_t* file_id) {
   return slot.file.is_open() ? &slot : nullptr;
 }
 
-int record_type(const std::uint8_t* record) { return (get_word(record, 0) >> 8) & 0x7F; }
+int record_type(const std::uint8_t* record) { return (format::get_word(record, 0) >> 8) & 0x7F; }
 
 std::size_t record_size(const std::uint8_t* record) {
-  return std::size_t{get_word(record, 2)} * 2 + 4;
+  return std::size_t{format::get_word(record, 2)} * 2 + 4;
 }
 
 bool selected(const TypeList& list, int type) {
@@ -74,7 +74,7 @@ std::string design_file_for(const Slot& slot, const std::uint8_t* reference) {
     const auto got = std::min(static_cast<std::size_t>(n), size);
     if (got < 8) return {};
     if (record[4] == reference[4] && record[5] == reference[5]) {
-      const std::size_t length = std::min<std::size_t>(get_word(record.data(), 6), got - 8);
+      const std::size_t length = std::min<std::size_t>(format::get_word(record.data(), 6), got - 8);
       const auto* name = reinterpret_cast<const char*>(record.data() + 8);
       return std::string(name, strnlen(name, length));
     }
@@ -154,8 +154,8 @@ std::int16_t io_ulfgte(const std::int16_t* file_id, const std::uint8_t* referenc
   const std::string design = design_file_for(*slot, reference);
   if (design.empty()) return store(status, kUlfNoReference);
 
-  const std::uint16_t block = get_word(reference, 8);
-  const std::uint16_t byte = get_word(reference, 10);
+  const std::uint16_t block = format::get_word(reference, 8);
+  const std::uint16_t byte = format::get_word(reference, 10);
   const ScanPosition position{block, static_cast<std::uint32_t>((byte / 2) & 0xFF)};
   std::int16_t reader_status = 0;
   dfrset(&position, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, design.c_str(),

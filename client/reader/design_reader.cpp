@@ -9,11 +9,13 @@
 #include "client/reader/read_only_file.hpp"
 #include "client/reader/scan_window.hpp"
 #include "client/reader/selection_record.hpp"
-#include "client/records/convert_element.hpp"
-#include "client/records/design_header.hpp"
-#include "client/records/element_header.hpp"
-#include "client/records/element_words.hpp"
-#include "client/records/scan_format.hpp"
+#include "format/convert_element.h"
+#include "format/design_header.h"
+#include "format/element_header.h"
+#include "format/element_position.h"
+#include "format/element_view.h"
+#include "format/element_words.h"
+#include "format/scan_format.h"
 
 namespace vornel::client {
 namespace {
@@ -26,11 +28,11 @@ constexpr std::uint16_t kMaxScanWordsToFollow = 780;
 // A design file's first bytes: at least this many, and as far as the
 // control block's dimension byte when the file has them.
 constexpr std::size_t kMinHeadBytes = 128;
-constexpr std::size_t kHeadBytes = design_header::kDimensionFlags + 1;
+constexpr std::size_t kHeadBytes = format::design_header::kDimensionFlags + 1;
 
 struct ReaderState {
   ReadOnlyFile file;
-  Dimension dimension = Dimension::two;
+  format::Dimension dimension = format::Dimension::two;
   SelectionRecord selection;
   bool direct = false;
   std::uint64_t position = 0;  // where the next scan or direct read starts
@@ -54,12 +56,22 @@ std::int16_t store(std::int16_t* status, std::int16_t code) {
 }
 
 std::uint64_t start_offset(const SelectionRecord& s) {
-  return std::uint64_t{s.start_block} * 512 + s.start_byte;
+  return static_cast<std::uint64_t>(format::ElementPosition::from_block_byte(s.start_block, s.start_byte).offset);
 }
 
 void set_start(SelectionRecord& s, std::uint64_t offset) {
-  s.start_block = static_cast<std::uint32_t>(offset / 512);
-  s.start_byte = static_cast<std::uint16_t>(offset % 512);
+  const format::ElementPosition at{static_cast<std::int64_t>(offset)};
+  s.start_block = static_cast<std::uint32_t>(at.block());
+  s.start_byte = static_cast<std::uint16_t>(at.byte());
+}
+
+// The position record in front of a delivered element: byte and block
+// words, then a zero 32-bit value.
+void put_position_record(std::span<std::uint8_t> record, std::uint64_t offset) {
+  const format::ElementPosition at{static_cast<std::int64_t>(offset)};
+  format::put_word(record.data(), 0, static_cast<std::uint16_t>(at.byte()));
+  format::put_word(record.data(), 2, static_cast<std::uint16_t>(at.block() & 0xFFFF));
+  format::put_long(record.data(), 4, 0);
 }
 
 std::int16_t open_design_file(ReaderState& r, const char* path) {
@@ -70,13 +82,12 @@ std::int16_t open_design_file(ReaderState& r, const char* path) {
   if (error != 0) return static_cast<std::int16_t>(-error);
   std::array<std::uint8_t, kHeadBytes> head{};
   const std::ptrdiff_t n = r.file.read_at(0, head);
-  const std::uint16_t first = n >= 2 ? get_word(head.data(), 0) : 0;
-  const std::uint16_t masked = first & 0xFF3F;
-  if (n < static_cast<std::ptrdiff_t>(kMinHeadBytes) || (masked != 0x0908 && masked != 0x0508)) {
+  const std::uint16_t first = n >= 2 ? format::get_word(head.data(), 0) : 0;
+  if (n < static_cast<std::ptrdiff_t>(kMinHeadBytes) || !format::is_design_file_start(first)) {
     r.file.close();
     return kDfrsetNotDesignFile;
   }
-  r.dimension = header_dimension(std::span(head).first(static_cast<std::size_t>(n)));
+  r.dimension = format::header_dimension(std::span(head).first(static_cast<std::size_t>(n)));
   return 0;
 }
 
@@ -89,9 +100,9 @@ struct Delivery {
 
 // Headers whose components follow them with the complex bit set.
 bool has_components(int type) {
-  return type == element::cell_header || type == element::text_node ||
-         type == element::complex_chain || type == element::complex_shape || type == 18 ||
-         type == 19 || type == element::bspline_curve;
+  return type == format::element::cell_header || type == format::element::text_node ||
+         type == format::element::complex_chain || type == format::element::complex_shape || type == 18 ||
+         type == 19 || type == format::element::bspline_curve;
 }
 
 Delivery scan(ReaderState& r) {
@@ -99,32 +110,32 @@ Delivery scan(ReaderState& r) {
   for (;;) {
     const auto head = r.window.ensure(r.file, at, 2);
     if (head != ScanWindow::Result::ok) return {kReqeleInvalid};
-    const std::uint16_t first = get_word(r.window.at(at), 0);
-    if (first == kEndOfDesign) return {kReqeleEndOfDesign};
+    const std::uint16_t first = format::get_word(r.window.at(at), 0);
+    if (first == format::kEndOfDesign) return {kReqeleEndOfDesign};
     if (r.window.ensure(r.file, at, 4) != ScanWindow::Result::ok) return {kReqeleInvalid};
-    const std::uint16_t wtf = get_word(r.window.at(at), kWordsToFollowOffset);
+    const std::uint16_t wtf = format::get_word(r.window.at(at), format::kWordsToFollowOffset);
     const std::size_t size = (std::size_t{wtf} + 2) * 2;
-    if (is_deleted(first)) {
+    if (format::is_deleted(first)) {
       at += size;
       continue;
     }
-    const int type = element_type(first);
+    const int type = format::element_type(first);
     // Elements of more than 768 words cannot be delivered whole: invalid.
     if (wtf > kMaxScanWordsToFollow || wtf < kMinScanWordsToFollow || type == 0 ||
-        wtf > kMaxWordsToFollow) {
+        wtf > format::kMaxWordsToFollow) {
       return {kReqeleInvalid};
     }
     if (r.window.ensure(r.file, at, size) != ScanWindow::Result::ok) return {kReqeleInvalid};
     std::uint8_t* element = r.window.at(at);
-    if (at == 0 && (type == element::group_data || type == element::design_header)) {
-      const bool three = (first & design_header::kThreeDimensionalWordBits) != 0 ||
-                         control_block_marks_three_d(std::span<const std::uint8_t>(element, size));
-      r.dimension = three ? Dimension::three : Dimension::two;
-      std::fill_n(element + kRangeOffset, 24, std::uint8_t{0});
+    if (at == 0 && (type == format::element::group_data || type == format::element::design_header)) {
+      const bool three = (first & format::design_header::kThreeDimensionalWordBits) != 0 ||
+                         format::control_block_marks_three_d(std::span<const std::uint8_t>(element, size));
+      r.dimension = three ? format::Dimension::three : format::Dimension::two;
+      std::fill_n(element + format::kRangeOffset, 24, std::uint8_t{0});
     }
     bool chosen = false;
     const bool complex_handling = (r.selection.flags & kSelectComplex) != 0;
-    if (complex_handling && is_complex_component(first) &&
+    if (complex_handling && format::is_complex_component(first) &&
         r.components != ReaderState::Components::tested) {
       chosen = r.components == ReaderState::Components::delivered;
     } else {
@@ -138,10 +149,8 @@ Delivery scan(ReaderState& r) {
       at += size;
       continue;
     }
-    put_word(r.output.data(), 0, static_cast<std::uint16_t>(at % 512));
-    put_word(r.output.data(), 2, static_cast<std::uint16_t>((at / 512) & 0xFFFF));
-    put_long(r.output.data(), 4, 0);
-    file_to_memory(std::span<const std::uint8_t>(element, size),
+    put_position_record(r.output, at);
+    format::file_to_memory(std::span<const std::uint8_t>(element, size),
                    std::span<std::uint8_t>(r.output).subspan(kPositionRecordBytes), r.dimension);
     return {kReqeleOk, at, at + size};
   }
@@ -153,25 +162,23 @@ Delivery read_direct(ReaderState& r, std::int32_t max_words) {
   const std::ptrdiff_t n = r.file.read_at(at, r.direct_bytes);
   if (n < 0) return {kReqeleInvalid, at};
   const auto got = static_cast<std::size_t>(n);
-  const std::uint16_t first = get_word(r.direct_bytes.data(), 0);
-  if (got >= 2 && first == kEndOfDesign) return {kReqeleEndOfDesign, at};
+  const std::uint16_t first = format::get_word(r.direct_bytes.data(), 0);
+  if (got >= 2 && first == format::kEndOfDesign) return {kReqeleEndOfDesign, at};
 
-  const std::uint16_t file_wtf = get_word(r.direct_bytes.data(), kWordsToFollowOffset);
+  const std::uint16_t file_wtf = format::get_word(r.direct_bytes.data(), format::kWordsToFollowOffset);
   const std::size_t file_size = (std::size_t{file_wtf} + 2) * 2;
-  const std::size_t memory_size = file_to_memory(
+  const std::size_t memory_size = format::file_to_memory(
       std::span<const std::uint8_t>(r.direct_bytes.data(), got),
       std::span<std::uint8_t>(r.output).subspan(kPositionRecordBytes), r.dimension);
-  put_word(r.output.data(), 0, static_cast<std::uint16_t>(at % 512));
-  put_word(r.output.data(), 2, static_cast<std::uint16_t>((at / 512) & 0xFFFF));
-  put_long(r.output.data(), 4, 0);
+  put_position_record(r.output, at);
   r.position = at + file_size;
 
-  const int type = element_type(first);
+  const int type = format::element_type(first);
   const std::size_t memory_words = memory_size / 2;  // words-to-follow + 2
   std::int16_t status = kReqeleOk;
   if (type == 0 || type > 70) {
     status = kReqeleInvalid;
-  } else if (memory_words - 2 > kMaxWordsToFollow || file_wtf < kMinScanWordsToFollow) {
+  } else if (memory_words - 2 > format::kMaxWordsToFollow || file_wtf < kMinScanWordsToFollow) {
     // Too long to deliver, or too short to hold an element header.
     status = kReqeleInvalid;
   } else {
@@ -186,31 +193,31 @@ void fill_outputs(const ReaderState& r, std::uint64_t offset, std::uint16_t* ele
                   std::int32_t* cell_value, std::uint16_t* properties, std::uint16_t* word,
                   ScanPosition* position, std::uint16_t* graphic_group, std::int32_t* range,
                   std::int32_t* total_words) {
-  const std::uint8_t* e = r.output.data() + kPositionRecordBytes;
-  const std::uint16_t first = get_word(e, 0);
-  const std::size_t words = std::size_t{get_word(e, kWordsToFollowOffset)} + 2;
-  const std::size_t available = r.output.size() - kPositionRecordBytes;
+  const std::span<const std::uint8_t> delivered = std::span(r.output).subspan(kPositionRecordBytes);
+  const format::ElementView e(delivered);
+  const std::size_t words = std::size_t{e.words_to_follow()} + 2;
   if (element != nullptr && max_words > 0) {
     const std::size_t bytes =
-        std::min({words * 2, std::size_t{2} * static_cast<std::size_t>(max_words), available});
-    std::memcpy(element, e, bytes);
+        std::min({words * 2, std::size_t{2} * static_cast<std::size_t>(max_words), delivered.size()});
+    std::memcpy(element, delivered.data(), bytes);
   }
-  const int element_type_code = element_type(first);
-  if (level != nullptr) *level = static_cast<std::int16_t>(first & 0x3F);
+  const int element_type_code = e.type();
+  if (level != nullptr) *level = static_cast<std::int16_t>(e.level());
   if (type != nullptr) *type = static_cast<std::int16_t>(element_type_code);
   if (cell_value != nullptr) {
-    if (element_type_code == 1) *cell_value = static_cast<std::int32_t>(get_long(e, 32));
-    if (element_type_code == 2) *cell_value = static_cast<std::int32_t>(get_long(e, 44));
+    if (element_type_code == 1) *cell_value = static_cast<std::int32_t>(e.long_at(32));
+    if (element_type_code == 2) *cell_value = static_cast<std::int32_t>(e.long_at(44));
   }
-  if (properties != nullptr) *properties = get_word(e, kPropertiesOffset);
-  if (word != nullptr) *word = get_word(e, kMemorySymbologyOffset);
+  if (properties != nullptr) *properties = e.properties();
+  if (word != nullptr) *word = e.symbology_word();
   if (position != nullptr) {
-    position->block = static_cast<std::uint32_t>(offset / 512);
-    position->word = static_cast<std::uint32_t>((offset % 512) / 2);
+    const format::ElementPosition at{static_cast<std::int64_t>(offset)};
+    position->block = static_cast<std::uint32_t>(at.block());
+    position->word = static_cast<std::uint32_t>(at.word());
   }
-  if (graphic_group != nullptr) *graphic_group = get_word(e, kGraphicGroupOffset);
+  if (graphic_group != nullptr) *graphic_group = e.graphic_group();
   if (range != nullptr) {
-    for (std::size_t i = 0; i < 6; ++i) range[i] = from_scan_format(get_long(e, 4 + 4 * i));
+    for (std::size_t i = 0; i < 6; ++i) range[i] = e.range_value(i);
   }
   if (total_words != nullptr) *total_words = static_cast<std::int32_t>(words);
 }
@@ -256,7 +263,7 @@ std::int16_t dfrset(const ScanPosition* start, const std::uint16_t* level_mask,
   }
   if (range != nullptr) {
     for (std::size_t i = 0; i < 6; ++i) {
-      s.range_keys[i] = exchange_halves(to_scan_format(range[i]));
+      s.range_keys[i] = format::exchange_halves(format::to_scan_format(range[i]));
     }
   }
   if (complex != nullptr) {
@@ -316,7 +323,7 @@ void reset_design_reader() {
   r.selection = SelectionRecord{};
   r.direct = false;
   r.position = 0;
-  r.dimension = Dimension::two;
+  r.dimension = format::Dimension::two;
   r.components = ReaderState::Components::tested;
 }
 

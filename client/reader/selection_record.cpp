@@ -1,7 +1,7 @@
 #include "client/reader/selection_record.hpp"
 
-#include "client/records/element_header.hpp"
-#include "client/records/element_words.hpp"
+#include "format/element_header.h"
+#include "format/element_words.h"
 
 namespace vornel::client {
 
@@ -12,10 +12,10 @@ std::uint64_t mask_from_words(const std::uint16_t* words) {
 }
 
 bool passes_selection(const SelectionRecord& s, const std::uint8_t* element) {
-  const std::uint16_t first = get_word(element, 0);
+  const std::uint16_t first = format::get_word(element, 0);
   if ((first & s.header_mask) != s.header_value) return false;
   if ((s.flags & kSelectType) != 0) {
-    const int type = element_type(first);
+    const int type = format::element_type(first);
     if (type < 1 || type > 64 || ((s.type_mask >> (type - 1)) & 1U) == 0) return false;
   }
   if ((s.flags & kSelectLevel) != 0) {
@@ -25,17 +25,17 @@ bool passes_selection(const SelectionRecord& s, const std::uint8_t* element) {
     if (((mask >> ((level - 1) % 64)) & 1U) == 0) return false;
   }
   if ((s.flags & kSelectClass) != 0) {
-    const std::uint16_t properties = get_word(element, kPropertiesOffset);
+    const std::uint16_t properties = format::get_word(element, format::kPropertiesOffset);
     if ((((properties & s.properties_mask) ^ s.properties_value) & 0xFFF0) != 0) return false;
     if (((s.class_mask >> (properties & 0xF)) & 1U) == 0) return false;
   }
   if ((s.flags & kSelectGraphicGroup) != 0 &&
-      get_word(element, kGraphicGroupOffset) != s.graphic_group) {
+      format::get_word(element, format::kGraphicGroupOffset) != s.graphic_group) {
     return false;
   }
   for (std::size_t axis = 0; axis < 3; ++axis) {
-    const std::uint32_t low = get_file_long(element, kRangeOffset + 4 * axis);
-    const std::uint32_t high = get_file_long(element, kRangeOffset + 12 + 4 * axis);
+    const std::uint32_t low = format::get_file_long(element, format::kRangeOffset + 4 * axis);
+    const std::uint32_t high = format::get_file_long(element, format::kRangeOffset + 12 + 4 * axis);
     if (low > s.range_keys[axis + 3] || high < s.range_keys[axis]) return false;
   }
   return true;

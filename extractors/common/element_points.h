@@ -1,35 +1,41 @@
 // The points an extractor takes from one element in memory form: the origin
 // of a point-like element, the end points of a line, the vertices of a line
-// string, shape or curve.
+// string, shape or curve from the record; arcs, curves to stroke, B-spline
+// curves and complex chains from the host.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
+#include "extractors/common/geometry_operations.h"
+#include "format/element_vertices.h"
+#include "format/element_view.h"
+
 namespace vornel::extract {
 
-struct Vertex {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  std::int32_t z = 0;
-  friend bool operator==(const Vertex&, const Vertex&) = default;
-};
-
 enum class PointsResult {
-  ok,          // `out` holds the points, first to last
-  other_kind,  // arcs, curves to stroke, complex chains, B-splines: not read here
-  malformed    // the record is too short for what its counts say
+  ok,        // `out` holds the points, first to last
+  malformed  // the record is too short for what its counts say
 };
 
-// Cell header (2), text node (7), text (17): the origin. Ellipse (15): the
-// centre, truncated toward zero. Line (3): both end points. Line string (4),
-// shape (6): every vertex. Curve (11): the vertices without the two leading
-// and two trailing control points, when `curve_by_vertices`; otherwise it is
-// a curve to stroke. `out` is cleared first and reused by the caller so a
+// What the points of an element at `position` need besides the record.
+struct PointSources {
+  std::int32_t position = 0;
+  bool stroke_curves = false;  // curves are stroked, not taken by their vertices
+  StrokeTolerances tolerances;
+  // Collects the components of the B-spline curve `header` and strokes it.
+  std::function<void(std::span<const std::uint8_t> header, std::vector<format::Vertex>& out)> bspline;
+};
+
+// Cell header, text node, text: the origin; ellipse: the centre, truncated
+// toward zero. Line: both end points. Line string, shape: every vertex.
+// Curve: the vertices without the two leading and two trailing control
+// points, or stroked. `out` is cleared first and reused by the caller so a
 // scan of millions of elements allocates once.
-PointsResult read_element_points(std::span<const std::uint8_t> element, int dimension,
-                                 bool curve_by_vertices, std::vector<Vertex>& out);
+PointsResult read_element_points(std::span<const std::uint8_t> element, int dimension, const PointSources& sources,
+                                 std::vector<format::Vertex>& out);
 
 // Whether the type gives a single point (cell header, text node, ellipse, text).
 bool is_point_like(int type);

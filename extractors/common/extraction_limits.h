@@ -12,7 +12,5 @@ inline constexpr std::int64_t kMaxRecordsPerFile = 1250000;
 inline constexpr std::int64_t kProgressInterval = 10000;
 // Words of one element record buffer.
 inline constexpr std::int32_t kElementWords = 780;
-// B-spline components read ahead after their header.
-inline constexpr int kBsplineLookAhead = 3;
 
 }  // namespace vornel::extract

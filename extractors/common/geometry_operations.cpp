@@ -5,24 +5,20 @@
 #include <cstdio>
 
 #include "client/operations/operations.h"
-#include "client/records/element_header.hpp"
+#include "format/bspline_components.h"
+#include "format/stroke_retry.h"
 #include "toolkit/complex/type12_to_verts.h"
 
 namespace vornel::extract {
 namespace {
 
-constexpr std::size_t kMaxStrokedVertices = 1022;
-constexpr double kFirstRetryTolerance = 2.5;
-constexpr double kToleranceGrowth = 1.25;
-constexpr double kLargestRetryTolerance = 1000000.0;
-constexpr int kMaxRetries = 200;  // 1.25^200: far beyond any coordinate range
 constexpr std::int32_t kStrokeBufferBytes = 11120;
-constexpr std::size_t kMaxBsplineParts = 4;  // curve header, poles, knots, weights
+constexpr std::size_t kMaxBsplineParts = format::kMaxBsplineComponents + 1;  // with the curve header
 
 using StrokeBuffer = std::array<std::int32_t, kStrokeBufferBytes / 4>;
 
 void copy_vertices(const StrokeBuffer& buffer, std::int32_t count, int dimension,
-                   std::vector<Vertex>& out) {
+                   std::vector<format::Vertex>& out) {
   out.clear();
   const auto stride = static_cast<std::size_t>(dimension);
   const std::size_t fits = buffer.size() / stride;
@@ -42,7 +38,7 @@ const std::uint16_t* words_of(std::span<const std::uint8_t> element) {
 
 int expand_complex_chain(std::span<const std::uint8_t> header, std::int32_t header_position,
                          int dimension, bool stroke_curves, const StrokeTolerances& tolerances,
-                         std::vector<Vertex>& out) {
+                         std::vector<format::Vertex>& out) {
   // Every vertex of the chain, however long: its first and last point must be
   // the ones the joiner finds when it expands the same chain.
   const std::span<const std::uint16_t> words(words_of(header), header.size() / 2);
@@ -55,7 +51,7 @@ int expand_complex_chain(std::span<const std::uint8_t> header, std::int32_t head
 }
 
 int stroke_arc_or_curve(std::span<const std::uint8_t> element, double tolerance, int dimension,
-                        std::vector<Vertex>& out) {
+                        std::vector<format::Vertex>& out) {
   StrokeBuffer buffer{};
   std::int32_t size = kStrokeBufferBytes;
   std::int32_t count = 0;
@@ -65,25 +61,9 @@ int stroke_arc_or_curve(std::span<const std::uint8_t> element, double tolerance,
   return status;
 }
 
-int stroke_with_retries(const BsplineStroke& stroke, double tolerance, std::vector<Vertex>& out) {
-  int status = stroke(tolerance, out);
-  const auto needs_retry = [&] {
-    return out.size() > kMaxStrokedVertices ||
-           (out.empty() && tolerance < kLargestRetryTolerance);
-  };
-  // A tolerance that is not positive would never grow: the retries would
-  // not end. The host's default (-1.0) and any other such value start at 2.5.
-  if (needs_retry() && tolerance <= 0.0) tolerance = kFirstRetryTolerance;
-  for (int tries = 0; needs_retry() && tries < kMaxRetries; ++tries) {
-    tolerance *= kToleranceGrowth;
-    status = stroke(tolerance, out);
-  }
-  return status;
-}
-
 int stroke_bspline_curve(std::span<const std::uint8_t> header,
                          std::span<const std::span<const std::uint8_t>> components,
-                         double tolerance, int dimension, std::vector<Vertex>& out) {
+                         double tolerance, int dimension, std::vector<format::Vertex>& out) {
   std::array<const std::uint16_t*, kMaxBsplineParts> parts{};
   std::size_t n = 0;
   parts[n++] = words_of(header);
@@ -95,16 +75,17 @@ int stroke_bspline_curve(std::span<const std::uint8_t> header,
   // The size value is set once per curve; each stroke updates it and the
   // next one takes it as updated.
   std::int32_t size = kStrokeBufferBytes;
-  return stroke_with_retries(
-      [&](double t, std::vector<Vertex>& vertices) {
+  int status = 0;
+  format::stroke_until_fits(
+      [&](double t) {
         StrokeBuffer buffer{};
         std::int32_t count = 0;
-        const int status =
-            stroke_bspline(buffer.data(), &size, &count, parts.data(), &part_count, &t, nullptr);
-        copy_vertices(buffer, count, dimension, vertices);
-        return status;
+        status = stroke_bspline(buffer.data(), &size, &count, parts.data(), &part_count, &t, nullptr);
+        copy_vertices(buffer, count, dimension, out);
+        return static_cast<std::int32_t>(out.size());
       },
-      tolerance, out);
+      tolerance);
+  return status;
 }
 
 void report_element_without_vertices(int type, std::int32_t position) {

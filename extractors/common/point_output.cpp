@@ -10,7 +10,7 @@ using pointlist::PointRecord;
 using pointlist::RecordKind;
 using pointlist::RecordLayout;
 
-PointRecord record_at(const Vertex& v, std::int32_t position, PointFlag flag,
+PointRecord record_at(const format::Vertex& v, std::int32_t position, PointFlag flag,
                       const ElementRecords& element) {
   PointRecord r;
   r.y = v.y;
@@ -48,12 +48,12 @@ void PointOutput::put(const RecordLayout& layout, const PointRecord& record) {
   ++count_;
 }
 
-int PointOutput::write_element(std::span<const Vertex> points, const ElementRecords& element) {
+int PointOutput::write_element(std::span<const format::Vertex> points, const ElementRecords& element) {
   if (points.empty()) return 0;
   const std::int64_t before = count_;
   const RecordLayout layout{variant_.dimension, variant_.kind};
-  const Vertex& first = points.front();
-  const Vertex& last = points.back();
+  const format::Vertex& first = points.front();
+  const format::Vertex& last = points.back();
 
   if (variant_.kind == RecordKind::coordinates_only) {
     put(layout, record_at(first, 0, PointFlag::single, element));

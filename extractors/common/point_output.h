@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "extractors/common/element_points.h"
 #include "extractors/common/output_file.h"
+#include "format/element_vertices.h"
 #include "pointlist/point_record.h"
 
 namespace vornel::extract {
@@ -37,7 +37,7 @@ class PointOutput {
   // Writes the element's records and returns how many. Coordinates-only
   // output gives two lines per element: the first point, then the last (the
   // first again for a point-like element).
-  int write_element(std::span<const Vertex> points, const ElementRecords& element);
+  int write_element(std::span<const format::Vertex> points, const ElementRecords& element);
 
   // Flushes and closes; throws when a write failed.
   void close();

@@ -11,8 +11,6 @@
 
 #include "client/connection/host_connection.h"
 #include "client/reader/design_reader.hpp"
-#include "client/records/element_header.hpp"
-#include "client/records/element_words.hpp"
 #include "client/session/session.h"
 #include "extractors/common/element_points.h"
 #include "extractors/common/geometry_operations.h"
@@ -22,14 +20,16 @@
 #include "extractors/pellax/element_list_line.h"
 #include "extractors/pellax/entity_check.h"
 #include "extractors/pellax/pellax_options.h"
+#include "format/bspline_components.h"
+#include "format/element_header.h"
+#include "format/element_position.h"
+#include "format/element_vertices.h"
+#include "format/element_view.h"
 #include "pointlist/point_list_file.h"
 #include "toolkit/linkage/get_mslink.h"
 
 namespace vornel::pellax {
 namespace {
-
-namespace el = client::element;
-
 
 // Exit codes.
 constexpr int kExitUsage = -1;
@@ -48,8 +48,12 @@ constexpr int kExitVCheck = 97;
 using ElementBuffer = std::array<std::uint16_t, extract::kElementWords>;
 
 std::span<const std::uint8_t> bytes_of(const ElementBuffer& e) {
-  const std::size_t words = std::min<std::size_t>(std::size_t{e[1]} + 2, e.size());
-  return {reinterpret_cast<const std::uint8_t*>(e.data()), words * 2};
+  return format::record_bytes({reinterpret_cast<const std::uint8_t*>(e.data()), e.size() * 2});
+}
+
+void print_scan_error(std::int16_t status, const client::ScanPosition& at) {
+  std::printf("\n*** dgn get error %d ***\n", status);
+  std::printf("at Block: %d, Byte: %d\n", static_cast<int>(at.block), static_cast<int>(at.word * 2));
 }
 
 // The element list file of -r: one line per element.
@@ -95,8 +99,11 @@ class Run {
   // 0 to go on, or an exit code.
   int process_element(const ElementBuffer& element, const client::ScanPosition& at,
                       bool is_design);
-  int gather_bspline(std::vector<ElementBuffer>& parts);
-  bool passes_symbology(std::uint16_t symbology) const;
+  class ScanComponents;
+  // Strokes the B-spline curve `header` with the components the scan
+  // delivers after it; false when a read failed.
+  bool stroke_bspline(std::span<const std::uint8_t> header, std::vector<format::Vertex>& out);
+  bool passes_symbology(const format::LineSymbology& symbology) const;
   bool handled_type(int type) const;
   void set_criteria(const client::ScanPosition* start);
   void close_outputs();
@@ -117,7 +124,7 @@ class Run {
   std::int64_t file_records_ = 0;
   std::int64_t total_records_ = 0;
   client::ScanPosition last_position_{};
-  std::vector<extract::Vertex> vertices_;
+  std::vector<format::Vertex> vertices_;
 };
 
 void Run::close_outputs() {
@@ -130,11 +137,9 @@ void Run::close_outputs() {
   }
 }
 
-bool Run::passes_symbology(std::uint16_t symbology) const {
+bool Run::passes_symbology(const format::LineSymbology& symbology) const {
   const Selection& s = o_.selection;
-  const int style = symbology & 7;
-  const int weight = (symbology >> 3) & 31;
-  const int color = symbology >> 8;
+  const auto [style, weight, color] = symbology;
   const bool r_o = !s.check_colors ||
                    ((s.colors[static_cast<std::size_t>(color / 64)] >> (color % 64)) & 1U) != 0;
   const bool r_s = !s.check_styles || ((s.styles >> style) & 1U) != 0;
@@ -143,14 +148,13 @@ bool Run::passes_symbology(std::uint16_t symbology) const {
   return r_o && r_s && r_w;
 }
 
+// Every type with vertices; arcs and B-spline curves when asked for.
 bool Run::handled_type(int type) const {
-  switch (type) {
-    case el::cell_header: case el::line: case el::line_string: case el::shape:
-    case el::text_node: case el::curve: case el::complex_chain: case el::ellipse: case el::text:
-      return true;
-    case el::bspline_curve: return o_.stroke_bsplines;
-    case el::arc: return o_.stroke_arcs;
-    default: return false;
+  switch (format::vertex_kind(type)) {
+    case format::VertexKind::none: return false;
+    case format::VertexKind::bspline_curve: return o_.stroke_bsplines;
+    case format::VertexKind::arc: return o_.stroke_arcs;
+    default: return true;
   }
 }
 
@@ -166,46 +170,58 @@ void Run::print_progress(std::int64_t before, std::int64_t after) const {
   }
 }
 
-// The B-spline components that follow a curve header in the scan: up to
-// three poles, knots or weights. The element that ends the gathering is
-// delivered again by the next read.
-int Run::gather_bspline(std::vector<ElementBuffer>& parts) {
-  for (int n = 0; n < extract::kBsplineLookAhead; ++n) {
-    ElementBuffer e{};
+// The scan as the source of a B-spline curve's components. The element that
+// ends them is delivered again by the next read: the scan restarts there.
+class Run::ScanComponents final : public format::ComponentSource {
+ public:
+  explicit ScanComponents(Run& run) : run_(run) {}
+
+  std::optional<format::ElementView> next_record() override {
+    if (read_ == records_.size()) return std::nullopt;
+    ElementBuffer& e = records_[read_];
     std::int32_t max_words = extract::kElementWords;
     std::int16_t status = 0;
-    std::int16_t type = 0;
-    client::ScanPosition at{};
-    client::reqele(e.data(), &max_words, &status, nullptr, &type, nullptr, nullptr, nullptr, &at,
-                   nullptr, nullptr, nullptr);
+    client::ScanPosition& at = positions_[read_];
+    client::reqele(e.data(), &max_words, &status, nullptr, nullptr, nullptr, nullptr, nullptr, &at, nullptr,
+                   nullptr, nullptr);
     if (status > client::kReqeleEndOfDesign) {
-      std::printf("\n*** dgn get error %d ***\n", status);
-      std::printf("at Block: %d, Byte: %d\n", static_cast<int>(last_position_.block),
-                  static_cast<int>(last_position_.word * 2));
-      return kExitBsplinePart;
+      // Every record given before this one was taken as a component.
+      print_scan_error(status, read_ > 0 ? positions_[read_ - 1] : run_.last_position_);
+      failed_ = true;
+      return std::nullopt;
     }
-    const bool part = status == 0 && (type == el::bspline_pole || type == el::bspline_knot ||
-                                      type == el::bspline_weight);
-    if (!part) {
-      // Restart the scan at the element that ended the gathering so that it
-      // is processed in its own turn; at the end of the file the next read
-      // reports the end again.
-      if (status == 0) set_criteria(&at);
-      break;
-    }
-    last_position_ = at;
-    parts.push_back(e);
+    if (status != 0) return std::nullopt;
+    return format::ElementView(bytes_of(records_[read_++]));
   }
-  return 0;
+  void leave(const format::ElementView&) override { run_.set_criteria(&positions_[read_ - 1]); }
+
+  bool failed() const { return failed_; }
+  const client::ScanPosition& position(std::size_t index) const { return positions_[index]; }
+
+ private:
+  Run& run_;
+  std::array<ElementBuffer, format::kMaxBsplineComponents> records_{};
+  std::array<client::ScanPosition, format::kMaxBsplineComponents> positions_{};
+  std::size_t read_ = 0;
+  bool failed_ = false;
+};
+
+bool Run::stroke_bspline(std::span<const std::uint8_t> header, std::vector<format::Vertex>& out) {
+  ScanComponents source(*this);
+  const format::BsplineComponents parts = format::read_bspline_components(source);
+  if (source.failed()) return false;
+  if (!parts.empty()) last_position_ = source.position(parts.size() - 1);
+  std::vector<std::span<const std::uint8_t>> components;
+  for (const format::ElementView& part : parts) components.push_back(part.bytes());
+  extract::stroke_bspline_curve(header, components, tolerances_.bspline, file_dimension_, out);
+  return true;
 }
 
 void Run::write_records(const ElementBuffer& element, std::int32_t position,
                         std::int32_t file_position) {
   const std::span<const std::uint8_t> bytes = bytes_of(element);
-  const std::uint16_t first = element[0];
-  const int type = client::element_type(first);
-  const int level = client::element_level(first);
-  const std::uint16_t symbology = client::get_word(bytes.data(), client::kMemorySymbologyOffset);
+  const format::ElementView view(bytes);
+  const int type = view.type();
   const auto count = static_cast<int>(vertices_.size());
   const std::int64_t before = file_records_;
 
@@ -223,8 +239,9 @@ void Run::write_records(const ElementBuffer& element, std::int32_t position,
     // The vertex-count word of line strings, shapes and curves counts their
     // control points; other elements count the points taken.
     int vertex_word = count;
-    if (type == el::line_string || type == el::shape || type == el::curve) {
-      vertex_word = client::get_word(bytes.data(), 40);
+    const format::VertexKind kind = format::vertex_kind(type);
+    if (kind == format::VertexKind::vertex_list || kind == format::VertexKind::curve) {
+      vertex_word = view.word_at(format::kVertexCountOffset);
     }
     if (!(vertex_word - 1 > o_.v_check)) return;
   }
@@ -232,7 +249,7 @@ void Run::write_records(const ElementBuffer& element, std::int32_t position,
   records.position = position;
   records.point_like = extract::is_point_like(type);
   records.interior = o_.interior;
-  if (weighted) records.weight = o_.weights.weight_of(type, symbology >> 8, level);
+  if (weighted) records.weight = o_.weights.weight_of(type, view.symbology().color, view.level());
   if (o_.node_link && node_entity_ > 0) {
     std::int32_t link = 0;
     toolkit::get_mslink(static_cast<std::int16_t>(node_entity_), bytes, &link);
@@ -248,13 +265,12 @@ void Run::write_records(const ElementBuffer& element, std::int32_t position,
 int Run::process_element(const ElementBuffer& element, const client::ScanPosition& at,
                          bool is_design) {
   const std::span<const std::uint8_t> bytes = bytes_of(element);
-  const std::uint16_t first = element[0];
-  const int type = client::element_type(first);
-  const std::uint16_t symbology = client::get_word(bytes.data(), client::kMemorySymbologyOffset);
+  const format::ElementView view(bytes);
+  const int type = view.type();
+  const format::LineSymbology symbology = view.symbology();
   if (o_.debug) {
     std::printf("\nelement %d: level %d type %d style %d weight %d",
-                static_cast<int>(total_records_), client::element_level(first), type,
-                symbology & 7, (symbology >> 3) & 31);
+                static_cast<int>(total_records_), view.level(), type, symbology.style, symbology.weight);
   }
   if (!passes_symbology(symbology)) return 0;
   if (o_.selection.check_entities) {
@@ -263,27 +279,21 @@ int Run::process_element(const ElementBuffer& element, const client::ScanPositio
     if (!n_e) return 0;
   }
   if (!handled_type(type)) return 0;
-  if (client::is_complex_component(first) && type != el::text_node) return 0;
+  if (view.complex_component() && type != format::element::text_node) return 0;
 
-  const auto file_position = static_cast<std::int32_t>(at.block * 512 + at.word * 2);
+  const auto file_position =
+      static_cast<std::int32_t>(format::ElementPosition::from_block_word(at.block, at.word).offset);
   const std::int32_t position = is_design ? file_position : pointlist::kUneditablePosition;
 
-  const bool stroke_curve = type == el::curve && o_.stroke_curves;
-  if (type == el::complex_chain) {
-    extract::expand_complex_chain(bytes, file_position, file_dimension_, o_.stroke_curves,
-                                  tolerances_, vertices_);
-  } else if (type == el::arc || stroke_curve) {
-    extract::stroke_arc_or_curve(bytes, type == el::arc ? tolerances_.arc : tolerances_.curve,
-                                 file_dimension_, vertices_);
-  } else if (type == el::bspline_curve) {
-    std::vector<ElementBuffer> parts;
-    if (const int failed = gather_bspline(parts); failed != 0) return failed;
-    std::vector<std::span<const std::uint8_t>> components;
-    for (const ElementBuffer& part : parts) components.push_back(bytes_of(part));
-    extract::stroke_bspline_curve(bytes, components, tolerances_.bspline, file_dimension_,
-                                  vertices_);
-  } else if (extract::read_element_points(bytes, file_dimension_, true, vertices_) !=
-             extract::PointsResult::ok) {
+  bool scan_failed = false;
+  const extract::PointSources sources{
+      file_position, o_.stroke_curves, tolerances_,
+      [&](std::span<const std::uint8_t> header, std::vector<format::Vertex>& out) {
+        scan_failed = !stroke_bspline(header, out);
+      }};
+  const extract::PointsResult points = extract::read_element_points(bytes, file_dimension_, sources, vertices_);
+  if (scan_failed) return kExitBsplinePart;
+  if (points != extract::PointsResult::ok) {
     std::printf("\n*** element at Block: %d, Byte: %d is shorter than its counts - skipped ***\n",
                 static_cast<int>(at.block), static_cast<int>(at.word * 2));
     return 0;
@@ -307,13 +317,11 @@ int Run::scan(bool is_design) {
                    nullptr, &at, nullptr, nullptr, nullptr);
     if (status == client::kReqeleEndOfDesign) return 0;
     if (status != 0) {
-      std::printf("\n*** dgn get error %d ***\n", status);
-      std::printf("at Block: %d, Byte: %d\n", static_cast<int>(last_position_.block),
-                  static_cast<int>(last_position_.word * 2));
+      print_scan_error(status, last_position_);
       return kExitScanError;
     }
     last_position_ = at;
-    if (client::is_deleted(element[0])) {
+    if (format::is_deleted(element[0])) {
       std::printf("\n\nDeleted element selected from file\nCheck input file for currency");
       return kExitDeleted;
     }

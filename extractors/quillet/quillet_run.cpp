@@ -12,20 +12,22 @@
 
 #include "client/connection/host_connection.h"
 #include "client/listfile/element_list.hpp"
-#include "client/records/element_header.hpp"
-#include "client/records/element_words.hpp"
 #include "client/session/session.h"
 #include "extractors/common/element_points.h"
 #include "extractors/common/geometry_operations.h"
 #include "extractors/common/point_output.h"
 #include "extractors/common/settings_file.h"
 #include "extractors/quillet/quillet_options.h"
+#include "format/bspline_components.h"
+#include "format/element_header.h"
+#include "format/element_position.h"
+#include "format/element_vertices.h"
+#include "format/element_view.h"
+#include "format/element_words.h"
 #include "pointlist/point_list_file.h"
 
 namespace vornel::quillet {
 namespace {
-
-namespace el = client::element;
 
 constexpr std::int32_t kFetchWords = 3120;  // the element and three B-spline components
 constexpr std::int32_t kListRecordBytes = 72;
@@ -51,14 +53,15 @@ using ElementBuffer = std::array<std::uint16_t, kFetchWords>;
 using ListRecord = std::array<std::uint8_t, kListRecordBytes>;
 
 std::span<const std::uint8_t> element_bytes(const std::uint16_t* words, std::size_t room) {
-  const std::size_t size = std::min<std::size_t>(std::size_t{words[1]} + 2, room);
-  return {reinterpret_cast<const std::uint8_t*>(words), size * 2};
+  return format::record_bytes({reinterpret_cast<const std::uint8_t*>(words), room * 2});
 }
 
 std::int32_t reference_position(const ListRecord& reference) {
-  const std::uint32_t block = client::get_word(reference.data(), 8);
-  const std::uint32_t byte = client::get_word(reference.data(), 10);
-  return static_cast<std::int32_t>(block * 512 + byte % 512);
+  const std::uint32_t block = format::get_word(reference.data(), 8);
+  const std::uint32_t byte = format::get_word(reference.data(), 10);
+  // A byte word beyond the block is taken within it.
+  return static_cast<std::int32_t>(
+      format::ElementPosition::from_block_byte(block, byte % format::kBlockBytes).offset);
 }
 
 // The design file name of a file specification record: from byte 8 up to
@@ -81,6 +84,10 @@ class Run {
   std::int16_t next_element(ListRecord& reference, int& exit_code);
   int fetch(const ListRecord& reference, std::uint16_t* into);
   int points_of(int kind, std::span<const std::uint8_t> element, const ListRecord& reference);
+  class ListComponents;
+  // Strokes the B-spline curve `header` with the components that follow it
+  // in the list; 0, or the exit code of a failed fetch.
+  int stroke_bspline(std::span<const std::uint8_t> header, std::vector<format::Vertex>& out);
   std::int16_t read_reference(ListRecord& reference);
   void close_all();
 
@@ -95,7 +102,7 @@ class Run {
   ElementBuffer element_{};
   std::optional<std::pair<ElementBuffer, ListRecord>> pending_;  // fetched during a look-ahead
   bool list_ended_ = false;  // the look-ahead met the end of the list
-  std::vector<extract::Vertex> vertices_;
+  std::vector<format::Vertex> vertices_;
   bool flagged_ = false;
 };
 
@@ -124,10 +131,10 @@ int Run::fetch(const ListRecord& reference, std::uint16_t* into) {
   const std::int32_t max_words = kFetchWords;
   client::io_ulfgte(&list_id_, reference.data(), &max_words, into, &status);
   if (status == 0) return 0;
-  const auto position = static_cast<std::uint32_t>(reference_position(reference));
+  const format::ElementPosition position{reference_position(reference)};
   std::printf("\n*** dgn get error %d ***\n", status);
-  std::printf("at Block: %d, Byte: %d\n", static_cast<int>(position / 512),
-              static_cast<int>(position % 512));
+  std::printf("at Block: %d, Byte: %d\n", static_cast<int>(position.block()),
+              static_cast<int>(position.byte()));
   return kExitFetch;
 }
 
@@ -147,47 +154,69 @@ std::int16_t Run::next_element(ListRecord& reference, int& exit_code) {
   return 0;
 }
 
+// The element list as the source of a B-spline curve's components: each
+// goes into the next record of the element buffer; the element that ends
+// them waits for its own turn.
+class Run::ListComponents final : public format::ComponentSource {
+ public:
+  explicit ListComponents(Run& run) : run_(run) {}
+
+  std::optional<format::ElementView> next_record() override {
+    if (read_ == format::kMaxBsplineComponents || failed_ != 0) return std::nullopt;
+    reference_ = {};
+    const std::int16_t list_status = run_.read_reference(reference_);
+    if (list_status != 0) {
+      run_.list_ended_ = list_status == client::kUlfEndOfList;
+      return std::nullopt;
+    }
+    fetched_.fill(0);
+    failed_ = run_.fetch(reference_, fetched_.data());
+    if (failed_ != 0) return std::nullopt;
+    const std::size_t offset = extract::kElementWords * ++read_;
+    const std::size_t room = run_.element_.size() - offset;
+    std::uint16_t* slot = run_.element_.data() + offset;
+    std::copy_n(fetched_.begin(), std::min<std::size_t>(std::size_t{fetched_[1]} + 2, room), slot);
+    return format::ElementView(element_bytes(slot, room));
+  }
+  void leave(const format::ElementView&) override { run_.pending_.emplace(fetched_, reference_); }
+
+  int failed() const { return failed_; }
+
+ private:
+  Run& run_;
+  ElementBuffer fetched_{};
+  ListRecord reference_{};
+  std::size_t read_ = 0;
+  int failed_ = 0;
+};
+
+int Run::stroke_bspline(std::span<const std::uint8_t> header, std::vector<format::Vertex>& out) {
+  ListComponents source(*this);
+  const format::BsplineComponents parts = format::read_bspline_components(source);
+  if (source.failed() != 0) return source.failed();
+  if (parts.empty()) {
+    out.clear();
+    return 0;
+  }
+  std::vector<std::span<const std::uint8_t>> components;
+  for (const format::ElementView& part : parts) components.push_back(part.bytes());
+  extract::stroke_bspline_curve(header, components, tolerances_.bspline, dimension_, out);
+  return 0;
+}
+
 int Run::points_of(int kind, std::span<const std::uint8_t> element, const ListRecord& reference) {
   const std::int32_t position = reference_position(reference);
-  if (kind == el::complex_chain) {
-    extract::expand_complex_chain(element, position, dimension_, true, tolerances_, vertices_);
-  } else if (kind == el::arc || kind == el::curve) {
-    extract::stroke_arc_or_curve(element, kind == el::arc ? tolerances_.arc : tolerances_.curve,
-                                 dimension_, vertices_);
-  } else if (kind == el::bspline_curve) {
-    // Gather the components that follow the curve in the list, each into
-    // the next record of the element buffer.
-    std::vector<std::span<const std::uint8_t>> components;
-    for (int n = 0; n < extract::kBsplineLookAhead; ++n) {
-      ListRecord next{};
-      const std::int16_t list_status = read_reference(next);
-      if (list_status != 0) {
-        list_ended_ = list_status == client::kUlfEndOfList;
-        break;
-      }
-      std::uint16_t* slot = element_.data() + extract::kElementWords * static_cast<std::size_t>(n + 1);
-      const std::size_t room = element_.size() - extract::kElementWords * static_cast<std::size_t>(n + 1);
-      ElementBuffer fetched{};
-      if (const int failed = fetch(next, fetched.data()); failed != 0) return failed;
-      const int type = client::element_type(fetched[0]);
-      if (type != el::bspline_pole && type != el::bspline_knot && type != el::bspline_weight) {
-        pending_.emplace(fetched, next);
-        break;
-      }
-      const std::size_t words = std::min<std::size_t>(std::size_t{fetched[1]} + 2, room);
-      std::copy_n(fetched.begin(), words, slot);
-      components.push_back(element_bytes(slot, room));
-    }
-    if (components.empty()) {
-      vertices_.clear();
-    } else {
-      extract::stroke_bspline_curve(element, components, tolerances_.bspline, dimension_,
-                                    vertices_);
-    }
-  } else if (extract::read_element_points(element, dimension_, true, vertices_) !=
-             extract::PointsResult::ok) {
+  int fetch_failed = 0;
+  const extract::PointSources sources{
+      position, true, tolerances_, [&](std::span<const std::uint8_t> header, std::vector<format::Vertex>& out) {
+        fetch_failed = stroke_bspline(header, out);
+      }};
+  const extract::PointsResult points = extract::read_element_points(element, dimension_, sources, vertices_);
+  if (fetch_failed != 0) return fetch_failed;
+  if (points != extract::PointsResult::ok) {
+    const format::ElementPosition at{position};
     std::printf("\n*** element at Block: %d, Byte: %d is shorter than its counts - skipped ***\n",
-                static_cast<int>(position / 512), static_cast<int>(position % 512));
+                static_cast<int>(at.block()), static_cast<int>(at.byte()));
     vertices_.clear();
     return 0;
   }
@@ -213,34 +242,26 @@ int Run::loop(extract::SettingsFile& settings) {
       break;
     }
     const std::span<const std::uint8_t> element = element_bytes(element_.data(), extract::kElementWords);
-    const std::uint16_t first = element_[0];
-    if (client::is_deleted(first)) {
+    const format::ElementView view(element);
+    if (view.deleted()) {
       std::printf("\n\nDeleted element found in list file\nCheck input file for currency");
       dedfpi(nullptr);
       return kExitDeleted;
     }
-    const int type = client::element_type(first);
-    switch (type) {
-      case el::cell_header: case el::line: case el::line_string: case el::shape:
-      case el::text_node: case el::curve: case el::complex_chain: case el::ellipse:
-      case el::arc: case el::text: case el::bspline_curve:
-        break;
-      default:
-        continue;
-    }
-    if (client::is_complex_component(first)) continue;
+    const int type = view.type();
+    if (format::vertex_kind(type) == format::VertexKind::none) continue;
+    if (view.complex_component()) continue;
     if (const int failed = points_of(type, element, reference); failed != 0) {
       close_all();
       dedfpi(nullptr);
       return failed;
     }
-    const std::uint16_t symbology = client::get_word(element.data(), client::kMemorySymbologyOffset);
     extract::ElementRecords records;
     records.position = reference_position(reference);
     records.point_like = extract::is_point_like(type);
     if (o_.weights.option() != extract::WeightOption::none) {
       records.weight = static_cast<std::int16_t>(
-          o_.weights.weight_of(type, symbology >> 8, client::element_level(first)));
+          o_.weights.weight_of(type, view.symbology().color, view.level()));
     }
     const std::int64_t before = count;
     count += points_->write_element(vertices_, records);

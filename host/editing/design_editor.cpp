@@ -1,22 +1,22 @@
 #include "host/editing/design_editor.h"
 
-#include "client/records/convert_element.hpp"
-#include "client/records/element_words.hpp"
+#include "format/convert_element.h"
+#include "format/element_words.h"
 #include "protocol/status.h"
 
 namespace vornel::host::editing {
 
 namespace {
 
-using client::element_type;
+using format::element_type;
 
 bool may_be_complex_component(int type) {
   switch (type) {
-    case client::element::line:
-    case client::element::line_string:
-    case client::element::curve:
-    case client::element::arc:
-    case client::element::bspline_curve:
+    case format::element::line:
+    case format::element::line_string:
+    case format::element::curve:
+    case format::element::arc:
+    case format::element::bspline_curve:
       return true;
     default:
       return false;
@@ -25,28 +25,28 @@ bool may_be_complex_component(int type) {
 
 // Elements that lead a group of components in the file.
 bool has_components(int type) {
-  return type == client::element::complex_chain || type == client::element::complex_shape ||
-         type == client::element::cell_header || type == client::element::text_node ||
-         type == client::element::bspline_curve;
+  return type == format::element::complex_chain || type == format::element::complex_shape ||
+         type == format::element::cell_header || type == format::element::text_node ||
+         type == format::element::bspline_curve;
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> to_memory_form(std::span<const std::uint8_t> file, client::Dimension dimension) {
-  std::vector<std::uint8_t> memory(client::kMaxElementBytes + 16);
-  const std::size_t size = client::file_to_memory(file, memory, dimension);
+std::vector<std::uint8_t> to_memory_form(std::span<const std::uint8_t> file, format::Dimension dimension) {
+  std::vector<std::uint8_t> memory(format::kMaxElementBytes + 16);
+  const std::size_t size = format::file_to_memory(file, memory, dimension);
   memory.resize(std::min(size, memory.size()));
   return memory;
 }
 
-std::vector<std::uint8_t> to_file_form(std::span<const std::uint8_t> memory, client::Dimension dimension) {
+std::vector<std::uint8_t> to_file_form(std::span<const std::uint8_t> memory, format::Dimension dimension) {
   std::vector<std::uint8_t> file(memory.size() + 16);
-  const std::size_t size = client::memory_to_file(memory, file, dimension);
+  const std::size_t size = format::memory_to_file(memory, file, dimension);
   file.resize(std::min(size, file.size()));
   return file;
 }
 
-int DesignEditor::bind(int fd, client::Dimension dimension) {
+int DesignEditor::bind(int fd, format::Dimension dimension) {
   complex_.reset();
   dimension_ = dimension;
   return store_.bind(fd);
@@ -65,8 +65,8 @@ int DesignEditor::add_components(const std::vector<BuiltElement>& elements) {
   std::vector<std::uint8_t> head;
   if (int s = store_.read(c.header_position, head); s != 0) return s;
   set_record_range(head, c.range);
-  client::put_word(head.data(), kComplexTotalLengthOffset, static_cast<std::uint16_t>(total));
-  client::put_word(head.data(), kComplexCountOffset, c.components);
+  format::put_word(head.data(), kComplexTotalLengthOffset, static_cast<std::uint16_t>(total));
+  format::put_word(head.data(), kComplexCountOffset, c.components);
   return store_.patch(c.header_position, 4, std::span(head).subspan(4, 36));
 }
 
@@ -74,7 +74,7 @@ int DesignEditor::place(BuildResult built, std::uint32_t& position, std::vector<
   if (built.status != 0) return built.status;
   if (built.elements.empty()) return protocol::kInvalidElement;
   if (complex_) {
-    const int type = element_type(client::get_word(built.elements.front().file.data(), 0));
+    const int type = element_type(format::get_word(built.elements.front().file.data(), 0));
     if (!may_be_complex_component(type)) return protocol::kInvalidComplexComponent;
     // The total length of the complex must stay within its 16-bit word.
     std::uint32_t words = 0;
@@ -82,8 +82,8 @@ int DesignEditor::place(BuildResult built, std::uint32_t& position, std::vector<
     if (complex_->header_file_bytes / 2 - kComplexUncountedWords + complex_->component_words + words > 0xFFFF)
       return protocol::kTooManyVertices;
     for (BuiltElement& e : built.elements) {
-      client::put_word(e.file.data(), 0, static_cast<std::uint16_t>(client::get_word(e.file.data(), 0) | client::kComplexBit));
-      client::put_word(e.memory.data(), 0, static_cast<std::uint16_t>(client::get_word(e.memory.data(), 0) | client::kComplexBit));
+      format::put_word(e.file.data(), 0, static_cast<std::uint16_t>(format::get_word(e.file.data(), 0) | format::kComplexBit));
+      format::put_word(e.memory.data(), 0, static_cast<std::uint16_t>(format::get_word(e.memory.data(), 0) | format::kComplexBit));
     }
   }
   pending_.clear();
@@ -110,7 +110,7 @@ int DesignEditor::place_at(BuildResult built, std::uint32_t at, std::uint32_t& p
 
 int DesignEditor::open_complex(const Placement& header) {
   if (complex_) return protocol::kInvalidComplexComponent;
-  BuildResult built = build_complex_header(client::element::complex_chain, header, dimension_);
+  BuildResult built = build_complex_header(format::element::complex_chain, header, dimension_);
   if (built.status != 0) return built.status;
   const std::uint32_t bytes = static_cast<std::uint32_t>(built.elements.front().file.size());
   std::uint32_t position = 0;
@@ -135,10 +135,10 @@ int DesignEditor::close_complex(std::int32_t type_word) {
   std::vector<std::uint8_t> head, component;
   if (int s = store_.read(c.header_position, head); s != 0) return s;
   if (int s = store_.read(c.header_position + c.header_file_bytes, component); s != 0) return s;
-  const int type = type_word == 1 ? client::element::complex_chain : client::element::complex_shape;
-  const std::uint16_t component_first = client::get_word(component.data(), 0);
-  client::put_word(head.data(), 0, static_cast<std::uint16_t>((type << 8) | client::element_level(component_first)));
-  client::put_word(head.data(), client::kFileSymbologyOffset, client::get_word(component.data(), client::kFileSymbologyOffset));
+  const int type = type_word == 1 ? format::element::complex_chain : format::element::complex_shape;
+  const std::uint16_t component_first = format::get_word(component.data(), 0);
+  format::put_word(head.data(), 0, static_cast<std::uint16_t>((type << 8) | format::element_level(component_first)));
+  format::put_word(head.data(), format::kFileSymbologyOffset, format::get_word(component.data(), format::kFileSymbologyOffset));
   return store_.rewrite(c.header_position, head);
 }
 
@@ -151,8 +151,8 @@ int DesignEditor::read(std::uint32_t position, std::vector<std::uint8_t>& out, b
 
 int DesignEditor::rewrite(std::uint32_t position, std::span<const std::uint8_t> memory) {
   if (memory.size() < 4 || position == 0) return protocol::kCantWriteAtPosition;
-  const std::size_t record = 2 * (std::size_t{client::get_word(memory.data(), 2)} + 2);
-  if (record > memory.size() || record > client::kMaxElementBytes + 16) return protocol::kInvalidElement;
+  const std::size_t record = 2 * (std::size_t{format::get_word(memory.data(), 2)} + 2);
+  if (record > memory.size() || record > format::kMaxElementBytes + 16) return protocol::kInvalidElement;
   const std::vector<std::uint8_t> file = to_file_form(memory.first(record), dimension_);
   return store_.rewrite(position, file);
 }
@@ -169,12 +169,12 @@ int DesignEditor::erase(std::uint32_t position, bool components) {
   std::uint32_t next = position + static_cast<std::uint32_t>(file.size());
   std::size_t remaining = 0;
   std::uint32_t words_left = 0;
-  if (type == client::element::bspline_curve) words_left = client::get_file_long(file.data(), 36);
-  else remaining = client::get_word(file.data(), kComplexCountOffset);
+  if (type == format::element::bspline_curve) words_left = format::get_file_long(file.data(), 36);
+  else remaining = format::get_word(file.data(), kComplexCountOffset);
   while ((remaining > 0 || words_left > 0) && next < store_.end()) {
     std::vector<std::uint8_t> part;
     if (store_.read(next, part) != 0) break;
-    if (!client::is_complex_component(client::get_word(part.data(), 0))) break;
+    if (!format::is_complex_component(format::get_word(part.data(), 0))) break;
     if (int s = store_.set_deleted(next); s != 0) return s;
     next += static_cast<std::uint32_t>(part.size());
     if (remaining > 0) --remaining;

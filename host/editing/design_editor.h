@@ -3,7 +3,7 @@
 // outside an open complex element), reading elements in memory form,
 // rewriting and deleting them in place.
 
-#include "client/records/element_header.hpp"
+#include "format/element_header.h"
 #include "host/editing/element_builder.h"
 #include "host/editing/element_store.h"
 
@@ -18,9 +18,9 @@ class DesignEditor {
  public:
   // Binds to the open descriptor of a design file of `dimension`; a
   // complex element left open on an earlier file is forgotten.
-  int bind(int fd, client::Dimension dimension);
+  int bind(int fd, format::Dimension dimension);
   bool bound_to(int fd) const { return store_.bound_to(fd); }
-  client::Dimension dimension() const { return dimension_; }
+  format::Dimension dimension() const { return dimension_; }
   const ElementStore& store() const { return store_; }
   // Before the file is closed: gives back the room reserved past the end.
   void finish() { store_.trim(); }
@@ -62,13 +62,13 @@ class DesignEditor {
   int add_components(const std::vector<BuiltElement>& elements);
 
   ElementStore store_;
-  client::Dimension dimension_ = client::Dimension::two;
+  format::Dimension dimension_ = format::Dimension::two;
   std::optional<OpenComplex> complex_;
   std::vector<std::vector<std::uint8_t>> pending_;
 };
 
 // File form <-> memory form of one element in a file of `dimension`.
-std::vector<std::uint8_t> to_memory_form(std::span<const std::uint8_t> file, client::Dimension dimension);
-std::vector<std::uint8_t> to_file_form(std::span<const std::uint8_t> memory, client::Dimension dimension);
+std::vector<std::uint8_t> to_memory_form(std::span<const std::uint8_t> file, format::Dimension dimension);
+std::vector<std::uint8_t> to_file_form(std::span<const std::uint8_t> memory, format::Dimension dimension);
 
 }  // namespace vornel::host::editing

@@ -7,12 +7,12 @@
 
 namespace vornel::host::editing {
 
-using client::Dimension;
-using client::RecordBuilder;
+using format::Dimension;
+using format::RecordBuilder;
 
 namespace {
 
-client::RecordAttributes attributes_of(const Placement& placement) {
+format::RecordAttributes attributes_of(const Placement& placement) {
   return {.level = placement.level,
           .graphic_group = placement.graphic_group,
           .properties = static_cast<std::uint16_t>(placement.element_class & 0x0F),
@@ -26,9 +26,9 @@ client::RecordAttributes attributes_of(const Placement& placement) {
 // exceed 768 words.
 int finish(RecordBuilder& m, int type, const Placement& placement, const Box& range, bool component,
            BuiltElement& out) {
-  client::BuiltRecord record = m.finish(type, component, range, attributes_of(placement), placement.linkages);
-  if (record.fault != client::RecordFault::none) {
-    const bool linkage_overflow = record.file_bytes - 2 * placement.linkages.size() <= client::kMaxElementBytes;
+  format::BuiltRecord record = m.finish(type, component, range, attributes_of(placement), placement.linkages);
+  if (record.fault != format::RecordFault::none) {
+    const bool linkage_overflow = record.file_bytes - 2 * placement.linkages.size() <= format::kMaxElementBytes;
     return linkage_overflow && !placement.linkages.empty() ? protocol::kMaximumAttrLinkage
                                                            : protocol::kTooManyVertices;
   }
@@ -60,14 +60,14 @@ std::array<double, 9> text_rotation(const TextGeometry& text, const std::array<d
   return matrix != nullptr ? *matrix : z_rotation(text.rotation_degrees);
 }
 
-client::StoredRotation stored_rotation(double degrees, const std::array<double, 9>& matrix, Dimension dimension) {
-  client::StoredRotation r;
+format::StoredRotation stored_rotation(double degrees, const std::array<double, 9>& matrix, Dimension dimension) {
+  format::StoredRotation r;
   if (dimension == Dimension::three) r.quaternion = matrix_to_quaternion(matrix);
   else r.angle = angle_units(degrees);
   return r;
 }
 
-client::TextFields text_fields(const TextGeometry& text, Dimension dimension,
+format::TextFields text_fields(const TextGeometry& text, Dimension dimension,
                                const std::array<double, 9>* matrix = nullptr) {
   return {.font = text.font,
           .justification = text.justification,
@@ -100,7 +100,7 @@ BuildResult text_element(const Placement& placement, const TextGeometry& text, D
   if (text.characters.size() > kMaxTextCharacters) return {protocol::kTextStringTooLong, {}};
   RecordBuilder m(dimension);
   m.text(text_fields(text, dimension, matrix));
-  return single(m, client::element::text, placement, text_box(text, dimension, matrix));
+  return single(m, format::element::text, placement, text_box(text, dimension, matrix));
 }
 
 }  // namespace
@@ -110,12 +110,12 @@ BuildResult build_line(const Placement& placement, const Point& start, const Poi
   m.point(start);
   m.point(end);
   const Point both[2] = {start, end};
-  return single(m, client::element::line, placement, box_of(both, dimension));
+  return single(m, format::element::line, placement, box_of(both, dimension));
 }
 
 BuildResult build_vertex_element(int type, const Placement& placement, std::span<const Point> vertices,
                                  Dimension dimension) {
-  const std::size_t least = type == client::element::shape ? 3 : 2;
+  const std::size_t least = type == format::element::shape ? 3 : 2;
   if (vertices.size() < least) return {protocol::kTooFewVertices, {}};
   if (vertices.size() > kMaxVertices) return {protocol::kTooManyVertices, {}};
   RecordBuilder m(dimension);
@@ -144,7 +144,7 @@ BuildResult build_curve(const Placement& placement, std::span<const Point> point
   RecordBuilder m(dimension);
   m.vertex_list(stored);
   // The range covers the curve itself, which runs through the given points.
-  return single(m, client::element::curve, placement, box_of(points, dimension));
+  return single(m, format::element::curve, placement, box_of(points, dimension));
 }
 
 BuildResult build_ellipse(const Placement& placement, const EllipseGeometry& e, Dimension dimension) {
@@ -169,7 +169,7 @@ BuildResult build_ellipse(const Placement& placement, const EllipseGeometry& e, 
     box.add(std::llround(std::floor(e.origin[0] - hx)), std::llround(std::floor(e.origin[1] - hy)), 0);
     box.add(std::llround(std::ceil(e.origin[0] + hx)), std::llround(std::ceil(e.origin[1] + hy)), 0);
   }
-  return single(m, client::element::ellipse, placement, box);
+  return single(m, format::element::ellipse, placement, box);
 }
 
 BuildResult build_text(const Placement& placement, const TextGeometry& text, Dimension dimension) {
@@ -191,7 +191,7 @@ BuildResult build_text_node(const Placement& placement, const TextGeometry& text
     t.text(text_fields(text, dimension));
     Placement plain = placement;
     plain.linkages.clear();
-    if (int s = finish(t, client::element::text, plain, text_box(text, dimension), true, component); s != 0)
+    if (int s = finish(t, format::element::text, plain, text_box(text, dimension), true, component); s != 0)
       return {s, {}};
   }
   RecordBuilder m(dimension);
@@ -208,8 +208,8 @@ BuildResult build_text_node(const Placement& placement, const TextGeometry& text
   Box box = has_text ? component.range : Box{};
   box.add(text.origin.x, text.origin.y, dimension == Dimension::three ? text.origin.z : 0);
   BuiltElement header;
-  if (int s = finish(m, client::element::text_node, placement, box, false, header); s != 0) return {s, {}};
-  client::set_complex_total_length(header.file, header.memory, component.file.size());
+  if (int s = finish(m, format::element::text_node, placement, box, false, header); s != 0) return {s, {}};
+  format::set_complex_total_length(header.file, header.memory, component.file.size());
   result.elements.push_back(std::move(header));
   if (has_text) result.elements.push_back(std::move(component));
   return result;
@@ -231,7 +231,7 @@ BuildResult build_bspline(const Placement& placement, const BsplineGeometry& cur
   }
 
   const Box box = box_of(curve.poles, dimension);
-  const client::BsplineFields fields{.curve_type = curve.curve_type,
+  const format::BsplineFields fields{.curve_type = curve.curve_type,
                                      .order = curve.order,
                                      .closed = curve.closed,
                                      .poles = curve.poles,
@@ -239,8 +239,8 @@ BuildResult build_bspline(const Placement& placement, const BsplineGeometry& cur
                                      .weights = curve.weights};
   std::vector<BuiltElement> components;
   std::size_t description_words = 0;
-  for (client::BuiltRecord& record : client::bspline_components(fields, box, attributes_of(placement), dimension)) {
-    if (record.fault != client::RecordFault::none) return {protocol::kTooManyVertices, {}};
+  for (format::BuiltRecord& record : format::bspline_components(fields, box, attributes_of(placement), dimension)) {
+    if (record.fault != format::RecordFault::none) return {protocol::kTooManyVertices, {}};
     description_words += record.file.size() / 2;
     components.push_back({.memory = std::move(record.memory), .file = std::move(record.file), .range = box});
   }
@@ -248,7 +248,7 @@ BuildResult build_bspline(const Placement& placement, const BsplineGeometry& cur
   m.bspline_header(fields, description_words);
   BuildResult result;
   BuiltElement header;
-  if (int s = finish(m, client::element::bspline_curve, placement, box, false, header); s != 0) return {s, {}};
+  if (int s = finish(m, format::element::bspline_curve, placement, box, false, header); s != 0) return {s, {}};
   result.elements.push_back(std::move(header));
   for (BuiltElement& e : components) result.elements.push_back(std::move(e));
   return result;
@@ -261,7 +261,7 @@ BuildResult build_complex_header(int type, const Placement& placement, Dimension
   BuildResult result = single(m, type, placement, Box{});
   if (result.status == 0) {
     BuiltElement& e = result.elements.front();
-    client::set_complex_total_length(e.file, e.memory, 0);
+    format::set_complex_total_length(e.file, e.memory, 0);
   }
   return result;
 }

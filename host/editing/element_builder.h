@@ -2,8 +2,8 @@
 // Builds complete element records from geometry and a placement: the memory
 // form (as clients receive it) and the file form (as it is written).
 
-#include "client/records/element_header.hpp"
-#include "client/records/record_builder.hpp"
+#include "format/element_header.h"
+#include "format/record_builder.h"
 #include "host/editing/geometry.h"
 #include "host/editing/placement.h"
 
@@ -63,29 +63,29 @@ struct BsplineGeometry {
 };
 
 BuildResult build_line(const Placement& placement, const Point& start, const Point& end,
-                       client::Dimension dimension);
+                       format::Dimension dimension);
 // Types 4 (line string), 6 (shape) and 21 (pole element).
 BuildResult build_vertex_element(int type, const Placement& placement, std::span<const Point> vertices,
-                                 client::Dimension dimension);
+                                 format::Dimension dimension);
 // Type 11: the points given, with two control points extrapolated at each end.
-BuildResult build_curve(const Placement& placement, std::span<const Point> points, client::Dimension dimension);
-BuildResult build_ellipse(const Placement& placement, const EllipseGeometry& ellipse, client::Dimension dimension);
-BuildResult build_text(const Placement& placement, const TextGeometry& text, client::Dimension dimension);
+BuildResult build_curve(const Placement& placement, std::span<const Point> points, format::Dimension dimension);
+BuildResult build_ellipse(const Placement& placement, const EllipseGeometry& ellipse, format::Dimension dimension);
+BuildResult build_text(const Placement& placement, const TextGeometry& text, format::Dimension dimension);
 // A text of a three-dimensional file turned by a row-major 3 x 3 matrix (its
 // rotation_degrees is not used).
 BuildResult build_text(const Placement& placement, const TextGeometry& text, const std::array<double, 9>& matrix);
 // A text node header followed by one text component (none for no characters).
 BuildResult build_text_node(const Placement& placement, const TextGeometry& text, std::int32_t line_spacing,
-                            std::uint16_t node_number, client::Dimension dimension);
-BuildResult build_bspline(const Placement& placement, const BsplineGeometry& curve, client::Dimension dimension);
+                            std::uint16_t node_number, format::Dimension dimension);
+BuildResult build_bspline(const Placement& placement, const BsplineGeometry& curve, format::Dimension dimension);
 // Complex chain (12) or shape (14) header with no components yet.
-BuildResult build_complex_header(int type, const Placement& placement, client::Dimension dimension);
+BuildResult build_complex_header(int type, const Placement& placement, format::Dimension dimension);
 
-// Complex header layout and the range helpers of the records library.
-using client::kComplexCountOffset;
-using client::kComplexTotalLengthOffset;
-using client::kComplexUncountedWords;
-using client::record_range;
-using client::set_record_range;
+// Complex header layout and the range helpers of the format library.
+using format::kComplexCountOffset;
+using format::kComplexTotalLengthOffset;
+using format::kComplexUncountedWords;
+using format::record_range;
+using format::set_record_range;
 
 }  // namespace vornel::host::editing

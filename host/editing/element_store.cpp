@@ -1,8 +1,9 @@
 #include "host/editing/element_store.h"
 
-#include "client/records/design_header.hpp"
-#include "client/records/element_header.hpp"
-#include "client/records/element_words.hpp"
+#include "format/design_header.h"
+#include "format/element_header.h"
+#include "format/element_position.h"
+#include "format/element_words.h"
 #include "protocol/status.h"
 
 #include <fcntl.h>
@@ -18,7 +19,6 @@ namespace vornel::host::editing {
 
 namespace {
 
-constexpr std::uint32_t kBlockBytes = 512;
 // The file grows ahead of the end mark by this much at a time, so that most
 // appends write inside the file and leave its size alone.
 constexpr std::uint64_t kGrowthBytes = 64 * 1024;
@@ -41,20 +41,20 @@ int ElementStore::bind(int fd) {
   bool marked = false;
   bool zero_filled = false;
   for (;;) {
-    if (at + 2 <= size && client::get_word(file.data(), at) == client::kEndOfDesign) {
+    if (at + 2 <= size && format::get_word(file.data(), at) == format::kEndOfDesign) {
       marked = true;
       break;
     }
     // Zeros where the next element would start, and nothing but fill after
     // them: a file padded without a mark. Readers stop at a zero word, so
     // the design ends here and the next element goes here.
-    if (at + 2 <= size && client::get_word(file.data(), at) == 0 &&
-        client::only_fill_after_end_mark(file.subspan(static_cast<std::size_t>(at)))) {
+    if (at + 2 <= size && format::get_word(file.data(), at) == 0 &&
+        format::only_fill_after_end_mark(file.subspan(static_cast<std::size_t>(at)))) {
       zero_filled = true;
       break;
     }
     if (at + 4 > size || at > kMaxPosition) break;
-    const std::uint64_t bytes = 2 * (std::uint64_t{client::get_word(file.data(), at + 2)} + 2);
+    const std::uint64_t bytes = 2 * (std::uint64_t{format::get_word(file.data(), at + 2)} + 2);
     if (at + bytes > size) break;  // an element cut short by the end of the file
     starts_.push_back(static_cast<std::uint32_t>(at));
     at += bytes;
@@ -68,7 +68,7 @@ int ElementStore::bind(int fd) {
   // behind it (a damaged first word, or a writer that cut the design short)
   // would have that data overwritten by the next append. Both are damage,
   // and the file is only read.
-  const bool clean_end = marked ? client::only_fill_after_end_mark(file.subspan(static_cast<std::size_t>(at) + 2))
+  const bool clean_end = marked ? format::only_fill_after_end_mark(file.subspan(static_cast<std::size_t>(at) + 2))
                                 : at == size || zero_filled;
   writable_ = open_for_writing && clean_end;
   return 0;
@@ -86,7 +86,7 @@ void ElementStore::unbind() {
 
 void ElementStore::trim() {
   if (fd_ < 0 || !writable_) return;
-  const std::uint64_t padded = (std::uint64_t{end_} + 2 + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
+  const std::uint64_t padded = format::whole_blocks(std::uint64_t{end_} + 2);
   const std::uint64_t keep = std::max(padded, size_when_bound_);
   if (keep >= file_size_) return;
   // The view never reaches past the end of the file.
@@ -138,8 +138,8 @@ int ElementStore::element_words(std::uint32_t position, std::uint16_t& first_wor
   if (!is_element_start(position)) return protocol::kInvalidElement;
   const std::span<const std::uint8_t> file = view_.bytes();
   if (std::uint64_t{position} + 4 > file.size()) return protocol::kFileRead;
-  first_word = client::get_word(file.data(), position);
-  file_bytes = 2 * (std::uint32_t{client::get_word(file.data(), position + 2)} + 2);
+  first_word = format::get_word(file.data(), position);
+  file_bytes = 2 * (std::uint32_t{format::get_word(file.data(), position + 2)} + 2);
   if (std::uint64_t{position} + file_bytes > file.size()) return protocol::kFileRead;
   return 0;
 }
@@ -194,7 +194,7 @@ int ElementStore::rewrite(std::uint32_t position, std::span<const std::uint8_t> 
   std::uint32_t bytes = 0;
   if (int s = element_words(position, first, bytes); s != 0) return s == protocol::kAtEndOfFile ? protocol::kCantWriteAtPosition : s;
   if (!writable_) return protocol::kFileWrite;
-  if (file_bytes.size() != bytes || client::get_word(file_bytes.data(), 2) != bytes / 2 - 2)
+  if (file_bytes.size() != bytes || format::get_word(file_bytes.data(), 2) != bytes / 2 - 2)
     return protocol::kCantWriteAtPosition;
   if (int s = write_at(position + 2ull, file_bytes.subspan(2)); s != 0) return s;
   return write_first_word(position, file_bytes.first(2));
@@ -216,7 +216,7 @@ int ElementStore::set_deleted(std::uint32_t position, std::uint16_t* first_word)
   if (first_word != nullptr) *first_word = first;
   if (!writable_) return protocol::kFileWrite;
   std::uint8_t word[2];
-  client::put_word(word, 0, static_cast<std::uint16_t>(first | client::kDeletedBit));
+  format::put_word(word, 0, static_cast<std::uint16_t>(first | format::kDeletedBit));
   return write_first_word(position, word);
 }
 

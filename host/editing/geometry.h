@@ -1,12 +1,12 @@
 #pragma once
 // Points in UOR and the range box that every element header carries, as the
-// records library defines them.
+// format library defines them.
 
-#include "client/records/uor_box.hpp"
+#include "format/uor_box.h"
 
 namespace vornel::host::editing {
 
-using Point = client::UorPoint;
-using Box = client::UorBox;
+using Point = format::UorPoint;
+using Box = format::UorBox;
 
 }  // namespace vornel::host::editing

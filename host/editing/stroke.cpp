@@ -1,6 +1,8 @@
 #include "host/editing/stroke.h"
 
-#include "client/records/element_words.hpp"
+#include "format/element_vertices.h"
+#include "format/element_view.h"
+#include "format/element_words.h"
 #include "host/editing/rotation.h"
 #include "protocol/status.h"
 
@@ -12,7 +14,7 @@
 
 namespace vornel::host::editing {
 
-using client::Dimension;
+using format::Dimension;
 
 namespace {
 
@@ -32,10 +34,10 @@ double read_double(std::span<const std::uint8_t> m, std::size_t offset) {
   return v;
 }
 std::int32_t read_long(std::span<const std::uint8_t> m, std::size_t offset) {
-  return offset + 4 <= m.size() ? static_cast<std::int32_t>(client::get_long(m.data(), offset)) : 0;
+  return offset + 4 <= m.size() ? static_cast<std::int32_t>(format::get_long(m.data(), offset)) : 0;
 }
 std::uint16_t read_word(std::span<const std::uint8_t> m, std::size_t offset) {
-  return offset + 2 <= m.size() ? client::get_word(m.data(), offset) : 0;
+  return offset + 2 <= m.size() ? format::get_word(m.data(), offset) : 0;
 }
 
 // Sweep angles are stored sign and magnitude.
@@ -45,16 +47,13 @@ std::int32_t sign_magnitude(std::int32_t stored) {
 }
 
 std::vector<Point> record_vertices(std::span<const std::uint8_t> m, Dimension dimension) {
+  const format::StoredVertices stored = format::counted_vertices(format::ElementView(m), dimension);
   std::vector<Point> out;
-  const int type = client::element_type(read_word(m, 0));
-  const std::size_t stride = dimension == Dimension::three ? 12 : 8;
-  std::size_t count = 2, at = 40;
-  if (type != client::element::line) {
-    count = read_word(m, 40);
-    at = 44;
+  out.reserve(stored.size());
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    const format::Vertex v = stored[i];
+    out.push_back({v.x, v.y, v.z});
   }
-  for (std::size_t i = 0; i < count && at + stride <= m.size(); ++i, at += stride)
-    out.push_back({read_long(m, at), read_long(m, at + 4), dimension == Dimension::three ? read_long(m, at + 8) : 0});
   return out;
 }
 
@@ -90,7 +89,7 @@ int stroke_piece(F&& f, double t0, double t1, double tolerance, std::vector<Poin
 }
 
 StrokeResult stroke_conic(std::span<const std::uint8_t> m, double tolerance, Dimension dimension) {
-  const bool arc = client::element_type(read_word(m, 0)) == client::element::arc;
+  const bool arc = format::element_type(read_word(m, 0)) == format::element::arc;
   const std::size_t base = arc ? 48 : 40;
   const double a = read_double(m, base), b = read_double(m, base + 8);
   std::array<double, 9> r{};
@@ -232,15 +231,15 @@ double effective_tolerance(double tolerance, double element_size) {
 
 StrokeResult stroke_element(std::span<const std::uint8_t> memory, double tolerance, Dimension dimension) {
   if (memory.size() < 40) return {protocol::kInvalidElement, {}};
-  switch (client::element_type(read_word(memory, 0))) {
-    case client::element::arc:
-    case client::element::ellipse:
+  switch (format::element_type(read_word(memory, 0))) {
+    case format::element::arc:
+    case format::element::ellipse:
       return stroke_conic(memory, tolerance, dimension);
-    case client::element::curve:
+    case format::element::curve:
       return stroke_curve(memory, tolerance, dimension);
-    case client::element::line:
-    case client::element::line_string:
-    case client::element::shape:
+    case format::element::line:
+    case format::element::line_string:
+    case format::element::shape:
       return {0, record_vertices(memory, dimension)};
     default:
       return {protocol::kInvalidElement, {}};
@@ -248,7 +247,7 @@ StrokeResult stroke_element(std::span<const std::uint8_t> memory, double toleran
 }
 
 StrokeResult stroke_bspline(std::span<const std::span<const std::uint8_t>> parts, double tolerance, Dimension dimension) {
-  if (parts.empty() || parts[0].size() < 52 || client::element_type(read_word(parts[0], 0)) != client::element::bspline_curve)
+  if (parts.empty() || parts[0].size() < 52 || format::element_type(read_word(parts[0], 0)) != format::element::bspline_curve)
     return {protocol::kInvalidElement, {}};
   const std::span<const std::uint8_t> head = parts[0];
   Bspline s;
@@ -260,12 +259,12 @@ StrokeResult stroke_bspline(std::span<const std::span<const std::uint8_t>> parts
   const std::size_t knot_count = read_word(head, 48);
   for (std::size_t i = 1; i < parts.size(); ++i) {
     const auto part = parts[i];
-    const int type = client::element_type(read_word(part, 0));
-    if (type == client::element::bspline_pole) {
+    const int type = format::element_type(read_word(part, 0));
+    if (type == format::element::bspline_pole) {
       for (const Point& p : record_vertices(part, dimension)) s.poles.push_back({double(p.x), double(p.y), double(p.z)});
-    } else if (type == client::element::bspline_knot || type == client::element::bspline_weight) {
-      const std::size_t count = type == client::element::bspline_knot ? knot_count : pole_count;
-      std::vector<double>& values = type == client::element::bspline_knot ? s.knots : s.weights;
+    } else if (type == format::element::bspline_knot || type == format::element::bspline_weight) {
+      const std::size_t count = type == format::element::bspline_knot ? knot_count : pole_count;
+      std::vector<double>& values = type == format::element::bspline_knot ? s.knots : s.weights;
       for (std::size_t k = 0; k < count && 40 + 4 * k + 4 <= part.size(); ++k)
         values.push_back(read_long(part, 40 + 4 * k) / kUnitFraction);
     }

@@ -2,7 +2,7 @@
 // Stroking: arcs, ellipses, curves and B-spline curves turned into vertices
 // that stay within a chord tolerance of the true curve.
 
-#include "client/records/element_header.hpp"
+#include "format/element_header.h"
 #include "host/editing/geometry.h"
 
 #include <cstdint>
@@ -25,11 +25,11 @@ double effective_tolerance(double tolerance, double element_size);
 
 // Arc (16), ellipse (15), curve (11); lines, line strings and shapes give
 // their own vertices. `memory` is the memory-form record.
-StrokeResult stroke_element(std::span<const std::uint8_t> memory, double tolerance, client::Dimension dimension);
+StrokeResult stroke_element(std::span<const std::uint8_t> memory, double tolerance, format::Dimension dimension);
 
 // A B-spline curve: the header (27) and its pole (21), knot (26) and weight
 // (28) components, in any order after the header.
 StrokeResult stroke_bspline(std::span<const std::span<const std::uint8_t>> parts, double tolerance,
-                            client::Dimension dimension);
+                            format::Dimension dimension);
 
 }  // namespace vornel::host::editing

@@ -1,4 +1,4 @@
-#include "client/records/linkages.hpp"
+#include "format/linkages.h"
 #include "host/database/database_status.h"
 #include "host/requests/handlers.h"
 #include "protocol/database_requests.h"
@@ -44,9 +44,9 @@ std::vector<std::byte> linkage_reply(const database::EntityLinkage& linkage) {
   const auto entity = static_cast<std::uint16_t>(linkage.entity);
   const auto mslink = static_cast<std::uint32_t>(linkage.mslink);
   const std::array<std::uint16_t, protocol::kActiveLinkageWords> words{
-      static_cast<std::uint16_t>(client::kUserDataLinkageBit | (protocol::kActiveLinkageLength - 1)),
+      static_cast<std::uint16_t>(format::kUserDataLinkageBit | (protocol::kActiveLinkageLength - 1)),
       0,
-      client::kDatabaseUserId,
+      format::kDatabaseUserId,
       entity,
       static_cast<std::uint16_t>(mslink & 0xFFFF),
       static_cast<std::uint16_t>(mslink >> 16),

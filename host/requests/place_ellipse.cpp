@@ -12,7 +12,7 @@ void place_ellipse(HostSession& session, std::span<const std::byte> request, Rep
   editing::DesignEditor* editor = editor_of(session, reply);
   if (editor == nullptr) return;
   const bool three_d = protocol::kRecordCode.load(request) == protocol::kPlaceEllipse3d;
-  if (three_d != (editor->dimension() == client::Dimension::three)) {
+  if (three_d != (editor->dimension() == format::Dimension::three)) {
     reply.set_status(three_d ? protocol::kTwoDFileThreeDOperation : protocol::kThreeDFileTwoDOperation);
     return;
   }

@@ -18,7 +18,7 @@ void place_text(HostSession& session, std::span<const std::byte> request, Reply&
   editing::DesignEditor* editor = editor_of(session, reply);
   if (editor == nullptr) return;
   const protocol::TextFields& fields = protocol::text_fields(protocol::kRecordCode.load(request));
-  if (fields.three_d && editor->dimension() != client::Dimension::three) {
+  if (fields.three_d && editor->dimension() != format::Dimension::three) {
     reply.set_status(protocol::kTwoDFileThreeDOperation);
     return;
   }

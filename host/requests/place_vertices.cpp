@@ -25,7 +25,7 @@ void place_vertices(HostSession& session, std::span<const std::byte> request, Re
     reply.set_status(protocol::kTooManyVertices);
     return;
   }
-  const std::size_t stride = editor->dimension() == client::Dimension::three ? 12 : 8;
+  const std::size_t stride = editor->dimension() == format::Dimension::three ? 12 : 8;
   editing::Placement placement;
   int status = 0;
   std::vector<editing::Point> points;
@@ -37,7 +37,7 @@ void place_vertices(HostSession& session, std::span<const std::byte> request, Re
   }
   editing::BuildResult built =
       curve ? editing::build_curve(placement, points, editor->dimension())
-            : editing::build_vertex_element(shape ? client::element::shape : client::element::line_string, placement,
+            : editing::build_vertex_element(shape ? format::element::shape : format::element::line_string, placement,
                                             points, editor->dimension());
   place_and_reply(session, *editor, std::move(built), request, fields.tail, reply);
 }

@@ -81,8 +81,8 @@ void place_and_reply(HostSession&, editing::DesignEditor& editor, editing::Build
 }
 
 bool read_points(std::span<const std::byte> request, protocol::FieldArray<std::int32_t> area, std::size_t count,
-                 client::Dimension dimension, std::vector<editing::Point>& points) {
-  const std::size_t per_point = dimension == client::Dimension::three ? 3 : 2;
+                 format::Dimension dimension, std::vector<editing::Point>& points) {
+  const std::size_t per_point = dimension == format::Dimension::three ? 3 : 2;
   if (area.end(count * per_point) > request.size()) return false;
   points.clear();
   for (std::size_t i = 0; i < count; ++i) {

@@ -37,6 +37,6 @@ void place_and_reply(HostSession& session, editing::DesignEditor& editor, editin
 // Vertices of `count` points of the file's dimension from `area`; false
 // when the request does not hold them.
 bool read_points(std::span<const std::byte> request, protocol::FieldArray<std::int32_t> area, std::size_t count,
-                 client::Dimension dimension, std::vector<editing::Point>& points);
+                 format::Dimension dimension, std::vector<editing::Point>& points);
 
 }  // namespace vornel::host::requests

@@ -12,13 +12,13 @@ namespace {
 
 // The byte count and the vertices; a stroke that does not fit the bytes
 // asked for is refused with 972.
-void reply_vertices(const editing::StrokeResult& stroked, std::uint32_t most, client::Dimension dimension, Reply& reply) {
+void reply_vertices(const editing::StrokeResult& stroked, std::uint32_t most, format::Dimension dimension, Reply& reply) {
   if (stroked.status != 0) {
     reply.set_status(stroked.status);
     return;
   }
   const protocol::StrokeReplyFields& fields = protocol::kStrokeReply;
-  const std::size_t per_point = dimension == client::Dimension::three ? 3 : 2;
+  const std::size_t per_point = dimension == format::Dimension::three ? 3 : 2;
   const std::size_t bytes = stroked.vertices.size() * per_point * 4;
   if (bytes > most) {
     reply.set_status(protocol::kBufferTooLarge);

@@ -1,5 +1,5 @@
-#include "client/records/element_header.hpp"
-#include "client/records/element_words.hpp"
+#include "format/element_header.h"
+#include "format/element_words.h"
 #include "host/editing/rotation.h"
 #include "host/requests/handlers.h"
 #include "host/requests/placement_fields.h"
@@ -19,11 +19,11 @@ void text_inquiry(HostSession& session, std::span<const std::byte> request, Repl
   editing::DesignEditor* editor = editor_of(session, reply);
   if (editor == nullptr) return;
   const protocol::TextInquiryFields& fields = protocol::kTextInquiryFields;
-  const bool three_d = editor->dimension() == client::Dimension::three;
+  const bool three_d = editor->dimension() == format::Dimension::three;
   const std::size_t size = request.size() > fields.element ? request.size() - fields.element : 0;
   const auto* text = reinterpret_cast<const std::uint8_t*>(request.data() + fields.element);
   const std::size_t count_at = three_d ? 80 : 64;
-  if (size < count_at + 2 || client::element_type(client::get_word(text, 0)) != client::element::text) {
+  if (size < count_at + 2 || format::element_type(format::get_word(text, 0)) != format::element::text) {
     reply.set_status(protocol::kInvalidElement);
     return;
   }
@@ -38,32 +38,32 @@ void text_inquiry(HostSession& session, std::span<const std::byte> request, Repl
   reply.put(fields.character_count, static_cast<std::int16_t>(characters));
   reply.put(fields.field_count, static_cast<std::int16_t>(text[count_at + 1]));
   auto from_multiplier = [&](std::size_t at) {
-    return static_cast<std::int32_t>(std::llround(static_cast<std::int32_t>(client::get_long(text, at)) * 6.0 / 1000.0));
+    return static_cast<std::int32_t>(std::llround(static_cast<std::int32_t>(format::get_long(text, at)) * 6.0 / 1000.0));
   };
   if (three_d) {
     std::array<std::int32_t, 4> q{};
-    for (std::size_t i = 0; i < 4; ++i) q[i] = static_cast<std::int32_t>(client::get_long(text, 52 + 4 * i));
+    for (std::size_t i = 0; i < 4; ++i) q[i] = static_cast<std::int32_t>(format::get_long(text, 52 + 4 * i));
     const auto m = editing::quaternion_to_matrix(q);
     for (std::size_t i = 0; i < 9; ++i) reply.put(fields.rotation[i], m[i]);
   } else {
-    reply.put(fields.rotation[0], editing::angle_degrees(static_cast<std::int32_t>(client::get_long(text, 52))));
+    reply.put(fields.rotation[0], editing::angle_degrees(static_cast<std::int32_t>(format::get_long(text, 52))));
   }
-  reply.put(fields.level, static_cast<std::int16_t>(client::element_level(client::get_word(text, 0))));
+  reply.put(fields.level, static_cast<std::int16_t>(format::element_level(format::get_word(text, 0))));
   reply.put(fields.parameters.width, from_multiplier(44));
   reply.put(fields.parameters.height, from_multiplier(48));
   reply.put(fields.parameters.font, static_cast<std::int16_t>(text[40]));
   reply.put(fields.parameters.character_count, static_cast<std::int16_t>(characters));
   reply.put(fields.parameters.justification, static_cast<std::int16_t>(text[41]));
-  const std::uint16_t symbology = client::get_word(text, client::kMemorySymbologyOffset);
+  const std::uint16_t symbology = format::get_word(text, format::kMemorySymbologyOffset);
   const protocol::SymbologyFields& symbology_fields = fields.symbology.symbology;
   reply.put(symbology_fields.element_class,
-            static_cast<std::int32_t>(client::get_word(text, client::kPropertiesOffset) & 0x0F));
+            static_cast<std::int32_t>(format::get_word(text, format::kPropertiesOffset) & 0x0F));
   reply.put(symbology_fields.style, static_cast<std::int16_t>(symbology & 0x7));
   reply.put(symbology_fields.weight, static_cast<std::int16_t>((symbology >> 3) & 0x1F));
   reply.put(symbology_fields.color, static_cast<std::int16_t>(symbology >> 8));
   const std::size_t origin_at = three_d ? 68 : 56;
   for (std::size_t i = 0; i < (three_d ? 3u : 2u); ++i)
-    reply.put(fields.origin[i], static_cast<std::int32_t>(client::get_long(text, origin_at + 4 * i)));
+    reply.put(fields.origin[i], static_cast<std::int32_t>(format::get_long(text, origin_at + 4 * i)));
   std::copy_n(text + count_at + 2, characters, reinterpret_cast<std::uint8_t*>(data.data()) + characters_at);
 }
 

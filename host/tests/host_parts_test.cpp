@@ -18,7 +18,7 @@ TEST(DesignHeaderTest, ReadsUnitsOriginAndDimension) {
   std::vector<std::uint8_t> file = header_only_design(values);
   DesignHeader header;
   ASSERT_TRUE(parse_design_header(file.data(), file.size(), header));
-  EXPECT_EQ(header.dimension, 3);
+  EXPECT_EQ(header.dimension, format::Dimension::three);
   EXPECT_EQ(header.subunits_per_master, 12);
   EXPECT_EQ(header.uors_per_subunit, 8000);
   EXPECT_EQ(header.global_origin, values.global_origin);
@@ -30,7 +30,7 @@ TEST(DesignHeaderTest, ReadsUnitsOriginAndDimension) {
   values.three_d = false;
   file = header_only_design(values);
   ASSERT_TRUE(parse_design_header(file.data(), file.size(), header));
-  EXPECT_EQ(header.dimension, 2);
+  EXPECT_EQ(header.dimension, format::Dimension::two);
   EXPECT_EQ(file[0] & 0xC0, 0);
   EXPECT_EQ(file[1214] & 0x40, 0);
 }

@@ -2,9 +2,10 @@
 
 #include "client/connection/host_connection.h"
 #include "client/operations/operations.h"
-#include "client/records/element_header.hpp"
-#include "client/records/element_words.hpp"
 #include "client/session/session.h"
+#include "format/element_header.h"
+#include "format/element_position.h"
+#include "format/element_words.h"
 #include "host/header_only_design.h"
 #include "protocol/object_names.h"
 #include "protocol/process.h"
@@ -189,8 +190,9 @@ int read_all_through_host() {
   const std::int16_t raw = 1;
   for (int count = 0;; ++count) {
     std::vector<std::uint16_t> record(1024);
-    std::int32_t block = position / 512;
-    auto byte = static_cast<std::int16_t>(position % 512);
+    const format::ElementPosition at{position};
+    auto block = static_cast<std::int32_t>(at.block());
+    auto byte = static_cast<std::int16_t>(at.byte());
     std::int16_t status = -1;
     const int result = rddfpi(&block, &byte, &raw, record.data(), &status);
     if (result == 1011) return count;  // at the end mark
@@ -257,12 +259,12 @@ TEST_F(HostSessionTest, OpeningReadingAndClosingKeepsTheFileByteForByte) {
       continue;
     }
     // The line lands at the old end, the mark behind it, everything else as it was.
-    const std::size_t padded = (end_mark + kLineBytes + 2 + 511) / 512 * 512;
+    const std::size_t padded = format::whole_blocks(end_mark + kLineBytes + 2);
     EXPECT_EQ(after.size(), std::max(before.size(), padded));
     if (after.size() < std::max(before.size(), padded)) continue;
     EXPECT_TRUE(std::equal(before.begin(), before.begin() + end_mark, after.begin()));
     EXPECT_EQ(after[end_mark + 1], 3) << "type of the appended element";
-    EXPECT_EQ(client::get_word(after.data(), end_mark + kLineBytes), client::kEndOfDesign);
+    EXPECT_EQ(format::get_word(after.data(), end_mark + kLineBytes), format::kEndOfDesign);
     EXPECT_TRUE(std::equal(before.begin() + std::min<std::size_t>(before.size(), end_mark + kLineBytes + 2),
                            before.end(), after.begin() + end_mark + kLineBytes + 2));
   }

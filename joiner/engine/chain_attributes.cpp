@@ -5,15 +5,23 @@
 #include <string>
 
 #include "client/database/database.h"
-#include "client/records/element_words.hpp"
 #include "client/session/session.h"
+#include "format/element_view.h"
+#include "format/element_words.h"
 #include "joiner/console_print.h"
-#include "joiner/engine/element_fields.h"
 #include "joiner/options/option_hooks.h"
 #include "toolkit/linkage/attr_link_check.h"
 #include "toolkit/linkage/get_mslink.h"
 
 namespace vornel::joiner {
+namespace {
+
+// The range values the elevation test compares: z low and z high.
+constexpr std::size_t kLowZ = 2;
+constexpr std::size_t kHighZ = 5;
+
+}  // namespace
+
 bool read_field(JoinRun& run, std::int16_t entity, std::int32_t mslink, std::int16_t column,
                 std::string& value) {
   std::array<char, 256> text{};
@@ -57,12 +65,12 @@ void capture_chain_attributes(JoinRun& run) {
   RunConfig& cfg = run.cfg;
   ChainAttributes& chain = run.chain;
   std::uint8_t* bytes = run.element.element();
-  const ElementFields e{bytes};
+  const format::ElementView e = run.element.view();
 
-  chain.low_z = cfg.z_zero ? 0 : e.low_z();
-  chain.high_z = cfg.z_zero ? 0 : e.high_z();
+  chain.low_z = cfg.z_zero ? 0 : e.range_in_order(kLowZ);
+  chain.high_z = cfg.z_zero ? 0 : e.range_in_order(kHighZ);
 
-  if (cfg.gg_zero) client::put_word(bytes, client::kGraphicGroupOffset, 0);
+  if (cfg.gg_zero) format::put_word(bytes, format::kGraphicGroupOffset, 0);
   chain.graphic_group = e.graphic_group();
   if (cfg.gg_db) {
     std::int32_t mslink = 0;
@@ -79,7 +87,8 @@ void capture_chain_attributes(JoinRun& run) {
   chain.placement = {static_cast<std::int16_t>(chain.graphic_group != 0 ? 1 : 2),
                      static_cast<std::int16_t>(chain.graphic_group)};
 
-  const int values[4] = {e.style(), e.weight(), e.color(), e.element_class()};
+  const format::LineSymbology symbology = e.symbology();
+  const int values[4] = {symbology.style, symbology.weight, symbology.color, e.element_class()};
   for (int i = 0; i < 4; ++i)
     if (cfg.sym_code[static_cast<std::size_t>(i)] > 0)
       cfg.sym_value[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(values[i]);
@@ -96,9 +105,9 @@ void capture_chain_attributes(JoinRun& run) {
 }
 
 void read_candidate_values(JoinRun& run, CandidateValues& values) {
-  const ElementFields e{run.element.element()};
-  values.low_z = e.low_z();
-  values.high_z = e.high_z();
+  const format::ElementView e = run.element.view();
+  values.low_z = e.range_in_order(kLowZ);
+  values.high_z = e.range_in_order(kHighZ);
   if (run.cfg.nv_opt) read_attribute_value(run, values.attribute_value);
   if (run.cfg.attr_all_match || run.cfg.attr_ft_match)
     build_compare_set(run, values.compare_links, run.cfg.ft_entnum);
@@ -106,9 +115,10 @@ void read_candidate_values(JoinRun& run, CandidateValues& values) {
 
 int join_test(JoinRun& run, const CandidateValues& candidate, bool with_linkages) {
   const RunConfig& cfg = run.cfg;
-  const ElementFields e{run.element.element()};
+  const format::ElementView e = run.element.view();
   if ((cfg.out_level_mode == 1 || cfg.out_level_mode == 2) && e.level() != cfg.out_level) return 0;
-  const int values[4] = {e.style(), e.weight(), e.color(), e.element_class()};
+  const format::LineSymbology symbology = e.symbology();
+  const int values[4] = {symbology.style, symbology.weight, symbology.color, e.element_class()};
   for (std::size_t i = 0; i < 4; ++i) {
     const auto code = cfg.sym_code[i];
     if ((code == 1 || code == 2) && values[i] != cfg.sym_value[i]) return 0;

@@ -6,31 +6,34 @@
 #include <vector>
 
 #include "client/operations/operations.h"
-#include "client/records/element_header.hpp"
+#include "format/bspline_components.h"
+#include "format/element_vertices.h"
+#include "format/stroke_retry.h"
 #include "joiner/console_print.h"
 #include "joiner/diag.h"
-#include "joiner/engine/element_fields.h"
+#include "toolkit/complex/following_elements.h"
 #include "toolkit/complex/type12_to_verts.h"
 
 namespace vornel::joiner {
 namespace {
 
-namespace el = client::element;
+// Read statuses that end a B-spline's components without a message: the
+// end of the file, and no element where the next one would lie.
+constexpr int kEndOfFileStatus = 1011;
+constexpr int kInvalidElementStatus = 934;
 
-constexpr std::int32_t kMaxStrokedVertices = 1022;
-constexpr int kMaxBsplineComponents = 3;
+// How many vertices of `stride` values fit the current element's buffer.
+std::size_t vertex_room(const JoinRun& run) {
+  return run.current.vertices.size() / static_cast<std::size_t>(run.dimen());
+}
 
-// Copies `count` vertices of `stride` values (starting at vertex `skip`)
-// into the current element; returns the count kept.
-std::int32_t take_vertices(JoinRun& run, const std::uint8_t* source, std::size_t available_bytes,
-                           std::int32_t skip, std::int32_t count) {
+// Copies the first `count` vertices of `source` (as many as it and the
+// current element hold) into the current element; returns the count kept.
+std::int32_t take_vertices(JoinRun& run, std::span<const std::uint8_t> source, std::int32_t count) {
   const auto stride = static_cast<std::size_t>(run.dimen()) * 4;
-  const std::size_t fits = std::min(available_bytes / stride, run.current.vertices.size() * 4 / stride);
-  if (count < 0) count = 0;
-  const auto first = static_cast<std::size_t>(std::max(skip, 0));
-  if (first >= fits) return 0;
-  const std::size_t n = std::min(static_cast<std::size_t>(count), fits - first);
-  std::memcpy(run.current.vertices.data(), source + first * stride, n * stride);
+  const std::size_t fits = std::min(source.size() / stride, vertex_room(run));
+  const std::size_t n = std::min(static_cast<std::size_t>(std::max(count, 0)), fits);
+  std::memcpy(run.current.vertices.data(), source.data(), n * stride);
   return static_cast<std::int32_t>(n);
 }
 
@@ -45,6 +48,12 @@ std::int32_t take_chain(JoinRun& run, const toolkit::complex::Vertices& chain) {
   return static_cast<std::int32_t>(chain.size());
 }
 
+using StrokeBuffer = std::array<std::int32_t, kStrokeBufferInts>;
+
+std::span<const std::uint8_t> bytes_of(const StrokeBuffer& buffer) {
+  return {reinterpret_cast<const std::uint8_t*>(buffer.data()), buffer.size() * 4};
+}
+
 const std::int32_t* vertex_at(const JoinRun& run, std::int32_t i) {
   return run.current.vertices.data() + static_cast<std::ptrdiff_t>(i) * run.cfg.dimen;
 }
@@ -55,131 +64,112 @@ bool same_point(const JoinRun& run, const std::int32_t* a, const std::int32_t* b
 }
 
 std::int32_t stroke_single(JoinRun& run, double tolerance) {
-  std::array<std::int32_t, kStrokeBufferInts> buffer{};
+  StrokeBuffer buffer{};
   std::int32_t size = static_cast<std::int32_t>(kStrokeBufferBytes);
   std::int32_t count = 0;
   stroke_element(buffer.data(), &size, &count, run.element.record.data() + 4, &tolerance, nullptr);
-  return take_vertices(run, reinterpret_cast<const std::uint8_t*>(buffer.data()), buffer.size() * 4, 0,
-                       count);
+  return take_vertices(run, bytes_of(buffer), count);
 }
 
 // A B-spline curve: its header, then up to three components that follow it
 // in the file, stroked; too many vertices or none retry at a coarser
 // tolerance that serves only this curve.
 std::int32_t stroke_curve(JoinRun& run) {
-  using Component = std::array<std::uint16_t, 1024 + 8>;
-  std::array<Component, kMaxBsplineComponents> components{};
-  std::array<const std::uint16_t*, kMaxBsplineComponents + 1> parts{};
-  parts[0] = run.element.record.data() + 4;
+  const std::span<const std::uint16_t> header(run.element.record.data() + 4, ElementBuffer::kWords - 4);
+  toolkit::FollowingElements following(header, run.current.position, run.dimen());
+  const format::BsplineComponents components = format::read_bspline_components(following);
+  const int read_status = following.failed_status();
+  if (read_status != 0 && read_status != kEndOfFileStatus && read_status != kInvalidElementStatus)
+    print(run.out, "\nError %d in ms_read_element @ %ld", read_status, static_cast<long>(following.failed_position()));
+  std::array<const std::uint16_t*, format::kMaxBsplineComponents + 1> parts{header.data()};
   std::int16_t part_count = 1;
-  std::int32_t position = run.current.position;
-  const std::uint16_t* previous = parts[0];
-  for (int i = 0; i < kMaxBsplineComponents; ++i) {
-    const int previous_type = client::element_type(previous[0]);
-    const std::int32_t next = previous_type == el::bspline_knot || previous_type == el::bspline_weight
-                                  ? position + 2 * previous[1]
-                                  : position + 2 * previous[1] - 2;
-    Component& component = components[static_cast<std::size_t>(i)];
-    const std::int32_t file = 0;
-    const int status = ms_read_element(component.data(), &file, &next);
-    if (status != 0) {
-      if (status != 1011 && status != 934)
-        print(run.out, "\nError %d in ms_read_element @ %ld", status, static_cast<long>(next));
-      break;
+  for (const format::ElementView& component : components)
+    parts[static_cast<std::size_t>(part_count++)] = reinterpret_cast<const std::uint16_t*>(component.bytes().data());
+
+  StrokeBuffer buffer{};
+  std::int32_t size = static_cast<std::int32_t>(kStrokeBufferBytes);
+  const std::int32_t count = format::stroke_until_fits(
+      [&](double tolerance) {
+        std::int32_t stroked = 0;
+        const int status =
+            stroke_bspline(buffer.data(), &size, &stroked, parts.data(), &part_count, &tolerance, nullptr);
+        if (status != 0) print(run.out, "\nError %d in stroke_bspline", status);
+        return stroked;
+      },
+      run.cfg.strb_tol,
+      [&](std::int32_t returned) {
+        if (diag)
+          print(run.out,
+                "\n\a\aWARNING - stroke_bspline has returned %d vertices and has likely\ntruncated the "
+                "element. Increase the stroking tolerance to reduce\nthe number of vertices returned in "
+                "the stroked element.\n",
+                returned);
+      });
+  return take_vertices(run, bytes_of(buffer), count);
+}
+
+// Fills the current element from the element buffer, whatever its kind.
+class CurrentVertices final : public format::VertexVisitor {
+ public:
+  explicit CurrentVertices(JoinRun& run) : run_(run) {}
+
+  VertexSource source() const { return source_; }
+
+  void stored(const format::StoredVertices& vertices) override {
+    run_.current.linepts = take_vertices(run_, vertices.bytes(), static_cast<std::int32_t>(vertices.size()));
+  }
+  void origin(const std::optional<format::Vertex>&) override { no_vertices(); }
+  void stroked(format::VertexKind kind) override {
+    if (kind == format::VertexKind::curve) {
+      run_.current.type_code = kStrokedCurveTypeCode;
+      run_.current.linepts = stroke_single(run_, run_.cfg.strc_tol);
+    } else {
+      run_.current.linepts = stroke_single(run_, run_.cfg.stra_tol);
     }
-    const int type = client::element_type(component[0]);
-    if (type != el::bspline_pole && type != el::bspline_knot && type != el::bspline_weight) break;
-    parts[static_cast<std::size_t>(part_count++)] = component.data();
-    previous = component.data();
-    position = next;
+    source_ = VertexSource::stroked;
+  }
+  void bspline_curve() override {
+    run_.current.linepts = stroke_curve(run_);
+    source_ = VertexSource::stroked;
+  }
+  void complex_chain() override {
+    const std::span<const std::uint16_t> words(run_.element.record.data() + 4, ElementBuffer::kWords - 4);
+    const RunConfig& cfg = run_.cfg;
+    run_.current.linepts = take_chain(
+        run_, toolkit::type12_vertices(words, run_.current.position, static_cast<std::int16_t>(run_.dimen()),
+                                       cfg.stroke_curves, cfg.stra_tol, cfg.strb_tol, cfg.strc_tol, diag));
+    source_ = VertexSource::stroked;
+  }
+  void no_vertices() override {
+    run_.current.linepts = 0;
+    source_ = VertexSource::unavailable;
   }
 
-  std::array<std::int32_t, kStrokeBufferInts> buffer{};
-  std::int32_t size = static_cast<std::int32_t>(kStrokeBufferBytes);
-  double tolerance = run.cfg.strb_tol;
-  const auto stroke = [&] {
-    std::int32_t count = 0;
-    const int status = stroke_bspline(buffer.data(), &size, &count, parts.data(), &part_count, &tolerance,
-                                      nullptr);
-    if (status != 0) print(run.out, "\nError %d in stroke_bspline", status);
-    return count;
-  };
-  std::int32_t count = stroke();
-  if ((count > kMaxStrokedVertices || count == 0) && tolerance == -1.0) tolerance = 2.5;
-  // A tolerance at or below zero would never grow: those end the retries.
-  while ((count > kMaxStrokedVertices || count == 0) && tolerance < 1000000.0 && tolerance > 0) {
-    if (diag)
-      print(run.out,
-            "\n\a\aWARNING - stroke_bspline has returned %d vertices and has likely\ntruncated the "
-            "element. Increase the stroking tolerance to reduce\nthe number of vertices returned in "
-            "the stroked element.\n",
-            count);
-    tolerance *= 1.25;
-    count = stroke();
-  }
-  return take_vertices(run, reinterpret_cast<const std::uint8_t*>(buffer.data()), buffer.size() * 4, 0,
-                       count);
-}
+ private:
+  // A curve stroked into a line string is written as one.
+  static constexpr int kStrokedCurveTypeCode = 110;
+
+  JoinRun& run_;
+  VertexSource source_ = VertexSource::element;
+};
 
 }  // namespace
 
 VertexSource load_element_vertices(JoinRun& run, bool start_element) {
-  const ElementFields e{run.element.element()};
-  const std::uint8_t* bytes = run.element.element();
-  const std::size_t element_room = (ElementBuffer::kWords - 4) * 2;
   CurrentElement& current = run.current;
-  const int type = e.type();
-  current.type_code = type;
-  VertexSource source = VertexSource::element;
-  switch (type) {
-    case el::line:
-      current.linepts = take_vertices(run, bytes + 40, element_room - 40, 0, 2);
-      break;
-    case el::line_string:
-    case el::shape:
-      current.linepts = take_vertices(run, bytes + 44, element_room - 44, 0, client::get_word(bytes, 40));
-      break;
-    case el::curve:
-      if (run.cfg.stroke_curves) {
-        current.type_code = 110;
-        current.linepts = stroke_single(run, run.cfg.strc_tol);
-        source = VertexSource::stroked;
-      } else {
-        current.linepts =
-            take_vertices(run, bytes + 44, element_room - 44, 2, client::get_word(bytes, 40) - 4);
-      }
-      break;
-    case el::arc:
-      current.linepts = stroke_single(run, run.cfg.stra_tol);
-      source = VertexSource::stroked;
-      break;
-    case el::bspline_curve:
-      current.linepts = stroke_curve(run);
-      source = VertexSource::stroked;
-      break;
-    case el::complex_chain: {
-      const std::span<const std::uint16_t> words(run.element.record.data() + 4, ElementBuffer::kWords - 4);
-      current.linepts = take_chain(
-          run, toolkit::type12_vertices(words, current.position, static_cast<std::int16_t>(run.dimen()),
-                                        run.cfg.stroke_curves, run.cfg.stra_tol, run.cfg.strb_tol,
-                                        run.cfg.strc_tol, diag));
-      source = VertexSource::stroked;
-      break;
-    }
-    default:
-      // Other types carry no vertices.
-      current.linepts = 0;
-      return VertexSource::unavailable;
-  }
-  if (current.linepts < 1) return VertexSource::unavailable;
+  const format::ElementView element = run.element.view();
+  current.type_code = element.type();
+  CurrentVertices vertices(run);
+  format::visit_vertices(element, format::dimension_of(run.dimen()), run.cfg.stroke_curves, vertices);
+  if (vertices.source() == VertexSource::unavailable || current.linepts < 1) return VertexSource::unavailable;
   if (start_element) {
     const std::int32_t* first = vertex_at(run, 0);
     const std::int32_t* last = vertex_at(run, current.linepts - 1);
-    const bool xy_only = type == el::line || type == el::line_string || type == el::shape ||
-                         (type == el::curve && !run.cfg.stroke_curves);
+    // Vertices taken from the record close a loop in X and Y alone.
+    const bool xy_only = format::takes_stored_vertices(format::vertex_kind(element.type()), run.cfg.stroke_curves);
     current.loop = xy_only ? same_xy(first, last) : same_point(run, first, last);
   }
-  return source;
+  return vertices.source();
 }
 
 }  // namespace vornel::joiner

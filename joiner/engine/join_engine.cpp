@@ -4,10 +4,11 @@
 #include <cstdlib>
 
 #include "client/operations/operations.h"
+#include "format/element_position.h"
+#include "format/element_vertices.h"
 #include "joiner/console_print.h"
 #include "joiner/diag.h"
 #include "joiner/engine/chain_attributes.h"
-#include "joiner/engine/element_fields.h"
 #include "joiner/engine/element_vertices.h"
 #include "joiner/options/option_hooks.h"
 #include "joiner/output/chain_output.h"
@@ -21,9 +22,10 @@ namespace {
   throw RunEnd{status};
 }
 
-bool element_deleted(const JoinRun& run) { return ElementFields{run.element.element()}.deleted(); }
+bool element_deleted(const JoinRun& run) { return run.element.view().deleted(); }
+// Cells, text nodes, ellipses and texts: they end walks and are never joined.
 bool element_is_point(const JoinRun& run) {
-  return is_point_element(ElementFields{run.element.element()}.type());
+  return format::vertex_kind(run.element.view().type()) == format::VertexKind::origin;
 }
 
 void negate(JoinRun& run, std::int32_t record) {
@@ -42,7 +44,7 @@ void copy_point(JoinRun& run, std::int32_t* to, const std::int32_t* from) {
 // An element whose vertices cannot be had stays in the file as it is.
 void keep_unjoinable(JoinRun& run, std::int32_t record) {
   print(run.out, "\nElement of type %d at offset %d left as it is: its vertices cannot be read",
-        ElementFields{run.element.element()}.type(), std::abs(run.table.offset(record)));
+        run.element.view().type(), std::abs(run.table.offset(record)));
   negate(run, record);
 }
 
@@ -112,8 +114,9 @@ void append_current(JoinRun& run, bool& first_reversal, bool first_of_chain) {
 
 void delete_current(JoinRun& run) {
   if (!run.cfg.delete_orig) return;
-  const std::int32_t block = run.current.position / 512;
-  const auto byte = static_cast<std::int16_t>(run.current.position % 512);
+  const format::ElementPosition at{run.current.position};
+  const auto block = static_cast<std::int32_t>(at.block());
+  const auto byte = static_cast<std::int16_t>(at.byte());
   const std::int16_t flags = 0;
   std::int16_t status = 0;
   delete_element(&block, &byte, &flags, &status);
@@ -386,8 +389,9 @@ std::int16_t read_element(JoinRun& run, std::int32_t position, bool kept_for_cha
     return 0;
   }
   run.element_read_ahead = -1;
-  const std::int32_t block = position / 512;
-  const auto byte = static_cast<std::int16_t>(position % 512);
+  const format::ElementPosition at{position};
+  const auto block = static_cast<std::int32_t>(at.block());
+  const auto byte = static_cast<std::int16_t>(at.byte());
   const std::int16_t raw = 0;
   std::int16_t status = 0;
   rddfpi(&block, &byte, &raw, run.element.record.data(), &status);

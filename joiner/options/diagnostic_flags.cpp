@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <span>
 
+#include "format/element_vertices.h"
+#include "format/element_view.h"
 #include "joiner/console_print.h"
 #include "joiner/engine/join_engine.h"
-#include "joiner/engine/element_fields.h"
 #include "joiner/options/option_hooks.h"
 #include "toolkit/geometry/distance.h"
 
@@ -107,10 +108,10 @@ void node_flags(JoinRun& run, const Node& node, std::int32_t record) {
     // buffer without a second read.
     const std::int32_t offset = table.offset(record);
     if (read_element(run, std::abs(offset), offset > 0) == 0) {
-      const ElementFields e{run.element.element()};
+      const format::ElementView e = run.element.view();
       // A lone text or cell is no line end.
-      if (is_point_element(e.type())) return;
-      run.flags.dangle_color = static_cast<std::int16_t>(e.color());
+      if (format::vertex_kind(e.type()) == format::VertexKind::origin) return;
+      run.flags.dangle_color = static_cast<std::int16_t>(e.symbology().color);
     }
     place_flag(run, FlagKind::dangle, table.point(record));
   }
@@ -119,20 +120,21 @@ void node_flags(JoinRun& run, const Node& node, std::int32_t record) {
 }
 
 void join_point_flag(JoinRun& run, const std::int32_t* node_point) {
-  run.flags.join_color = static_cast<std::int16_t>(ElementFields{run.element.element()}.color());
+  run.flags.join_color = static_cast<std::int16_t>(run.element.view().symbology().color);
   place_flag(run, FlagKind::join_point, node_point);
 }
 
 void mismatch_flags(JoinRun& run, const std::int32_t* node_point, const std::string& candidate_value) {
   const RunConfig& cfg = run.cfg;
-  const ElementFields candidate{run.element.element()};
+  const format::ElementView candidate = run.element.view();
+  const format::LineSymbology symbology = candidate.symbology();
   if (cfg.nv_opt && cfg.NVfOpt && candidate_value != run.chain.attribute_value)
     place_flag(run, FlagKind::multi_value, node_point);
   if (cfg.out_level_mode == 2 && candidate.level() != cfg.out_level)
     place_flag(run, FlagKind::level_change, node_point);
   static constexpr std::array<FlagKind, 4> kChangeFlags{FlagKind::style_change, FlagKind::weight_change,
                                                         FlagKind::color_change, FlagKind::class_change};
-  const std::array<int, 4> values{candidate.style(), candidate.weight(), candidate.color(),
+  const std::array<int, 4> values{symbology.style, symbology.weight, symbology.color,
                                   candidate.element_class()};
   for (std::size_t i = 0; i < kChangeFlags.size(); ++i)
     if (cfg.sym_code[i] == 2 && values[i] != cfg.sym_value[i]) place_flag(run, kChangeFlags[i], node_point);

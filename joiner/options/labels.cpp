@@ -8,15 +8,16 @@
 #include <string>
 
 #include "client/operations/operations.h"
-#include "client/records/element_header.hpp"
-#include "client/records/element_words.hpp"
-#include "client/records/scan_format.hpp"
+#include "protocol/position_words.h"
 #include "client/session/session.h"
-#include "extractors/common/element_points.h"
+#include "format/element_header.h"
+#include "format/element_vertices.h"
+#include "format/element_view.h"
+#include "format/element_words.h"
+#include "format/saturating.h"
 #include "joiner/console_print.h"
 #include "joiner/diag.h"
 #include "joiner/engine/chain_attributes.h"
-#include "joiner/engine/element_fields.h"
 #include "joiner/options/option_hooks.h"
 #include "protocol/position_words.h"
 #include "toolkit/label/elm_label.h"
@@ -27,26 +28,26 @@ namespace vornel::joiner {
 
 namespace {
 
-namespace el = client::element;
+namespace el = format::element;
 
-// Memory-form fields of a two-dimensional text and of the range.
+// Memory-form fields of a two-dimensional text.
 constexpr std::size_t kTextFont = 40;
 constexpr std::size_t kTextJustification = 41;
 constexpr std::size_t kTextLengthMultiplier = 44;
 constexpr std::size_t kTextHeightMultiplier = 48;
 constexpr std::size_t kTextRotation = 52;
-constexpr std::size_t kLowZ = 12;
+constexpr std::size_t kLowZ = 2;  // range value
 
 constexpr double kRotationUnitsPerDegree = 360000.0;
 
 std::int32_t long_at(const std::uint8_t* element, std::size_t offset) {
-  return static_cast<std::int32_t>(client::get_long(element, offset));
+  return static_cast<std::int32_t>(format::get_long(element, offset));
 }
 
-std::int32_t truncated(double value) {
-  if (!std::isfinite(value)) return 0;
-  return static_cast<std::int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
-}
+// Label sizes and elevations: an infinite or undefined value (a size of
+// "inf" from the database, no units per master) gives 0, not the end of the
+// range.
+std::int32_t truncated(double value) { return std::isfinite(value) ? format::truncate_to_int32(value) : 0; }
 
 // A text size in UOR from a stored multiplier, which holds UOR x 1000 / 6
 // rounded: round back, or 20,000 would come back as 19,999.
@@ -56,7 +57,7 @@ std::int32_t size_from_multiplier(std::int32_t multiplier) {
 
 // The label text "ZEE": the element's low elevation in master units.
 std::string elevation_text(const JoinRun& run) {
-  const std::int32_t low = client::from_scan_format(client::get_long(run.element.element(), kLowZ));
+  const std::int32_t low = run.element.view().range_value(kLowZ);
   const double master = (low - run.setup.global_origin[2]) / run.setup.uor_fact;
   return std::to_string(truncated(master));
 }
@@ -70,7 +71,7 @@ std::string field_or_empty(JoinRun& run, std::int32_t mslink, std::int16_t colum
 // The dxf columns of the row set the label settings for this label.
 void take_dxf_settings(JoinRun& run, std::int32_t mslink) {
   RunConfig& cfg = run.cfg;
-  const ElementFields e{run.element.element()};
+  const format::ElementView e = run.element.view();
   run.labels.element_type = -1;
   const std::string layer = field_or_empty(run, mslink, run.setup.dxf_layer_col);
   cfg.labJust = static_cast<std::int16_t>(layer == "SECTCORN" || layer == "SectCorn" ? 2 : 7);
@@ -79,7 +80,7 @@ void take_dxf_settings(JoinRun& run, std::int32_t mslink) {
   const std::int32_t size = truncated(cfg.labSize * run.setup.uor_fact);
   run.setup.lab_text_size = {size, size};
   if (cfg.lab_same_level) cfg.labLevel = static_cast<std::int16_t>(e.level());
-  if (run.labels.at_point_element && cfg.lab_color_same) cfg.labColor = static_cast<std::int16_t>(e.color());
+  if (run.labels.at_point_element && cfg.lab_color_same) cfg.labColor = static_cast<std::int16_t>(e.symbology().color);
 }
 
 // The label text of the element in the element buffer.
@@ -99,12 +100,13 @@ std::string label_text(JoinRun& run) {
 void take_text_settings(JoinRun& run) {
   RunConfig& cfg = run.cfg;
   const std::uint8_t* element = run.element.element();
-  const ElementFields e{element};
+  const format::ElementView e = run.element.view();
+  const format::LineSymbology symbology = e.symbology();
   cfg.labFt = element[kTextFont];
   cfg.labJust = element[kTextJustification];
-  cfg.labColor = static_cast<std::int16_t>(e.color());
-  cfg.labWeight = static_cast<std::int16_t>(e.weight());
-  run.labels.style = static_cast<std::int16_t>(e.style());
+  cfg.labColor = static_cast<std::int16_t>(symbology.color);
+  cfg.labWeight = static_cast<std::int16_t>(symbology.weight);
+  run.labels.style = static_cast<std::int16_t>(symbology.style);
   run.labels.element_class = e.element_class();
   cfg.labAngle = long_at(element, kTextRotation) / kRotationUnitsPerDegree;
   run.setup.lab_text_size = {size_from_multiplier(long_at(element, kTextLengthMultiplier)),
@@ -116,11 +118,10 @@ void take_text_settings(JoinRun& run) {
 std::array<std::int32_t, 3> point_position(JoinRun& run, int type) {
   const int dimen = run.dimen();
   // The same origin (an ellipse's centre truncated) the extractor wrote for it.
-  std::vector<extract::Vertex>& origin = run.labels.origin;
   std::array<std::int32_t, 3> at{};
-  if (extract::read_element_points(run.element.element_bytes(), dimen, false, origin) == extract::PointsResult::ok &&
-      !origin.empty())
-    at = {origin.front().x, origin.front().y, origin.front().z};
+  if (const std::optional<format::Vertex> origin =
+          format::element_origin(run.element.view().record(), format::dimension_of(dimen)))
+    at = {origin->x, origin->y, origin->z};
   if (type == el::text && dimen == 2) {
     std::int32_t reported[2] = {};
     std::int16_t status = 0;
@@ -194,7 +195,7 @@ void delete_text(JoinRun& run) {
 }  // namespace
 
 void capture_label(JoinRun& run) {
-  const ElementFields e{run.element.element()};
+  const format::ElementView e = run.element.view();
   run.labels.element_type = static_cast<std::int16_t>(e.type());
   run.chain.label_text = label_text(run);
   LabelSource& source = run.chain.label_source;
@@ -203,12 +204,12 @@ void capture_label(JoinRun& run) {
                            run.cfg.remove_attr);
   source.graphic_group = e.graphic_group();
   source.level = e.level();
-  source.color = e.color();
+  source.color = e.symbology().color;
 }
 
 void label_point_element(JoinRun& run) {
   if (run.pass == Pass::ring) return;
-  const int type = ElementFields{run.element.element()}.type();
+  const int type = run.element.view().type();
   const std::array<std::int32_t, 3> at = point_position(run, type);
   run.labels.at_point_element = true;
   capture_label(run);

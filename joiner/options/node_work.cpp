@@ -8,9 +8,9 @@
 
 #include "client/database/database.h"
 #include "client/session/session.h"
+#include "format/element_vertices.h"
 #include "joiner/console_print.h"
 #include "joiner/diag.h"
-#include "joiner/engine/element_fields.h"
 #include "joiner/engine/element_vertices.h"
 #include "joiner/engine/join_engine.h"
 #include "joiner/options/diagnostic_flags.h"
@@ -133,13 +133,12 @@ std::int32_t line_mslink(const JoinRun& run) {
 // 1 when the record lies at the first vertex of the element in the buffer
 // (the line's "from" end), else 0.
 int node_end_side(JoinRun& run, std::int32_t record) {
-  const ElementFields e{run.element.element()};
-  const int type = e.type();
+  const format::VertexKind kind = format::vertex_kind(run.element.view().type());
   if (load_element_vertices(run, false) == VertexSource::unavailable) return 0;
   const std::int32_t* first = run.current.vertices.data();
   const std::int32_t* point = run.table.point(record);
-  // Lines, line strings, shapes and unstroked curves compare X and Y only.
-  const bool xy_only = type == 3 || type == 4 || type == 6 || (type == 11 && !run.cfg.stroke_curves);
+  // Vertices taken from the record compare X and Y only.
+  const bool xy_only = format::takes_stored_vertices(kind, run.cfg.stroke_curves);
   const bool same = first[0] == point[0] && first[1] == point[1] && (xy_only || run.dimen() == 2 || first[2] == point[2]);
   return same ? 1 : 0;
 }

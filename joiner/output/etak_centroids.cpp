@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "client/operations/operations.h"
-#include "client/records/element_words.hpp"
+#include "format/element_words.h"
 #include "joiner/console_print.h"
 #include "joiner/diag.h"
 #include "joiner/output/chain_output.h"

@@ -3,9 +3,9 @@
 #include <array>
 
 #include "client/operations/operations.h"
+#include "format/element_view.h"
 #include "joiner/console_print.h"
 #include "joiner/diag.h"
-#include "joiner/engine/element_fields.h"
 #include "toolkit/centroid/xycord_in.h"
 
 namespace vornel::joiner {
@@ -20,11 +20,12 @@ void place_shape_centroid(JoinRun& run, std::int32_t s, std::int32_t n, WriteRea
   // In 3-D the point takes the elevation of the piece's first vertex, so it
   // lies on the outline's plane.
   const std::array<std::int32_t, 3> point{centre.x, centre.y, d == 3 ? run.vertex(s)[2] : 0};
-  const ElementFields element{run.element.element()};
+  const format::ElementView element = run.element.view();
+  const format::LineSymbology line = element.symbology();
   Symbology symbology;
-  symbology.style = static_cast<std::int16_t>(element.style());
-  symbology.weight = static_cast<std::int16_t>(element.weight());
-  symbology.color = static_cast<std::int16_t>(element.color());
+  symbology.style = static_cast<std::int16_t>(line.style);
+  symbology.weight = static_cast<std::int16_t>(line.weight);
+  symbology.color = static_cast<std::int16_t>(line.color);
   const auto level = static_cast<std::int16_t>(cfg.centroid_level >= 1 ? cfg.centroid_level : element.level());
   const std::int16_t* mode = run.chain.placement.data();
   const std::int16_t* links = run.chain.output_links.words.data();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/operations/operations.h"
+#include "format/element_view.h"
 #include "joiner/options/flag_state.h"
 #include "joiner/options/flip_state.h"
 #include "joiner/options/label_state.h"
@@ -121,6 +122,8 @@ struct ElementBuffer {
   const std::uint8_t* element() const { return reinterpret_cast<const std::uint8_t*>(record.data() + 4); }
   std::uint8_t* element() { return reinterpret_cast<std::uint8_t*>(record.data() + 4); }
   std::span<const std::uint8_t> element_bytes() const { return {element(), (kWords - 4) * 2}; }
+  // The element's header fields and body, read within the buffer.
+  format::ElementView view() const { return format::ElementView(element_bytes()); }
   std::uint16_t first_word() const { return record[4]; }
 };
 

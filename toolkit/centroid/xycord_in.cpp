@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "toolkit/geometry/rounding.h"
+#include "format/saturating.h"
 
 namespace vornel::toolkit {
 
@@ -85,7 +85,7 @@ CentroidPoint* XYcord_in(CentroidPoint* result, int16_t last_index, std::span<co
             // toolkit's float slopes are.
             const float m = static_cast<float>(static_cast<int64_t>(y(f + 1)) - y(f)) /
                             static_cast<float>(static_cast<int64_t>(x1) - x0);
-            crossing = truncate_to_int32(static_cast<double>(cx - static_cast<int64_t>(x0)) * m + y(f));
+            crossing = format::truncate_to_int32(static_cast<double>(cx - static_cast<int64_t>(x0)) * m + y(f));
         } else if (cx == x0) {
             crossing = y(f);
         } else {

@@ -6,17 +6,15 @@
 #include <cstring>
 
 #include "client/operations/operations.h"
-#include "client/records/element_header.hpp"
+#include "format/element_header.h"
 
 namespace vornel::toolkit::complex {
 
 namespace {
 
-namespace element = client::element;
+namespace element = format::element;
 
 constexpr int32_t kStrokeBufferBytes = 11120;
-constexpr int32_t kFirstVertexOffset = 44;  // line strings, curves: count at 40
-constexpr int32_t kLineStartOffset = 40;
 constexpr int32_t kTooManyStrokedVertices = 1023;
 constexpr double kHostDefaultTolerance = -1.0;
 constexpr double kFirstRetryTolerance = 2.5;
@@ -28,39 +26,12 @@ constexpr int kMaxRetries = 200;
 
 using StrokeBuffer = std::array<int32_t, kStrokeBufferBytes / 4>;
 
-int32_t element_bytes(std::span<const uint16_t> element) {
-    if (element.size() < 2) return 0;
-    return std::min<int32_t>(2 * (element[1] + 2), static_cast<int32_t>(element.size() * 2));
-}
-
-int32_t load_long(std::span<const uint16_t> element, int32_t byte_offset) {
-    int32_t value = 0;
-    std::memcpy(&value, reinterpret_cast<const unsigned char*>(element.data()) + byte_offset, sizeof value);
-    return value;
-}
-
-Vertex load_vertex(std::span<const uint16_t> element, int32_t byte_offset, int16_t dimension) {
-    return {load_long(element, byte_offset), load_long(element, byte_offset + 4),
-            dimension == 3 ? load_long(element, byte_offset + 8) : 0};
-}
-
-// Vertices `skip` to `count - skip` of a line string or curve.
-Vertices stored_vertices(std::span<const uint16_t> element, int16_t dimension, int skip) {
-    const int32_t bytes = element_bytes(element);
-    if (bytes < kFirstVertexOffset) return {};
-    const int32_t stored = static_cast<int16_t>(element[20]);
-    int32_t count = stored - 2 * skip;
-    if (count < 0) {
-        std::printf("\nInvalid linePts=%d - reset to 0", count);
-        count = 0;
-    }
-    const int32_t stride = 4 * dimension;
-    const int32_t fits = (bytes - kFirstVertexOffset) / stride - skip;
-    count = std::min(count, std::max(fits, 0));
+Vertices as_vertices(const format::StoredVertices& stored) {
     Vertices out;
-    out.reserve(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
-        out.push_back(load_vertex(element, kFirstVertexOffset + (i + skip) * stride, dimension));
+    out.reserve(stored.size());
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const format::Vertex v = stored[i];
+        out.push_back({v.x, v.y, v.z});
     }
     return out;
 }
@@ -77,7 +48,9 @@ Vertices buffer_vertices(const StrokeBuffer& buffer, int32_t count, int16_t dime
     return out;
 }
 
-Vertices stroked(std::span<const uint16_t> element, int16_t dimension, double tolerance) {
+}  // namespace
+
+Vertices stroked_vertices(std::span<const uint16_t> element, int16_t dimension, double tolerance) {
     StrokeBuffer buffer{};
     int32_t size = kStrokeBufferBytes;
     int32_t count = 0;
@@ -85,24 +58,21 @@ Vertices stroked(std::span<const uint16_t> element, int16_t dimension, double to
     return buffer_vertices(buffer, count, dimension);
 }
 
-}  // namespace
-
-Vertices element_vertices(std::span<const uint16_t> element, int16_t dimension, bool stroke_curves,
-                          const StrokeTolerances& tolerances, int16_t /*debug*/) {
-    if (element.empty()) return {};
-    switch (client::element_type(element[0])) {
-        case element::line: {
-            if (element_bytes(element) < kLineStartOffset + 8 * dimension) return {};
-            return {load_vertex(element, kLineStartOffset, dimension),
-                    load_vertex(element, kLineStartOffset + 4 * dimension, dimension)};
-        }
+Vertices record_vertices(const format::ElementView& record, const format::StoredVertices& stored) {
+    switch (record.type()) {
+        case element::line:
+            return stored.complete() ? as_vertices(stored) : Vertices{};
         case element::line_string:
-            return stored_vertices(element, dimension, 0);
-        case element::curve:
-            if (!stroke_curves) return stored_vertices(element, dimension, 2);
-            return stroked(element, dimension, tolerances.curve);
-        case element::arc:
-            return stroked(element, dimension, tolerances.arc);
+        case element::curve: {
+            if (!record.holds(0, format::kFirstVertexOffset)) return {};
+            const int32_t skip = record.type() == element::curve ? static_cast<int32_t>(format::kCurveControlPoints) : 0;
+            const int32_t count = static_cast<int16_t>(record.word_at(format::kVertexCountOffset)) - 2 * skip;
+            if (count < 0) {
+                std::printf("\nInvalid linePts=%d - reset to 0", count);
+                return {};
+            }
+            return as_vertices(stored);
+        }
         default:
             return {};
     }

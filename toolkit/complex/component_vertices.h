@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "format/element_vertices.h"
+#include "format/element_view.h"
 #include "toolkit/complex/chain_vertices.h"
 
 namespace vornel::toolkit::complex {
@@ -14,11 +16,14 @@ struct StrokeTolerances {
     double curve;
 };
 
-// Vertices of a line, line string or curve (memory form), or of an arc or a
-// curve stroked by the design host. Other types give no vertices. Counts
-// beyond what the record holds are cut to the record.
-Vertices element_vertices(std::span<const uint16_t> element, int16_t dimension, bool stroke_curves,
-                          const StrokeTolerances& tolerances, int16_t debug);
+// The vertices a chain takes from a component's record: a line's end points
+// when both are there, a line string's or curve's vertices (a curve's
+// without its control points) as far as the record holds them. Shapes and
+// point elements are no components and give none.
+Vertices record_vertices(const format::ElementView& record, const format::StoredVertices& stored);
+
+// An arc or a curve stroked by the design host.
+Vertices stroked_vertices(std::span<const uint16_t> element, int16_t dimension, double tolerance);
 
 // Strokes a B-spline curve (header, then its pole, knot and weight parts),
 // stroking again with a coarser tolerance while the result is empty or too

@@ -6,23 +6,27 @@
 #include <cstdlib>
 
 #include "client/operations/operations.h"
-#include "client/records/dgn_size.hpp"
-#include "client/records/element_header.hpp"
 #include "client/session/session.h"
+#include "format/bspline_components.h"
+#include "format/element_header.h"
+#include "format/element_position.h"
+#include "format/element_vertices.h"
+#include "format/element_view.h"
 #include "protocol/status.h"
 #include "toolkit/complex/chain_merge.h"
 #include "toolkit/complex/component_vertices.h"
+#include "toolkit/complex/following_elements.h"
 
 namespace vornel::toolkit {
 
 namespace {
 
 using complex::Vertices;
-namespace element = client::element;
+namespace element = format::element;
 
 constexpr int kUnreadableComponentExit = 97;
 constexpr int16_t kEndOfFileStatus = protocol::kAtEndOfFile;
-constexpr int kMaxBsplineParts = 4;  // header, poles, knots, weights
+constexpr std::size_t kMaxBsplineParts = format::kMaxBsplineComponents + 1;  // with the header
 // Valid design files never nest complex chains; deeper nesting than this
 // adds no vertices rather than exhausting the stack.
 constexpr int kMaxNesting = 8;
@@ -37,12 +41,9 @@ struct Expansion {
     int16_t debug;
 };
 
-int32_t file_bytes(const ElementBuffer& element, int16_t dimension) {
-    const int16_t code = dimension == 3 ? 1 : 0;
-    return 2 * client::dgn_size(element.data(), &code);
-}
+int32_t file_bytes(const ElementBuffer& element, int16_t dimension) { return file_bytes_of(element, dimension); }
 
-int element_type_of(const ElementBuffer& element) { return client::element_type(element[0]); }
+int element_type_of(const ElementBuffer& element) { return format::element_type(element[0]); }
 
 // Reads the element at `position`; a failure ends the program.
 void read_component(ElementBuffer& element, int32_t position) {
@@ -50,12 +51,17 @@ void read_component(ElementBuffer& element, int32_t position) {
     const int32_t file = 0;
     int16_t status = static_cast<int16_t>(ms_read_element(element.data(), &file, &position));
     if (status != 0) {
-        std::printf("\nError reading dgn file in 12 - type %d at Block: %d byte: %d\n", held_type, position / 512,
-                    position % 512);
+        const format::ElementPosition at{position};
+        std::printf("\nError reading dgn file in 12 - type %d at Block: %d byte: %d\n", held_type,
+                    static_cast<int>(at.block()), static_cast<int>(at.byte()));
         prt_error(&status);
         std::fflush(stdout);
         std::exit(kUnreadableComponentExit);
     }
+}
+
+const uint16_t* words_of(const format::ElementView& record) {
+    return reinterpret_cast<const uint16_t*>(record.bytes().data());
 }
 
 // Gathers the parts that follow the B-spline header read at `position`
@@ -63,29 +69,19 @@ void read_component(ElementBuffer& element, int32_t position) {
 // parts count as components; *next_position is set after the last of them.
 Vertices bspline_component(const ElementBuffer& header, int32_t position, int32_t* remaining,
                            int32_t* next_position, const Expansion& how) {
-    std::array<ElementBuffer, kMaxBsplineParts - 1> part_buffers{};
-    std::array<const uint16_t*, kMaxBsplineParts> parts{header.data()};
-    int count = 1;
-    int32_t next = position + file_bytes(header, how.dimension);
-    for (int n = 1; n < kMaxBsplineParts; ++n) {
-        ElementBuffer& part = part_buffers[static_cast<size_t>(n - 1)];
-        const int32_t file = 0;
-        const int status = ms_read_element(part.data(), &file, &next);
-        if (status != 0 && status != kEndOfFileStatus) {
-            std::printf("\nError %d in ms_read_element @ %ld", status, static_cast<long>(next));
-        }
-        const int type = element_type_of(part);
-        if (status != 0 ||
-            (type != element::bspline_pole && type != element::bspline_knot && type != element::bspline_weight)) {
-            break;
-        }
-        parts[static_cast<size_t>(count++)] = part.data();
-        --*remaining;
-        next += file_bytes(part, how.dimension);
+    FollowingElements following(header, position, how.dimension);
+    const format::BsplineComponents components = format::read_bspline_components(following);
+    if (following.failed_status() != 0 && following.failed_status() != kEndOfFileStatus) {
+        std::printf("\nError %d in ms_read_element @ %ld", following.failed_status(),
+                    static_cast<long>(following.failed_position()));
     }
-    *next_position = next;
-    return complex::bspline_vertices(std::span(parts.data(), static_cast<size_t>(count)), how.dimension,
-                                     how.tolerances.bspline, how.debug);
+    std::array<const uint16_t*, kMaxBsplineParts> parts{header.data()};
+    size_t count = 1;
+    for (const format::ElementView& component : components) parts[count++] = words_of(component);
+    *remaining -= static_cast<int32_t>(components.size());
+    *next_position = following.next_position();
+    return complex::bspline_vertices(std::span(parts.data(), count), how.dimension, how.tolerances.bspline,
+                                     how.debug);
 }
 
 void trace_vertices(const char* format, const Vertices& vertices) {
@@ -93,6 +89,52 @@ void trace_vertices(const char* format, const Vertices& vertices) {
         std::printf(format, static_cast<int>(i), static_cast<long>(vertices[i][0]), static_cast<long>(vertices[i][1]));
     }
 }
+
+int32_t expand(std::span<const uint16_t> header, int32_t header_position, Vertices& chain, const Expansion& how,
+               int depth);
+
+// One component of a chain, whatever its kind: its vertices, and where the
+// component after it begins.
+class Component final : public format::VertexVisitor {
+public:
+    Component(const ElementBuffer& element, int32_t position, int32_t& remaining, const Expansion& how, int depth)
+        : element_(element), position_(position), remaining_(remaining), how_(how), depth_(depth),
+          next_position_(position + file_bytes(element, how.dimension)) {}
+
+    Vertices& vertices() { return vertices_; }
+    int32_t next_position() const { return next_position_; }
+
+    void stored(const format::StoredVertices& stored) override {
+        vertices_ = complex::record_vertices(record(), stored);
+    }
+    void origin(const std::optional<format::Vertex>&) override {}
+    void stroked(format::VertexKind kind) override {
+        const double tolerance = kind == format::VertexKind::arc ? how_.tolerances.arc : how_.tolerances.curve;
+        vertices_ = complex::stroked_vertices(element_, how_.dimension, tolerance);
+    }
+    void bspline_curve() override {
+        vertices_ = bspline_component(element_, position_, &remaining_, &next_position_, how_);
+    }
+    void complex_chain() override {
+        if (depth_ >= kMaxNesting) return;
+        const Expansion nested{how_.dimension, true, {-1.0, -1.0, -1.0}, how_.debug};
+        next_position_ = expand(element_, position_, vertices_, nested, depth_ + 1);
+    }
+    void no_vertices() override {}
+
+    format::ElementView record() const {
+        return format::ElementView({reinterpret_cast<const uint8_t*>(element_.data()), element_.size() * 2}).record();
+    }
+
+private:
+    const ElementBuffer& element_;
+    int32_t position_;
+    int32_t& remaining_;
+    const Expansion& how_;
+    int depth_;
+    int32_t next_position_;
+    Vertices vertices_;
+};
 
 // Expands the chain whose header was read at header_position into `chain`;
 // returns the position after its last component.
@@ -112,30 +154,14 @@ int32_t expand(std::span<const uint16_t> header, int32_t header_position, Vertic
     for (int k = 1; remaining > 0; ++k, --remaining) {
         read_component(element, position);
         if (how.debug) {
-            std::printf("\n elm %d of %d at %d/%d : %ld -", k, components, position / 512, position % 512,
-                        static_cast<long>(position));
+            const format::ElementPosition at{position};
+            std::printf("\n elm %d of %d at %d/%d : %ld -", k, components, static_cast<int>(at.block()),
+                        static_cast<int>(at.byte()), static_cast<long>(position));
             std::printf(" type=%d wtf=%d -", element_type_of(element), element[1]);
         }
-        Vertices next;
-        int32_t next_position = 0;
-        switch (element_type_of(element)) {
-            case element::bspline_curve:
-                next = bspline_component(element, position, &remaining, &next_position, how);
-                break;
-            case element::complex_chain:
-                if (depth < kMaxNesting) {
-                    const Expansion nested{how.dimension, true, {-1.0, -1.0, -1.0}, how.debug};
-                    next_position = expand(element, position, next, nested, depth + 1);
-                } else {
-                    next_position = position + file_bytes(element, how.dimension);
-                }
-                break;
-            default:
-                next = complex::element_vertices(element, how.dimension, how.stroke_curves, how.tolerances,
-                                                 how.debug);
-                next_position = position + file_bytes(element, how.dimension);
-                break;
-        }
+        Component component(element, position, remaining, how, depth);
+        format::visit_vertices(component.record(), format::dimension_of(how.dimension), how.stroke_curves, component);
+        Vertices& next = component.vertices();
         if (how.debug) trace_vertices("\n %d %ld %ld", next);
         const size_t before = chain.size();
         if (!next.empty()) complex::merge_component(chain, std::move(next), ++ordinal, how.dimension, how.debug);
@@ -144,7 +170,7 @@ int32_t expand(std::span<const uint16_t> header, int32_t header_position, Vertic
                         static_cast<int>(chain.size()) - static_cast<int>(before), static_cast<int>(before));
             trace_vertices("\n  %d  %ld %ld", chain);
         }
-        position = next_position;
+        position = component.next_position();
     }
     return position;
 }

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "format/saturating.h"
 #include "toolkit/geometry/distance.h"
-#include "toolkit/geometry/rounding.h"
 #include "toolkit/geometry/slope.h"
 
 namespace vornel::toolkit {
@@ -75,8 +75,8 @@ void intersect(const int32_t* a1, const int32_t* a2, const int32_t* b1, const in
         }
         const double tx = closest[0][0] / 2.0 + closest[1][0] / 2.0;
         const double ty = closest[0][1] / 2.0 + closest[1][1] / 2.0;
-        result[0] = round_half_away(tx);
-        result[1] = round_half_away(ty);
+        result[0] = format::round_half_away(tx);
+        result[1] = format::round_half_away(ty);
         *status = code;
         trace_result(debug, code, tx, ty, result);
         return;
@@ -95,8 +95,8 @@ void intersect(const int32_t* a1, const int32_t* a2, const int32_t* b1, const in
         tx = (c1 - c2) / (m2 - m1);
         ty = m1 * tx + c1;
     }
-    result[0] = round_half_away(tx);
-    result[1] = round_half_away(ty);
+    result[0] = format::round_half_away(tx);
+    result[1] = format::round_half_away(ty);
 
     code = static_cast<int16_t>(relation_to_segment(result, a1, a2) + 10 * relation_to_segment(result, b1, b2));
     *status = code;

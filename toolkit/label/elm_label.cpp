@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "client/session/session.h"
+#include "format/saturating.h"
 #include "toolkit/geometry/distance.h"
-#include "toolkit/geometry/rounding.h"
 #include "toolkit/label/label_segment.h"
 #include "toolkit/linkage/set_info.h"
 
@@ -75,7 +75,7 @@ int16_t place_text(const LabelRun& run, double angle, const Origin& at) {
 int32_t elevation_on(const label::LabelSegment& segment, double offset) {
     if (segment.start[2] == segment.end[2] || !(segment.length > 0.0)) return segment.start[2];
     const double t = std::clamp(offset / segment.length, 0.0, 1.0);
-    return segment.start[2] + truncate_to_int32(t * (static_cast<double>(segment.end[2]) - segment.start[2]));
+    return segment.start[2] + format::truncate_to_int32(t * (static_cast<double>(segment.end[2]) - segment.start[2]));
 }
 
 // Moves the label along its segment so that it stays on it, away from the
@@ -125,10 +125,10 @@ Placement orient(const label::LabelSegment& segment, double offset, double angle
     const double along = offset + sense * characters * just.length_factor * width;
     Placement p;
     p.angle = r;
-    p.origin[0] = segment.start[0] + origin_offset[0] + truncate_to_int32(std::cos(theta) * along) +
-                  truncate_to_int32(std::cos(across) * height * side);
-    p.origin[1] = segment.start[1] + origin_offset[1] + truncate_to_int32(std::sin(theta) * along) +
-                  truncate_to_int32(std::sin(across) * height * side);
+    p.origin[0] = segment.start[0] + origin_offset[0] + format::truncate_to_int32(std::cos(theta) * along) +
+                  format::truncate_to_int32(std::cos(across) * height * side);
+    p.origin[1] = segment.start[1] + origin_offset[1] + format::truncate_to_int32(std::sin(theta) * along) +
+                  format::truncate_to_int32(std::sin(across) * height * side);
     p.origin[2] = elevation_on(segment, offset);
     if (debug) std::printf("\n dx = %lf\n dy = %lf\n rotation = %f", dx, dy, r);
     return p;
@@ -206,8 +206,8 @@ int16_t label_chain(const LabelCall& call, bool three_d) {
         double angle = angle_offset;
         if (three_d || (call.element_type != 17 && call.element_type >= 0)) {
             just.length_factor += 0.5;
-            at[0] += origin_offset[0] + truncate_to_int32(n * just.length_factor * width);
-            at[1] += origin_offset[1] + truncate_to_int32(height * just.height_factor);
+            at[0] += origin_offset[0] + format::truncate_to_int32(n * just.length_factor * width);
+            at[1] += origin_offset[1] + format::truncate_to_int32(height * just.height_factor);
             if (!three_d) angle = 0.0;
         }
         const int16_t status = place_text(run, angle, at);
@@ -223,7 +223,7 @@ int16_t label_chain(const LabelCall& call, bool three_d) {
         three_d ? tot_Hdistance(vertex_count, vertices, 3) : tot_distance(vertex_count, vertices, 2);
     if (debug) std::printf("\n tot_distance=%lf", total);
     if (call.min_length > total) return 1;
-    const int32_t labels = call.interval == 0 ? 1 : truncate_to_int32(total / call.interval + 1);
+    const int32_t labels = call.interval == 0 ? 1 : format::truncate_to_int32(total / call.interval + 1);
     if (debug) std::printf("\n num_lab=%d", labels);
     if (labels < 1) return 0;
     const double share = total / labels;

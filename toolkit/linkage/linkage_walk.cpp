@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "client/records/element_words.hpp"
-#include "client/records/linkages.hpp"
+#include "format/element_words.h"
+#include "format/linkages.h"
 
 namespace vornel::toolkit {
 
@@ -13,18 +13,18 @@ constexpr size_t kDatabaseUserLinkageWords = 6;
 constexpr int32_t kMslinkMask = 0x00FFFFFF;
 }  // namespace
 
-uint16_t word_at(std::span<const uint8_t> record, size_t word) { return client::get_word(record.data(), word * 2); }
+uint16_t word_at(std::span<const uint8_t> record, size_t word) { return format::get_word(record.data(), word * 2); }
 
 void set_word(std::span<uint8_t> record, size_t word, uint16_t value) {
-    client::put_word(record.data(), word * 2, value);
+    format::put_word(record.data(), word * 2, value);
 }
 
 int32_t long_at(std::span<const uint8_t> record, size_t word) {
-    return static_cast<int32_t>(client::get_long(record.data(), word * 2));
+    return static_cast<int32_t>(format::get_long(record.data(), word * 2));
 }
 
 void set_long(std::span<uint8_t> record, size_t word, int32_t value) {
-    client::put_long(record.data(), word * 2, static_cast<uint32_t>(value));
+    format::put_long(record.data(), word * 2, static_cast<uint32_t>(value));
 }
 
 LinkageWalk LinkageWalk::of_record(std::span<const uint8_t> record) {
@@ -33,7 +33,7 @@ LinkageWalk LinkageWalk::of_record(std::span<const uint8_t> record) {
 }
 
 LinkageWalk LinkageWalk::of_element(std::span<const uint8_t> element) {
-    const client::LinkageArea area = client::linkage_area(element);
+    const format::LinkageArea area = format::linkage_area(element);
     return {element, area.first / 2, area.end / 2, SIZE_MAX};
 }
 

@@ -5,7 +5,6 @@
 
 #include "toolkit/geometry/distance.h"
 #include "toolkit/geometry/intersect.h"
-#include "toolkit/geometry/rounding.h"
 #include "toolkit/geometry/slope.h"
 #include "toolkit/tests/case_name.h"
 
@@ -26,15 +25,6 @@ TEST(Slope, VerticalSentinelAndSinglePrecision) {
     // Extreme coordinates do not overflow the difference.
     const P lo{-2147483647, -2147483647}, hi{2147483647, 2147483647};
     EXPECT_DOUBLE_EQ(Dslope(lo.data(), hi.data()), 1.0);
-}
-
-TEST(Rounding, HalfAwayFromZeroAndSaturates) {
-    EXPECT_EQ(round_half_away(2.5), 3);
-    EXPECT_EQ(round_half_away(-2.5), -3);
-    EXPECT_EQ(round_half_away(2.4999), 2);
-    EXPECT_EQ(round_half_away(-0.4), 0);
-    EXPECT_EQ(round_half_away(1e12), 2147483647);
-    EXPECT_EQ(round_half_away(-1e12), -2147483647 - 1);
 }
 
 TEST(Distance, DimensionDecidesWhetherZCounts) {

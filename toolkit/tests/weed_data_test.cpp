@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "format/saturating.h"
 #include "toolkit/geometry/distance.h"
-#include "toolkit/geometry/rounding.h"
 #include "toolkit/geometry/slope.h"
 #include "toolkit/weed/bearing.h"
 #include "toolkit/weed/weed_data.h"
@@ -261,8 +261,8 @@ std::vector<int32_t> reference_weed(const std::vector<int32_t>& v, float dist, f
                         const double b1 = at(w)[1] - m2 * at(w)[0];
                         const double b2 = at(k)[1] + at(k)[0] / m2;
                         const double fx = (b2 - b1) / (m2 + 1 / m2);
-                        f[0] = round_half_away(fx);
-                        f[1] = round_half_away(m2 * fx + b1);
+                        f[0] = format::round_half_away(fx);
+                        f[1] = format::round_half_away(m2 * fx + b1);
                     }
                     const bool inside = f[0] >= std::min(at(w)[0], at(i)[0]) && f[0] <= std::max(at(w)[0], at(i)[0]) &&
                                         f[1] >= std::min(at(w)[1], at(i)[1]) && f[1] <= std::max(at(w)[1], at(i)[1]);

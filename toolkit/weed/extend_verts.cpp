@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "format/saturating.h"
 #include "toolkit/geometry/distance.h"
-#include "toolkit/geometry/rounding.h"
 #include "toolkit/geometry/slope.h"
 #include "toolkit/weed/chain_bounds.h"
 #include "toolkit/weed/raster_weed.h"
@@ -68,8 +68,8 @@ int extend_verts(int32_t* last_index, std::span<int32_t> vertices, int32_t pixel
                 out.push_back(p[0]);
                 out.push_back(static_cast<int32_t>(p[1] + along * sy));
             } else {
-                out.push_back(p[0] + truncate_to_int32(static_cast<double>(along) * dx / length));
-                out.push_back(p[1] + truncate_to_int32(static_cast<double>(along) * dy / length));
+                out.push_back(p[0] + format::truncate_to_int32(static_cast<double>(along) * dx / length));
+                out.push_back(p[1] + format::truncate_to_int32(static_cast<double>(along) * dy / length));
             }
         }
     }

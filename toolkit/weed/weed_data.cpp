@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "format/saturating.h"
 #include "toolkit/geometry/distance.h"
-#include "toolkit/geometry/rounding.h"
 #include "toolkit/geometry/slope.h"
 #include "toolkit/weed/anchor_view.h"
 #include "toolkit/weed/bearing.h"
@@ -105,8 +105,8 @@ bool offset_passes(const Chain& chain, int32_t w, int32_t k, int32_t i, const Fr
         const double b1 = vw[1] - m2 * vw[0];
         const double b2 = vk[1] + vk[0] / m2;
         const double fx = (b2 - b1) / (m2 + 1.0 / m2);
-        foot[0] = round_half_away(fx);
-        foot[1] = round_half_away(m2 * fx + b1);
+        foot[0] = format::round_half_away(fx);
+        foot[1] = format::round_half_away(m2 * fx + b1);
     }
     if (!in_box(foot, vw, chain.at(i))) return false;
     if (distance(vk, foot, 2) <= tolerance) return true;
@@ -218,7 +218,7 @@ int weed_chain(std::span<int32_t> vertices, int stride, int32_t* last_index, flo
         return weed_done;
     }
 
-    const Tolerances tol{distance_tol, length_tol, *angle_tol, std::abs(truncate_to_int32(length_tol))};
+    const Tolerances tol{distance_tol, length_tol, *angle_tol, std::abs(format::truncate_to_int32(length_tol))};
     Chain chain(vertices, stride);
     std::vector<bool> keep(static_cast<size_t>(count), false);
     keep.front() = true;

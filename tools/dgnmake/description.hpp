@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "client/records/element_header.hpp"
-#include "client/records/uor_box.hpp"
+#include "format/element_header.h"
+#include "format/uor_box.h"
 
 namespace vornel::dgnmake {
 
-using Point = client::UorPoint;
+using Point = format::UorPoint;
 
 // Everything an element carries besides its geometry.
 struct Attributes {
@@ -58,7 +58,7 @@ struct ElementSpec {
 };
 
 struct DesignDescription {
-  client::Dimension dimension = client::Dimension::two;
+  format::Dimension dimension = format::Dimension::two;
   std::int32_t subunits_per_master = 10;
   std::int32_t uors_per_subunit = 1000;
   std::string master_name = "MU";

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "client/records/linkages.hpp"
+#include "format/linkages.h"
 
 namespace vornel::dgnmake {
 namespace {
@@ -177,10 +177,10 @@ void apply_attribute(ElementSpec& e, const std::string& token, int line) {
     a.properties = static_cast<std::uint16_t>(parse_ranged(value, 0, 0xFFF0, "props", line) & 0xFFF0);
   } else if (key == "link") {
     const auto [entity, mslink] = parse_link(value, line);
-    a.linkages.push_back(client::database_linkage(entity, mslink));
+    a.linkages.push_back(format::database_linkage(entity, mslink));
   } else if (key == "ulink") {
     const auto [entity, mslink] = parse_link(value, line);
-    a.linkages.push_back(client::user_database_linkage(entity, mslink));
+    a.linkages.push_back(format::user_database_linkage(entity, mslink));
   } else if (key == "origin") e.origin = parse_point(value, line);
   else if (key == "axes") {
     const auto v = parse_reals(value, 2, 2, "axes (PRIMARY,SECONDARY)", line);
@@ -331,7 +331,7 @@ class Parser {
     if (word == "dimension") {
       if (t.size() != 2 || (t[1].text != "2" && t[1].text != "3")) fail(line_, "dimension 2 or 3");
       if (!result_.elements.empty()) fail(line_, "dimension comes before the elements");
-      result_.dimension = t[1].text == "3" ? client::Dimension::three : client::Dimension::two;
+      result_.dimension = t[1].text == "3" ? format::Dimension::three : format::Dimension::two;
     } else if (word == "units") {
       if (t.size() != 3 && t.size() != 5) fail(line_, "units SUBUNITS UORS [MASTER SUB]");
       result_.subunits_per_master = parse_ranged(t[1].text, 1, 0x7FFFFFFF, "subunits", line_);

@@ -1,34 +1,39 @@
 #include "tools/dgnmake/design_file_builder.hpp"
 
+#include <array>
 #include <span>
+#include <string>
 
-#include "client/records/design_header.hpp"
-#include "client/records/element_words.hpp"
-#include "client/records/vax_double.hpp"
+#include "format/design_header.h"
+#include "format/element_position.h"
+#include "format/element_words.h"
 #include "tools/dgnmake/description_parser.hpp"
 #include "tools/dgnmake/element_encoder.hpp"
 
 namespace vornel::dgnmake {
 
-namespace field = client::design_header;
+namespace {
+
+// A unit name as the header holds it: two characters, blank-padded.
+std::array<char, 2> unit_name(const std::string& name) {
+  return {name.size() > 0 ? name[0] : ' ', name.size() > 1 ? name[1] : ' '};
+}
+
+}  // namespace
 
 std::vector<std::uint8_t> design_header_element(const DesignDescription& d) {
-  std::vector<std::uint8_t> h(field::kElementBytes, 0);
-  auto* p = h.data();
-  client::put_word(p, 0, 0x0908);
-  client::put_word(p, 2, client::kMaxWordsToFollow);
-  client::set_header_dimension(h, d.dimension);
-  client::put_word(p, 30, client::kMaxWordsToFollow - 14);  // no linkages
-  client::put_file_long(p, field::kSubunitsPerMaster, static_cast<std::uint32_t>(d.subunits_per_master));
-  client::put_file_long(p, field::kUorsPerSubunit, static_cast<std::uint32_t>(d.uors_per_subunit));
-  for (std::size_t i = 0; i < 2; ++i) {
-    p[field::kMasterUnitName + i] = static_cast<std::uint8_t>(i < d.master_name.size() ? d.master_name[i] : ' ');
-    p[field::kSubUnitName + i] = static_cast<std::uint8_t>(i < d.sub_name.size() ? d.sub_name[i] : ' ');
-  }
-  for (std::size_t axis = 0; axis < 3; ++axis) {
-    client::ieee_to_vax(d.global_origin[axis],
-                        std::span<std::uint8_t, 8>(p + field::kGlobalOrigin + 8 * axis, 8));
-  }
+  constexpr std::size_t kHeaderBytes = format::design_header::kElementBytes;
+  std::vector<std::uint8_t> h(kHeaderBytes, 0);
+  format::DesignHeaderFields fields;
+  fields.dimension = d.dimension;
+  fields.subunits_per_master = d.subunits_per_master;
+  fields.uors_per_subunit = d.uors_per_subunit;
+  fields.master_unit_name = unit_name(d.master_name);
+  fields.sub_unit_name = unit_name(d.sub_name);
+  fields.global_origin = d.global_origin;
+  format::write_design_header(std::span(h).first<kHeaderBytes>(), fields);
+  // The attribute index of a header without linkages.
+  format::put_word(h.data(), format::kAttributeIndexOffset, format::kMaxWordsToFollow - 14);
   return h;
 }
 
@@ -40,7 +45,7 @@ std::vector<std::uint8_t> build_design_file(const DesignDescription& d) {
   }
   file.push_back(0xFF);  // end of design
   file.push_back(0xFF);
-  file.resize((file.size() + 511) / 512 * 512, 0);
+  file.resize(format::whole_blocks(file.size()), 0);
   return file;
 }
 

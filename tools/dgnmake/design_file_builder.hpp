@@ -11,7 +11,7 @@
 namespace vornel::dgnmake {
 
 // The header element: type 9, level 8, 768 words, laid out as
-// client/records/design_header.hpp describes.
+// format/design_header.h describes.
 std::vector<std::uint8_t> design_header_element(const DesignDescription& description);
 
 // The complete file.

@@ -4,15 +4,15 @@
 #include <cmath>
 #include <string>
 
-#include "client/records/element_words.hpp"
-#include "client/records/record_builder.hpp"
+#include "format/element_words.h"
+#include "format/record_builder.h"
 #include "tools/dgnmake/radix50.hpp"
 
 namespace vornel::dgnmake {
 
-using client::Dimension;
-using client::RecordBuilder;
-using Box = client::UorBox;
+using format::Dimension;
+using format::RecordBuilder;
+using Box = format::UorBox;
 
 std::int32_t angle_units(double degrees) {
   return static_cast<std::int32_t>(std::llround(std::clamp(degrees, -5000.0, 5000.0) * 360000.0));
@@ -33,13 +33,13 @@ struct Encoded {
 Encoded encode(const ElementSpec& e, Dimension dim, bool component);
 
 // A turn about the z axis: the angle for 2-D files, the quaternion for 3-D.
-client::StoredRotation rotation_of(double degrees) {
+format::StoredRotation rotation_of(double degrees) {
   const double half = degrees * M_PI / 360.0;
   return {.angle = angle_units(degrees),
-          .quaternion = {client::unit_fraction(std::cos(half)), 0, 0, client::unit_fraction(std::sin(half))}};
+          .quaternion = {format::unit_fraction(std::cos(half)), 0, 0, format::unit_fraction(std::sin(half))}};
 }
 
-client::RecordAttributes record_attributes(const Attributes& a) {
+format::RecordAttributes record_attributes(const Attributes& a) {
   return {.level = a.level,
           .graphic_group = a.graphic_group,
           .properties = static_cast<std::uint16_t>(a.element_class | a.properties),
@@ -53,11 +53,11 @@ std::string at_line(const ElementSpec& e, const std::string& what) {
 }
 
 // The file form of a built record of `e`, marked deleted when `e` is.
-std::vector<std::uint8_t> checked_file(client::BuiltRecord record, const ElementSpec& e) {
-  if (record.fault == client::RecordFault::too_many_words) throw DescriptionError(at_line(e, "element too large"));
-  if (record.fault == client::RecordFault::too_large) throw DescriptionError(at_line(e, "element exceeds 768 words"));
+std::vector<std::uint8_t> checked_file(format::BuiltRecord record, const ElementSpec& e) {
+  if (record.fault == format::RecordFault::too_many_words) throw DescriptionError(at_line(e, "element too large"));
+  if (record.fault == format::RecordFault::too_large) throw DescriptionError(at_line(e, "element exceeds 768 words"));
   if (e.attributes.deleted) {
-    client::put_word(record.file.data(), 0, client::get_word(record.file.data(), 0) | client::kDeletedBit);
+    format::put_word(record.file.data(), 0, format::get_word(record.file.data(), 0) | format::kDeletedBit);
   }
   return std::move(record.file);
 }
@@ -95,7 +95,7 @@ struct Components {
 // pole, knot and weight record, and a header counts every one of them.
 int record_count(const std::vector<std::uint8_t>& file) {
   int count = 0;
-  for (std::size_t at = 0; at + 4 <= file.size(); at += 2 * (std::size_t{client::get_word(file.data(), at + 2)} + 2))
+  for (std::size_t at = 0; at + 4 <= file.size(); at += 2 * (std::size_t{format::get_word(file.data(), at + 2)} + 2))
     ++count;
   return count;
 }
@@ -121,11 +121,11 @@ std::vector<std::uint8_t> join(std::vector<std::uint8_t> head, const std::vector
 std::vector<std::uint8_t> with_components(RecordBuilder& m, int type, const ElementSpec& e, const Box& box,
                                           bool component, const Components& c) {
   auto head = finish(m, type, e, box, component);
-  client::set_complex_total_length(head, {}, c.bytes.size());
+  format::set_complex_total_length(head, {}, c.bytes.size());
   return join(std::move(head), c.bytes);
 }
 
-client::TextFields text_fields(const ElementSpec& e) {
+format::TextFields text_fields(const ElementSpec& e) {
   return {.font = e.font,
           .justification = e.justification,
           .width = e.text_width,
@@ -142,16 +142,16 @@ Encoded encode(const ElementSpec& e, Dimension dim, bool component) {
     case Kind::line:
       m.points(e.points);
       out.box = box_of(e.points);
-      out.file = finish(m, client::element::line, e, out.box, component);
+      out.file = finish(m, format::element::line, e, out.box, component);
       break;
     case Kind::line_string:
     case Kind::shape:
     case Kind::curve: {
       m.vertex_list(e.points);
       out.box = box_of(e.points);
-      const int type = e.kind == Kind::line_string ? client::element::line_string
-                       : e.kind == Kind::shape     ? client::element::shape
-                                                   : client::element::curve;
+      const int type = e.kind == Kind::line_string ? format::element::line_string
+                       : e.kind == Kind::shape     ? format::element::shape
+                                                   : format::element::curve;
       out.file = finish(m, type, e, out.box, component);
       break;
     }
@@ -165,7 +165,7 @@ Encoded encode(const ElementSpec& e, Dimension dim, bool component) {
       m.ellipse(e.primary_axis, e.secondary_axis, rotation_of(e.rotation),
                 {static_cast<double>(e.origin.x), static_cast<double>(e.origin.y), static_cast<double>(e.origin.z)});
       out.box = box_around(e.origin, std::max(e.primary_axis, e.secondary_axis));
-      out.file = finish(m, arc ? client::element::arc : client::element::ellipse, e, out.box, component);
+      out.file = finish(m, arc ? format::element::arc : format::element::ellipse, e, out.box, component);
       break;
     }
     case Kind::text: {
@@ -173,7 +173,7 @@ Encoded encode(const ElementSpec& e, Dimension dim, bool component) {
       out.box.add(e.origin);
       out.box.add(e.origin.x + static_cast<std::int64_t>(e.text_width * static_cast<double>(e.text.size())),
                   e.origin.y + static_cast<std::int64_t>(e.text_height), e.origin.z);
-      out.file = finish(m, client::element::text, e, out.box, component);
+      out.file = finish(m, format::element::text, e, out.box, component);
       break;
     }
     case Kind::text_node: {
@@ -192,7 +192,7 @@ Encoded encode(const ElementSpec& e, Dimension dim, bool component) {
                    .origin = e.origin});
       out.box = c.box;
       out.box.add(e.origin);
-      out.file = with_components(m, client::element::text_node, e, out.box, component, c);
+      out.file = with_components(m, format::element::text_node, e, out.box, component, c);
       break;
     }
     case Kind::cell: {
@@ -209,12 +209,12 @@ Encoded encode(const ElementSpec& e, Dimension dim, bool component) {
       for (int i = 0; i < axes; ++i) m.i32(c.box.empty() ? 0 : Box::clamp(c.box.low[i]));
       for (int i = 0; i < axes; ++i) m.i32(c.box.empty() ? 0 : Box::clamp(c.box.high[i]));
       for (int r = 0; r < axes; ++r) {
-        for (int k = 0; k < axes; ++k) m.i32(r == k ? client::unit_fraction(1.0) : 0);
+        for (int k = 0; k < axes; ++k) m.i32(r == k ? format::unit_fraction(1.0) : 0);
       }
       m.point(e.origin);
       out.box = c.box;
       out.box.add(e.origin);
-      out.file = with_components(m, client::element::cell_header, e, out.box, component, c);
+      out.file = with_components(m, format::element::cell_header, e, out.box, component, c);
       break;
     }
     case Kind::complex_chain:
@@ -223,8 +223,8 @@ Encoded encode(const ElementSpec& e, Dimension dim, bool component) {
       m.u16(0);  // total length, set below
       m.u16(c.count);
       out.box = c.box;
-      const int type = e.kind == Kind::complex_chain ? client::element::complex_chain
-                                                     : client::element::complex_shape;
+      const int type = e.kind == Kind::complex_chain ? format::element::complex_chain
+                                                     : format::element::complex_shape;
       out.file = with_components(m, type, e, out.box, component, c);
       break;
     }
@@ -233,16 +233,16 @@ Encoded encode(const ElementSpec& e, Dimension dim, bool component) {
         throw DescriptionError(at_line(e, "one weight per pole is needed"));
       }
       out.box = box_of(e.points);
-      const client::BsplineFields fields{
+      const format::BsplineFields fields{
           .order = e.order, .closed = e.closed, .poles = e.points, .knots = e.knots, .weights = e.weights};
       std::vector<std::uint8_t> parts;
-      for (client::BuiltRecord& record :
-           client::bspline_components(fields, out.box, record_attributes(e.attributes), dim)) {
+      for (format::BuiltRecord& record :
+           format::bspline_components(fields, out.box, record_attributes(e.attributes), dim)) {
         const auto f = checked_file(std::move(record), e);
         parts.insert(parts.end(), f.begin(), f.end());
       }
       m.bspline_header(fields, parts.size() / 2);
-      out.file = join(finish(m, client::element::bspline_curve, e, out.box, component), parts);
+      out.file = join(finish(m, format::element::bspline_curve, e, out.box, component), parts);
       break;
     }
   }

@@ -5,23 +5,24 @@
 #include <cstring>
 #include <vector>
 
-#include "client/records/convert_element.hpp"
-#include "client/records/design_header.hpp"
-#include "client/records/element_header.hpp"
-#include "client/records/element_words.hpp"
-#include "client/records/linkages.hpp"
-#include "client/records/scan_format.hpp"
-#include "client/records/vax_double.hpp"
+#include "format/convert_element.h"
+#include "format/design_header.h"
+#include "format/element_header.h"
+#include "format/element_position.h"
+#include "format/element_vertices.h"
+#include "format/element_view.h"
+#include "format/element_words.h"
+#include "format/linkages.h"
+#include "format/scan_format.h"
 #include "tools/dgnmake/radix50.hpp"
 #include "tools/dgntool/dump_line.hpp"
 
 namespace vornel::dgntool {
 namespace {
 
-using client::Dimension;
-using client::get_long;
-using client::get_word;
-namespace field = client::design_header;
+using format::Dimension;
+using format::get_long;
+using format::get_word;
 
 constexpr double kAngleUnits = 360000.0;
 constexpr double kUnitFraction = 2147483647.0;
@@ -52,22 +53,6 @@ double sweep_degrees(std::int32_t raw) {
   const auto u = static_cast<std::uint32_t>(raw);
   const double magnitude = static_cast<double>(u & 0x7FFFFFFFU) / kAngleUnits;
   return (u & 0x80000000U) != 0 ? -magnitude : magnitude;
-}
-
-std::vector<double> point_at(const std::uint8_t* m, std::size_t offset, Dimension dim) {
-  std::vector<double> p = {static_cast<double>(memory_long(m, offset)),
-                           static_cast<double>(memory_long(m, offset + 4))};
-  if (dim == Dimension::three) p.push_back(memory_long(m, offset + 8));
-  return p;
-}
-
-void vertices(DumpLine& line, const std::uint8_t* m, std::size_t available, Dimension dim) {
-  const std::size_t stride = dim == Dimension::three ? 12 : 8;
-  std::size_t count = get_word(m, 40);
-  count = std::min(count, available > 44 ? (available - 44) / stride : 0);
-  std::vector<std::vector<double>> pts;
-  for (std::size_t i = 0; i < count; ++i) pts.push_back(point_at(m, 44 + stride * i, dim));
-  line.points("vertices", pts);
 }
 
 void conic(DumpLine& line, const std::uint8_t* m, bool arc, Dimension dim) {
@@ -106,7 +91,26 @@ void conic(DumpLine& line, const std::uint8_t* m, bool arc, Dimension dim) {
   line.points("vertices", ends);
 }
 
-void text(DumpLine& line, const std::uint8_t* m, std::size_t available, Dimension dim) {
+std::vector<double> coordinates(const format::Vertex& v, Dimension dim) {
+  std::vector<double> p = {static_cast<double>(v.x), static_cast<double>(v.y)};
+  if (dim == Dimension::three) p.push_back(v.z);
+  return p;
+}
+
+// Every vertex the record counts, as far as the record holds them.
+void vertices(DumpLine& line, const format::ElementView& element, Dimension dim) {
+  const format::StoredVertices stored = format::counted_vertices(element, dim);
+  std::vector<std::vector<double>> pts;
+  for (std::size_t i = 0; i < stored.size(); ++i) pts.push_back(coordinates(stored[i], dim));
+  line.points("vertices", pts);
+}
+
+void origin(DumpLine& line, const format::ElementView& element, Dimension dim) {
+  line.numbers("origin", coordinates(format::element_origin(element, dim).value_or(format::Vertex{}), dim));
+}
+
+void text(DumpLine& line, std::span<const std::uint8_t> memory, std::size_t available, Dimension dim) {
+  const std::uint8_t* m = memory.data();
   const bool three = dim == Dimension::three;
   const std::int32_t length_mult = memory_long(m, 44);
   const std::int32_t height_mult = memory_long(m, 48);
@@ -124,8 +128,7 @@ void text(DumpLine& line, const std::uint8_t* m, std::size_t available, Dimensio
   } else {
     line.real("rotation", memory_long(m, 52) / kAngleUnits);
   }
-  const std::size_t origin_at = three ? 68 : 56;
-  line.numbers("origin", point_at(m, origin_at, dim));
+  origin(line, format::ElementView(memory), dim);
   const std::size_t count_at = three ? 80 : 64;
   const std::size_t chars = std::min<std::size_t>(m[count_at], available > count_at + 2 ? available - count_at - 2 : 0);
   line.string("text", std::string(reinterpret_cast<const char*>(m + count_at + 2), chars));
@@ -135,7 +138,7 @@ void links(DumpLine& line, std::span<const std::uint8_t> record) {
   std::string json = "[";
   std::string txt;
   bool first = true;
-  for (const client::Linkage& link : client::read_linkages(record)) {
+  for (const format::Linkage& link : format::read_linkages(record)) {
     if (!first) {
       json += ',';
       txt += ',';
@@ -162,76 +165,72 @@ bool is_non_graphic(int type) {
 DumpLine element_line(std::uint64_t at, std::span<const std::uint8_t> memory, std::size_t available,
                       Dimension dim) {
   const std::uint8_t* m = memory.data();
-  const std::uint16_t first = get_word(m, 0);
-  const int type = client::element_type(first);
+  const format::ElementView element(memory);
+  const int type = element.type();
   DumpLine line;
   line.integer("pos", static_cast<std::int64_t>(at));
-  line.integer("block", static_cast<std::int64_t>(at / 512));
-  line.integer("byte", static_cast<std::int64_t>(at % 512));
+  const format::ElementPosition position{static_cast<std::int64_t>(at)};
+  line.integer("block", position.block());
+  line.integer("byte", position.byte());
   line.integer("type", type);
-  line.integer("level", client::element_level(first));
-  line.flag("deleted", client::is_deleted(first));
+  line.integer("level", element.level());
+  line.flag("deleted", element.deleted());
   if (is_non_graphic(type)) {
-    line.integer("words", get_word(m, 2) + 2);
+    line.integer("words", element.words_to_follow() + 2);
     return line;
   }
-  line.flag("complex", client::is_complex_component(first));
-  line.integer("words", get_word(m, 2) + 2);
-  line.integer("gg", get_word(m, client::kGraphicGroupOffset));
-  const std::uint16_t properties = get_word(m, client::kPropertiesOffset);
-  const std::uint16_t symbology = get_word(m, client::kMemorySymbologyOffset);
-  line.integer("class", properties & 0xF);
-  line.integer("props", properties & 0xFFF0);
-  line.integer("style", symbology & 7);
-  line.integer("weight", (symbology >> 3) & 31);
-  line.integer("color", symbology >> 8);
+  line.flag("complex", element.complex_component());
+  line.integer("words", element.words_to_follow() + 2);
+  line.integer("gg", element.graphic_group());
+  const format::LineSymbology symbology = element.symbology();
+  line.integer("class", element.element_class());
+  line.integer("props", element.properties() & 0xFFF0);
+  line.integer("style", symbology.style);
+  line.integer("weight", symbology.weight);
+  line.integer("color", symbology.color);
   std::vector<double> range;
-  for (std::size_t i = 0; i < 6; ++i) {
-    range.push_back(client::from_scan_format(get_long(m, client::kRangeOffset + 4 * i)));
-  }
+  for (std::size_t i = 0; i < 6; ++i) range.push_back(element.range_value(i));
   line.numbers("range", range);
 
-  const bool header_only = client::is_deleted(first) && client::is_header_only_when_deleted(type);
+  const bool header_only = element.deleted() && format::is_header_only_when_deleted(type);
   if (!header_only) {
     switch (type) {
-      case client::element::line: {
-        const std::size_t second = dim == Dimension::three ? 52 : 48;
-        line.points("vertices", {point_at(m, 40, dim), point_at(m, second, dim)});
+      case format::element::line:
+        vertices(line, element, dim);
         break;
-      }
-      case client::element::line_string:
-      case client::element::shape:
-      case client::element::curve:
-      case client::element::bspline_pole:
-        vertices(line, m, available, dim);
+      case format::element::line_string:
+      case format::element::shape:
+      case format::element::curve:
+      case format::element::bspline_pole:
+        vertices(line, format::ElementView(memory.first(available)), dim);
         break;
-      case client::element::arc: conic(line, m, true, dim); break;
-      case client::element::ellipse: conic(line, m, false, dim); break;
-      case client::element::text: text(line, m, available, dim); break;
-      case client::element::text_node:
+      case format::element::arc: conic(line, m, true, dim); break;
+      case format::element::ellipse: conic(line, m, false, dim); break;
+      case format::element::text: text(line, memory, available, dim); break;
+      case format::element::text_node:
         line.integer("components", get_word(m, 42));
         line.integer("font", m[48]);
         line.integer("just", m[49]);
-        line.numbers("origin", point_at(m, dim == Dimension::three ? 80 : 68, dim));
+        origin(line, element, dim);
         break;
-      case client::element::cell_header:
+      case format::element::cell_header:
         line.string("name", dgnmake::radix50_decode({get_word(m, 44), get_word(m, 46)}));
-        line.numbers("origin", point_at(m, dim == Dimension::three ? 120 : 92, dim));
+        origin(line, element, dim);
         break;
-      case client::element::complex_chain:
-      case client::element::complex_shape:
+      case format::element::complex_chain:
+      case format::element::complex_shape:
         line.integer("total_length", get_word(m, 40));
         line.integer("components", get_word(m, 42));
         break;
-      case client::element::bspline_curve:
+      case format::element::bspline_curve:
         line.integer("order", (m[44] & 0x0F) + 2);
         line.flag("closed", (m[44] & 0x80) != 0);
         line.flag("rational", (m[44] & 0x40) != 0);
         line.integer("poles", get_word(m, 46));
         line.integer("knots", get_word(m, 48));
         break;
-      case client::element::bspline_knot:
-      case client::element::bspline_weight: {
+      case format::element::bspline_knot:
+      case format::element::bspline_weight: {
         const std::size_t end = std::min<std::size_t>(available, (get_word(m, 30) + 16u) * 2u);
         std::vector<double> values;
         for (std::size_t at_value = 40; at_value + 4 <= end; at_value += 4) {
@@ -253,22 +252,15 @@ void header_line(std::span<const std::uint8_t> file, Dimension dim, DumpFormat f
   DumpLine line;
   line.string("kind", "design");
   line.integer("dimension", dim == Dimension::three ? 3 : 2);
-  const std::uint8_t* p = file.data();
-  const bool has_tcb = client::element_type(get_word(p, 0)) == client::element::design_header &&
-                       file.size() >= field::kGlobalOrigin + 24;
+  const bool has_tcb = format::element_type(get_word(file.data(), 0)) == format::element::design_header &&
+                       file.size() >= format::design_header::kControlBlockEnd;
   if (has_tcb) {
-    line.integer("subunits_per_master",
-                 static_cast<std::int32_t>(client::get_file_long(p, field::kSubunitsPerMaster)));
-    line.integer("uors_per_subunit",
-                 static_cast<std::int32_t>(client::get_file_long(p, field::kUorsPerSubunit)));
-    line.string("master", std::string(reinterpret_cast<const char*>(p + field::kMasterUnitName), 2));
-    line.string("sub", std::string(reinterpret_cast<const char*>(p + field::kSubUnitName), 2));
-    std::vector<double> origin;
-    for (std::size_t axis = 0; axis < 3; ++axis) {
-      origin.push_back(client::vax_to_ieee(
-          std::span<const std::uint8_t, 8>(p + field::kGlobalOrigin + 8 * axis, 8)));
-    }
-    line.numbers("origin", origin);
+    const format::DesignHeaderFields header = format::read_design_header(file);
+    line.integer("subunits_per_master", header.subunits_per_master);
+    line.integer("uors_per_subunit", header.uors_per_subunit);
+    line.string("master", std::string(header.master_unit_name.data(), 2));
+    line.string("sub", std::string(header.sub_unit_name.data(), 2));
+    line.numbers("origin", std::vector<double>(header.global_origin.begin(), header.global_origin.end()));
   }
   out << (format == DumpFormat::json ? line.json() : line.text()) << '\n';
 }
@@ -278,22 +270,21 @@ void header_line(std::span<const std::uint8_t> file, Dimension dim, DumpFormat f
 int dump_design_file(std::span<const std::uint8_t> file, const std::string& name,
                      DumpFormat format, std::ostream& out, std::ostream& errors) {
   const std::uint16_t first = file.size() >= 2 ? get_word(file.data(), 0) : 0;
-  const std::uint16_t masked = first & 0xFF3F;
-  if (file.size() < 4 || (masked != 0x0908 && masked != 0x0508)) {
+  if (file.size() < 4 || !format::is_design_file_start(first)) {
     errors << "dgntool: " << name << ": not a design file\n";
     return kDumpNotDesignFile;
   }
-  const Dimension dim = client::header_dimension(file);
+  const Dimension dim = format::header_dimension(file);
   header_line(file, dim, format, out);
   std::array<std::uint8_t, 1600> memory{};
   std::uint64_t at = 0;
   while (at < file.size()) {
     if (at + 2 > file.size()) break;
     const std::uint16_t word0 = get_word(file.data(), at);
-    if (word0 == client::kEndOfDesign) {
+    if (word0 == format::kEndOfDesign) {
       // The dump ends here as every reader does; say so when the mark hides
       // data (a damaged first word, or a design cut short by its writer).
-      if (!client::only_fill_after_end_mark(file.subspan(at + 2))) {
+      if (!format::only_fill_after_end_mark(file.subspan(at + 2))) {
         errors << "dgntool: " << name << ": warning: data after the end-of-design mark at " << at << '\n';
       }
       return kDumpOk;
@@ -305,7 +296,7 @@ int dump_design_file(std::span<const std::uint8_t> file, const std::string& name
       return kDumpBadElement;
     }
     const auto record = file.subspan(at, size);
-    const std::size_t memory_size = client::file_to_memory(record, memory, dim);
+    const std::size_t memory_size = format::file_to_memory(record, memory, dim);
     const DumpLine line = element_line(at, memory, std::min(memory_size, memory.size()), dim);
     out << (format == DumpFormat::json ? line.json() : line.text()) << '\n';
     at += size;

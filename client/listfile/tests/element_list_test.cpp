@@ -12,7 +12,8 @@
 #include "client/listfile/element_list.hpp"
 #include "client/reader/design_reader.hpp"
 #include "client/reader/tests/design_fixture.hpp"
-#include "client/records/element_words.hpp"
+#include "format/element_position.h"
+#include "format/element_words.h"
 #include "tools/dgnmake/list_file_builder.hpp"
 
 namespace vornel::client {
@@ -32,8 +33,9 @@ class ListFixture {
   explicit ListFixture(std::string list) : design_(kDesign) {
     replace(list, "DESIGN", design_.path());
     for (std::size_t i = 0; i < 2; ++i) {
-      replace(list, "B" + std::to_string(i), std::to_string(design_.offset(i) / 512));
-      replace(list, "Y" + std::to_string(i), std::to_string(design_.offset(i) % 512));
+      const format::ElementPosition at{design_.offset(i)};
+      replace(list, "B" + std::to_string(i), std::to_string(at.block()));
+      replace(list, "Y" + std::to_string(i), std::to_string(at.byte()));
     }
     path_ = (design_.dir() / "list.ulf").string();
     write(dgnmake::make_list_file(list));
@@ -59,7 +61,7 @@ class ListFixture {
 struct Record {
   std::int16_t status = -1;
   std::array<std::uint8_t, 1100> bytes{};
-  int type() const { return (get_word(bytes.data(), 0) >> 8) & 0x7F; }
+  int type() const { return (format::get_word(bytes.data(), 0) >> 8) & 0x7F; }
 };
 
 Record get(std::int16_t id, std::int32_t max_bytes = 1024) {
@@ -104,7 +106,7 @@ TEST_F(ElementList, TypeListZeroSelectsThroughItsPointer) {
   EXPECT_EQ(get(id).type(), kUlfElementReference);
   const Record second = get(id);
   EXPECT_EQ(second.type(), kUlfElementReference);
-  EXPECT_EQ(get_word(second.bytes.data(), 10), f.design().offset(1) % 512);
+  EXPECT_EQ(format::get_word(second.bytes.data(), 10), format::ElementPosition{f.design().offset(1)}.byte());
   EXPECT_EQ(get(id).status, kUlfEndOfList);
   EXPECT_EQ(get(id).status, kUlfEndOfList);
 }
@@ -182,7 +184,7 @@ TEST_F(ElementList, ReferencesFetchTheirElements) {
   }
   // A record that is not an element reference.
   std::array<std::uint8_t, 12> not_a_reference{};
-  put_word(not_a_reference.data(), 0, kUlfFileSpecification << 8);
+  format::put_word(not_a_reference.data(), 0, kUlfFileSpecification << 8);
   EXPECT_EQ(io_ulfgte(&id, not_a_reference.data(), &max_words, element.data(), &status), kUlfNoReference);
 }
 

@@ -4,12 +4,13 @@
 // in place; stroking; text inquiry; bad requests; a host killed mid-run.
 
 #include "client/connection/host_connection.h"
-#include "client/operations/operations.h"
-#include "client/reader/design_reader.hpp"
-#include "client/records/element_words.hpp"
-#include "client/session/session.h"
 #include "protocol/tcb_layout.h"
 #include "protocol/wire.h"
+#include "client/operations/operations.h"
+#include "client/reader/design_reader.hpp"
+#include "client/session/session.h"
+#include "format/element_position.h"
+#include "format/element_words.h"
 #include "testsupport/run_program.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ std::map<std::uint32_t, Memory> scan_file(const std::string& path) {
     client::reqele(buffer, &max_words, &status, nullptr, nullptr, nullptr, nullptr, nullptr, &at, nullptr, nullptr, nullptr);
     if (status != 0) break;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer);
-    found[at.block * 512 + at.word * 2] = Memory(bytes, bytes + 2 * (std::size_t{buffer[1]} + 2));
+    found[static_cast<std::uint32_t>(format::ElementPosition::from_block_word(at.block, at.word).offset)] = Memory(bytes, bytes + 2 * (std::size_t{buffer[1]} + 2));
   }
   EXPECT_EQ(status, client::kReqeleEndOfDesign);
   client::reset_design_reader();
@@ -64,8 +65,8 @@ Memory read_through_host(std::uint32_t position) {
   return Memory(bytes, bytes + 2 * (std::size_t{buffer[1]} + 2));
 }
 
-std::uint16_t word(const Memory& m, std::size_t offset) { return client::get_word(m.data(), offset); }
-std::int32_t long_at(const Memory& m, std::size_t offset) { return static_cast<std::int32_t>(client::get_long(m.data(), offset)); }
+std::uint16_t word(const Memory& m, std::size_t offset) { return format::get_word(m.data(), offset); }
+std::int32_t long_at(const Memory& m, std::size_t offset) { return static_cast<std::int32_t>(format::get_long(m.data(), offset)); }
 
 class OperationsTest : public ::testing::Test {
  protected:
@@ -122,7 +123,8 @@ TEST_F(OperationsTest, PlacesEveryKindAndReadsItBackThroughHostAndReader) {
       std::int16_t byte = -1, status = -1;
       ASSERT_EQ(call(&status, &block, &byte, &size), 0) << kind;
       EXPECT_EQ(status, 0);
-      placed.push_back({kind, static_cast<std::uint32_t>(block * 512 + byte), Memory(buffer.begin(), buffer.begin() + size)});
+      placed.push_back({kind, static_cast<std::uint32_t>(format::ElementPosition::from_block_byte(block, byte).offset),
+                        Memory(buffer.begin(), buffer.begin() + size)});
     };
     const std::int32_t line[] = {10, 20, 30, 40, 50, 60};
     extended("line", [&](std::int16_t* st, std::int32_t* bl, std::int16_t* by, std::int32_t* sz) {
@@ -339,7 +341,7 @@ TEST_F(OperationsTest, RewriteAndDeleteActInPlace) {
   open("linestring level=2 : 0 0 10 0 20 0\nline level=3 : 5 5 6 6\n");
   const std::int32_t position = 1536;
   Memory m = read_through_host(position);
-  client::put_long(m.data(), 52, 99);  // second vertex x
+  format::put_long(m.data(), 52, 99);  // second vertex x
   const std::int32_t file = 0;
   EXPECT_EQ(ms_write_element(reinterpret_cast<const std::uint16_t*>(m.data()), &file, &position), 0);
   EXPECT_EQ(read_through_host(position), m);
@@ -347,8 +349,8 @@ TEST_F(OperationsTest, RewriteAndDeleteActInPlace) {
   // Another size is refused; nothing moves.
   Memory longer(m.size() + 8, 0);
   std::copy(m.begin(), m.end(), longer.begin());
-  client::put_word(longer.data(), 2, static_cast<std::uint16_t>(word(m, 2) + 4));
-  client::put_word(longer.data(), 40, 4);
+  format::put_word(longer.data(), 2, static_cast<std::uint16_t>(word(m, 2) + 4));
+  format::put_word(longer.data(), 40, 4);
   EXPECT_EQ(ms_write_element(reinterpret_cast<const std::uint16_t*>(longer.data()), &file, &position), 1013);
   EXPECT_EQ(read_through_host(position), m);
 
@@ -369,7 +371,7 @@ TEST_F(OperationsTest, RewriteAndDeleteActInPlace) {
   close();
   const std::string after = file_bytes();
   EXPECT_EQ(before, after);
-  EXPECT_EQ(client::get_word(reinterpret_cast<const std::uint8_t*>(after.data()), 1536) & 0x8000, 0x8000);
+  EXPECT_EQ(format::get_word(reinterpret_cast<const std::uint8_t*>(after.data()), 1536) & 0x8000, 0x8000);
   const auto found = scan_file(path_);
   EXPECT_FALSE(found.count(1536));
   EXPECT_TRUE(found.count(1536 + 62));
@@ -392,8 +394,10 @@ TEST_F(OperationsTest, BadRequestsGetAStatusAndLeaveTheFileAlone) {
     buffer[0] = (3 << 8) | 1;
     buffer[1] = 26;
     EXPECT_NE(ms_write_element(buffer, &file, &c.position), 0);
-    const std::int32_t block = c.position / 512;
-    const std::int16_t byte = static_cast<std::int16_t>(c.position % 512), flags = 0;
+    const format::ElementPosition at{c.position};
+    const auto block = static_cast<std::int32_t>(at.block());
+    const auto byte = static_cast<std::int16_t>(at.byte());
+    const std::int16_t flags = 0;
     EXPECT_NE(delete_element(&block, &byte, &flags, &status), 0);
   }
   const std::int32_t v[] = {0, 0, 1, 1};
@@ -589,7 +593,7 @@ TEST_F(OperationsTest, AHostKilledMidRunLeavesEveryAcknowledgedElement) {
     std::int16_t byte = -1, status = 0;
     if (lsdfpi_ex(kMode, &level, nullptr, v, &two, &status, nullptr, nullptr, &block, &byte, nullptr, nullptr, nullptr, nullptr) != 0)
       break;
-    acknowledged.push_back(static_cast<std::uint32_t>(block * 512 + byte));
+    acknowledged.push_back(static_cast<std::uint32_t>(format::ElementPosition::from_block_byte(block, byte).offset));
   }
   killer.join();
   ASSERT_GT(acknowledged.size(), 100u);

@@ -8,7 +8,7 @@
 
 #include "client/reader/design_reader.hpp"
 #include "client/reader/tests/design_fixture.hpp"
-#include "client/records/element_words.hpp"
+#include "format/element_words.h"
 
 namespace vornel::client {
 namespace {
@@ -79,7 +79,7 @@ TEST_F(BadInput, DamagedFilesEndTheScanAsInvalid) {
     DesignFixture f(kFixture);
     auto& bytes = f.bytes();
     const std::uint32_t at = f.offset(static_cast<std::size_t>(c.element));
-    if (c.words_to_follow >= 0) put_word(bytes.data(), at + 2, static_cast<std::uint16_t>(c.words_to_follow));
+    if (c.words_to_follow >= 0) format::put_word(bytes.data(), at + 2, static_cast<std::uint16_t>(c.words_to_follow));
     if (c.truncate >= 0) bytes.resize(at + static_cast<std::size_t>(c.truncate));
     f.write();
     ASSERT_EQ(open_path(f.path()), 0);
@@ -117,12 +117,12 @@ TEST_F(BadInput, DirectModeStatuses) {
     DesignFixture f(kFixture);
     auto& bytes = f.bytes();
     const std::uint32_t at = f.offset(1);
-    if (c.first_word != 0) put_word(bytes.data(), at, c.first_word);
-    if (c.words_to_follow >= 0) put_word(bytes.data(), at + 2, static_cast<std::uint16_t>(c.words_to_follow));
+    if (c.first_word != 0) format::put_word(bytes.data(), at, c.first_word);
+    if (c.words_to_follow >= 0) format::put_word(bytes.data(), at + 2, static_cast<std::uint16_t>(c.words_to_follow));
     if (c.truncate >= 0) bytes.resize(at + static_cast<std::size_t>(c.truncate));
     f.write();
     ASSERT_EQ(open_path(f.path()), 0);
-    const ScanPosition start{at / 512, (at % 512) / 2};
+    const ScanPosition start = testing::scan_position(at);
     std::int16_t status = -1;
     dfrset(&start, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &status, nullptr);
     const std::int16_t direct = 1;
@@ -163,7 +163,7 @@ bspline level=6 {
         case 0: bytes[at] = static_cast<std::uint8_t>(random()); break;
         case 1: bytes[at] ^= static_cast<std::uint8_t>(1U << (random() % 8)); break;
         case 2:
-          if (at + 1 < bytes.size()) put_word(bytes.data(), at & ~std::size_t{1}, static_cast<std::uint16_t>(random()));
+          if (at + 1 < bytes.size()) format::put_word(bytes.data(), at & ~std::size_t{1}, static_cast<std::uint16_t>(random()));
           break;
         case 3: bytes.resize(at); break;
       }
@@ -180,7 +180,7 @@ bspline level=6 {
     search(&direct);
     for (int k = 0; k < 4; ++k) {
       const auto offset = static_cast<std::uint32_t>(random() % (bytes.size() + 64));
-      const ScanPosition p{offset / 512, (offset % 512) / 2};
+      const ScanPosition p = testing::scan_position(offset);
       std::int16_t status = -1;
       dfrset(&p, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &status, nullptr);
       const int s = read_one(static_cast<std::int32_t>(random() % 900));

@@ -10,12 +10,23 @@
 #include <string>
 #include <vector>
 
-#include "client/records/design_header.hpp"
+#include "client/reader/design_reader.hpp"
+#include "format/design_header.h"
+#include "format/element_position.h"
 #include "tools/dgnmake/description_parser.hpp"
 #include "tools/dgnmake/design_file_builder.hpp"
 #include "tools/dgnmake/element_encoder.hpp"
 
 namespace vornel::client::testing {
+
+// A byte position as the reader takes and reports it: block and word.
+inline ScanPosition scan_position(std::uint32_t offset) {
+  const format::ElementPosition at{offset};
+  return {static_cast<std::uint32_t>(at.block()), static_cast<std::uint32_t>(at.word())};
+}
+inline std::uint32_t offset_of(const ScanPosition& p) {
+  return static_cast<std::uint32_t>(format::ElementPosition::from_block_word(p.block, p.word).offset);
+}
 
 class DesignFixture {
  public:
@@ -27,7 +38,7 @@ class DesignFixture {
     path_ = (dir_ / name).string();
     const dgnmake::DesignDescription d = dgnmake::parse_design_description(description);
     bytes_ = dgnmake::build_design_file(d);
-    std::uint32_t at = design_header::kElementBytes;
+    std::uint32_t at = format::design_header::kElementBytes;
     for (const auto& e : d.elements) {
       offsets_.push_back(at);
       at += static_cast<std::uint32_t>(dgnmake::encode_element(e, d.dimension).size());

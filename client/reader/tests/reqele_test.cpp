@@ -9,13 +9,15 @@
 #include "client/reader/design_reader.hpp"
 #include "client/reader/flush_hook.hpp"
 #include "client/reader/tests/design_fixture.hpp"
-#include "client/records/design_header.hpp"
-#include "client/records/element_words.hpp"
+#include "format/design_header.h"
+#include "format/element_words.h"
 
 namespace vornel::client {
 namespace {
 
 using testing::DesignFixture;
+using testing::offset_of;
+using testing::scan_position;
 
 constexpr std::uint16_t kLinearTypes[4] = {0x0C0C, 0, 0, 0};  // types 3, 4, 11, 12
 
@@ -41,8 +43,6 @@ Read next(std::int32_t max_words = 800) {
   EXPECT_EQ(status, r.status);
   return r;
 }
-
-std::uint32_t offset_of(const ScanPosition& p) { return p.block * 512 + p.word * 2; }
 
 class Reader : public ::testing::Test {
  protected:
@@ -74,7 +74,7 @@ line level=9 color=4 weight=3 style=2 class=1 gg=12 : 100 200 300 400
   EXPECT_EQ(r.type, 3);
   EXPECT_EQ(r.level, 9);
   EXPECT_EQ(offset_of(r.position), f.offset(2));
-  EXPECT_EQ(r.position.word, (f.offset(2) % 512) / 2);
+  EXPECT_EQ(r.position.word, scan_position(f.offset(2)).word);
   EXPECT_EQ(r.total_words, 28);  // file words-to-follow 24, +2 growth, +2
   EXPECT_EQ(r.properties & 0xF, 1);
   EXPECT_EQ(r.symbology, 2 | (3 << 3) | (4 << 8));
@@ -206,7 +206,7 @@ TEST_F(Reader, ThreeDimensionalFileUsesThreeDimensionalLayouts) {
   DesignFixture f(R"(dimension 3
 line level=1 : 1 2 3 4 5 6
 )");
-  ASSERT_EQ(f.bytes()[design_header::kDimensionFlags] & design_header::kThreeDimensionalByteBit, 0x40);
+  ASSERT_EQ(f.bytes()[format::design_header::kDimensionFlags] & format::design_header::kThreeDimensionalByteBit, 0x40);
   struct Case {
     const char* marks;
     std::uint16_t first_word;
@@ -219,12 +219,12 @@ line level=1 : 1 2 3 4 5 6
   for (const Case& c : cases) {
     for (const std::int16_t direct : {std::int16_t{0}, std::int16_t{1}}) {
       SCOPED_TRACE(std::string(c.marks) + (direct != 0 ? ", direct" : ", scan"));
-      put_word(f.bytes().data(), 0, c.first_word);
-      f.bytes()[design_header::kDimensionFlags] = c.dimension_byte;
+      format::put_word(f.bytes().data(), 0, c.first_word);
+      f.bytes()[format::design_header::kDimensionFlags] = c.dimension_byte;
       f.write();
       reset_design_reader();
       ASSERT_EQ(open(f), 0);
-      const ScanPosition line{f.offset(0) / 512, (f.offset(0) % 512) / 2};
+      const ScanPosition line = scan_position(f.offset(0));
       std::int16_t status = -1;
       dfrset(direct != 0 ? &line : nullptr, nullptr, kLinearTypes, nullptr, nullptr, nullptr, nullptr, nullptr,
              &status, nullptr);
@@ -245,7 +245,7 @@ arc level=2 origin=0,0 axes=10,10 start=0 sweep=90
 line level=3 : 0 0 1 1
 )");
   ASSERT_EQ(open(f), 0);
-  const ScanPosition at{f.offset(0) / 512, (f.offset(0) % 512) / 2};
+  const ScanPosition at = scan_position(f.offset(0));
   std::int16_t status = -1;
   dfrset(&at, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &status, nullptr);
   const std::int16_t direct = 1;
@@ -263,7 +263,7 @@ line level=3 : 0 0 1 1
   EXPECT_EQ(next().status, kReqeleEndOfDesign);  // nothing moved
 
   // Too small a buffer: status 2, the first max_words words are copied.
-  const ScanPosition second{f.offset(1) / 512, (f.offset(1) % 512) / 2};
+  const ScanPosition second = scan_position(f.offset(1));
   dfrset(&second, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &status, nullptr);
   const Read cut = next(10);
   EXPECT_EQ(cut.status, kReqeleTooLong);
@@ -301,7 +301,7 @@ TEST_F(Reader, OpenStatuses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto bytes = f.bytes();
-    put_word(bytes.data(), 0, c.first_word);
+    format::put_word(bytes.data(), 0, c.first_word);
     if (c.size >= 0) bytes.resize(static_cast<std::size_t>(c.size));
     DesignFixture g("");
     g.bytes() = bytes;
@@ -338,7 +338,7 @@ line level=2 : 0 0 1 1
   // The host rewrites the second line's level; after the flush the reader
   // sees the new data rather than its buffered copy.
   auto& bytes = f.bytes();
-  put_word(bytes.data(), f.offset(1), static_cast<std::uint16_t>((3 << 8) | 7));
+  format::put_word(bytes.data(), f.offset(1), static_cast<std::uint16_t>((3 << 8) | 7));
   f.write();
   EXPECT_EQ(next().level, 7);
   EXPECT_EQ(flushes, 3);

@@ -2,7 +2,8 @@
 // end mark, complex assembly, reads, rewrites and deletes in place, and the
 // statuses of bad positions and sizes.
 
-#include "client/records/element_words.hpp"
+#include "format/element_position.h"
+#include "format/element_words.h"
 #include "host/editing/design_editor.h"
 #include "protocol/status.h"
 #include "tools/dgnmake/description_parser.hpp"
@@ -19,7 +20,7 @@
 namespace vornel::host::editing {
 namespace {
 
-using client::Dimension;
+using format::Dimension;
 
 class EditorFile : public ::testing::Test {
  protected:
@@ -40,7 +41,7 @@ class EditorFile : public ::testing::Test {
     std::ifstream in(path_, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
-  std::uint16_t word_at(std::uint32_t position) { return client::get_word(file_bytes().data(), position); }
+  std::uint16_t word_at(std::uint32_t position) { return format::get_word(file_bytes().data(), position); }
 
   std::string path_;
   int fd_ = -1;
@@ -63,15 +64,15 @@ TEST_F(EditorFile, AppendsBeforeTheEndMarkAndReadsBackTheMemoryForm) {
   EXPECT_EQ(position, end);
   EXPECT_EQ(editor_.store().end(), end + 52);
   EXPECT_EQ(word_at(end + 52), 0xFFFF);
-  EXPECT_EQ(file_bytes().size() % 512, 0u);
+  EXPECT_EQ(format::whole_blocks(file_bytes().size()), file_bytes().size());
   editor_.finish();  // the room reserved ahead goes; whole blocks stay
   EXPECT_EQ(file_bytes().size(), 2048u);
 
   std::vector<std::uint8_t> back;
   ASSERT_EQ(editor_.read(position, back), 0);
   EXPECT_EQ(back, memory);
-  EXPECT_EQ(client::get_word(back.data(), 2), 26);  // memory words-to-follow of a 2-D line
-  EXPECT_EQ(client::get_long(back.data(), 48), 3u);
+  EXPECT_EQ(format::get_word(back.data(), 2), 26);  // memory words-to-follow of a 2-D line
+  EXPECT_EQ(format::get_long(back.data(), 48), 3u);
 
   // A second editor on the same file finds the same end.
   DesignEditor again;
@@ -120,7 +121,7 @@ TEST_F(EditorFile, RewriteAndDeleteActInPlace) {
   const std::uint32_t end = editor_.store().end();
   std::vector<std::uint8_t> memory;
   ASSERT_EQ(editor_.read(ls, memory), 0);
-  client::put_long(memory.data(), 44 + 8, 77);  // second vertex x
+  format::put_long(memory.data(), 44 + 8, 77);  // second vertex x
   ASSERT_EQ(editor_.rewrite(ls, memory), 0);
   std::vector<std::uint8_t> back;
   ASSERT_EQ(editor_.read(ls, back), 0);
@@ -129,7 +130,7 @@ TEST_F(EditorFile, RewriteAndDeleteActInPlace) {
 
   // Another size is refused and nothing changes.
   std::vector<std::uint8_t> longer = memory;
-  client::put_word(longer.data(), 2, static_cast<std::uint16_t>(client::get_word(longer.data(), 2) + 4));
+  format::put_word(longer.data(), 2, static_cast<std::uint16_t>(format::get_word(longer.data(), 2) + 4));
   longer.resize(longer.size() + 8, 0);
   EXPECT_EQ(editor_.rewrite(ls, longer), protocol::kCantWriteAtPosition);
   ASSERT_EQ(editor_.read(ls, back), 0);
@@ -138,10 +139,10 @@ TEST_F(EditorFile, RewriteAndDeleteActInPlace) {
   // Deleting the chain with its components.
   ASSERT_EQ(editor_.erase(chain, true), 0);
   const auto bytes = file_bytes();
-  EXPECT_TRUE(client::get_word(bytes.data(), chain) & 0x8000);
-  EXPECT_TRUE(client::get_word(bytes.data(), chain + 40) & 0x8000);
-  EXPECT_TRUE(client::get_word(bytes.data(), chain + 92) & 0x8000);
-  EXPECT_FALSE(client::get_word(bytes.data(), chain + 144) & 0x8000);
+  EXPECT_TRUE(format::get_word(bytes.data(), chain) & 0x8000);
+  EXPECT_TRUE(format::get_word(bytes.data(), chain + 40) & 0x8000);
+  EXPECT_TRUE(format::get_word(bytes.data(), chain + 92) & 0x8000);
+  EXPECT_FALSE(format::get_word(bytes.data(), chain + 144) & 0x8000);
   EXPECT_EQ(editor_.store().end(), end);
 }
 

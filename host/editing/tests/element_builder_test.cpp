@@ -2,7 +2,7 @@
 // the fixture builder writes for the same description: both follow the same
 // version-7 conventions, and the reader and the dump understand them.
 
-#include "client/records/element_words.hpp"
+#include "format/element_words.h"
 #include "host/editing/element_builder.h"
 #include "tools/dgnmake/description_parser.hpp"
 #include "tools/dgnmake/element_encoder.hpp"
@@ -15,7 +15,7 @@
 namespace vornel::host::editing {
 namespace {
 
-using client::Dimension;
+using format::Dimension;
 
 std::vector<std::uint8_t> described(const std::string& text) {
   const auto d = dgnmake::parse_design_description(text);
@@ -121,8 +121,8 @@ TEST(ElementBuilder, CurveStoresTwoControlPointsAtEachEnd) {
   const BuildResult r = build_curve(placed(3, 0, 0, 0), p, Dimension::two);
   ASSERT_EQ(r.status, 0);
   const auto& m = r.elements[0].memory;
-  ASSERT_EQ(client::get_word(m.data(), 40), 7);
-  auto x = [&](int i) { return static_cast<std::int32_t>(client::get_long(m.data(), 44 + 8 * static_cast<std::size_t>(i))); };
+  ASSERT_EQ(format::get_word(m.data(), 40), 7);
+  auto x = [&](int i) { return static_cast<std::int32_t>(format::get_long(m.data(), 44 + 8 * static_cast<std::size_t>(i))); };
   EXPECT_EQ(x(0), -200);
   EXPECT_EQ(x(1), -100);
   EXPECT_EQ(x(2), 0);

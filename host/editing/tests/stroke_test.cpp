@@ -1,12 +1,12 @@
 // Stroked vertices stay within the tolerance of the true curve, start and
 // end where the curve does, and come in the counts the chord rule gives.
 
+#include "format/convert_element.h"
+#include "format/element_words.h"
 #include "host/editing/element_builder.h"
 #include "host/editing/stroke.h"
 #include "tools/dgnmake/description_parser.hpp"
 #include "tools/dgnmake/element_encoder.hpp"
-#include "client/records/convert_element.hpp"
-#include "client/records/element_words.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 namespace vornel::host::editing {
 namespace {
 
-using client::Dimension;
+using format::Dimension;
 
 // Memory forms of the described element and its components.
 std::vector<std::vector<std::uint8_t>> memory_records(const std::string& text) {
@@ -24,9 +24,9 @@ std::vector<std::vector<std::uint8_t>> memory_records(const std::string& text) {
   const auto file = dgnmake::encode_element(d.elements.at(0), d.dimension);
   std::vector<std::vector<std::uint8_t>> out;
   for (std::size_t at = 0; at < file.size();) {
-    const std::size_t bytes = 2 * (std::size_t{client::get_word(file.data(), at + 2)} + 2);
+    const std::size_t bytes = 2 * (std::size_t{format::get_word(file.data(), at + 2)} + 2);
     std::vector<std::uint8_t> memory(1600);
-    memory.resize(client::file_to_memory(std::span(file).subspan(at, bytes), memory, d.dimension));
+    memory.resize(format::file_to_memory(std::span(file).subspan(at, bytes), memory, d.dimension));
     out.push_back(std::move(memory));
     at += bytes;
   }

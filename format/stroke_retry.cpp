@@ -1,0 +1,18 @@
+#include "format/stroke_retry.h"
+
+namespace vornel::format {
+
+std::int32_t stroke_until_fits(const StrokeOnce& stroke, double tolerance, const BeforeRetry& before_retry) {
+  std::int32_t count = stroke(tolerance);
+  const auto unusable = [&] { return count > kMaxStrokedVertices || count == 0; };
+  // A tolerance that is not positive would never grow.
+  if (unusable() && tolerance <= 0.0) tolerance = kFirstRetryTolerance;
+  while (unusable() && tolerance < kLargestRetryTolerance) {
+    if (before_retry) before_retry(count);
+    tolerance *= kRetryGrowth;
+    count = stroke(tolerance);
+  }
+  return count;
+}
+
+}  // namespace vornel::format
