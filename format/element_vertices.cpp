@@ -4,6 +4,7 @@
 
 #include "format/element_words.h"
 #include "format/saturating.h"
+#include "format/text_body.h"
 
 namespace vornel::format {
 namespace {
@@ -15,7 +16,7 @@ struct OriginOffsets {
 };
 constexpr OriginOffsets kCellOrigin{92, 120};  // after range (4 / 6 values) and matrix (4 / 9)
 constexpr OriginOffsets kTextNodeOrigin{68, 80};
-constexpr OriginOffsets kTextOrigin{56, 68};
+constexpr OriginOffsets kTextOrigin{kTextBody2d.origin, kTextBody3d.origin};
 constexpr OriginOffsets kEllipseCentre{64, 72};
 
 std::size_t stride_of(Dimension dimension) { return 4 * static_cast<std::size_t>(coordinates_of(dimension)); }

@@ -2,6 +2,7 @@
 
 #include "client/connection/host_connection.h"
 #include "client/operations/place_shared.h"
+#include "format/symbology.h"
 #include "protocol/position_words.h"
 #include "protocol/tcb_layout.h"
 
@@ -26,9 +27,10 @@ Symbology symbology_or_active(const Symbology* given) {
   const auto active = protocol::kTcbActiveSymbology.load(connection::tcb_bytes());
   Symbology s;
   s.element_class = protocol::kTcbActiveClass.load(connection::tcb_bytes()) & 0x0F;
-  s.style = static_cast<std::int16_t>(active & 0x7);
-  s.weight = static_cast<std::int16_t>((active >> 3) & 0x1F);
-  s.color = static_cast<std::int16_t>((active >> 8) & 0xFF);
+  const format::LineSymbology line = format::decode_symbology(static_cast<std::uint16_t>(active));
+  s.style = static_cast<std::int16_t>(line.style);
+  s.weight = static_cast<std::int16_t>(line.weight);
+  s.color = static_cast<std::int16_t>(line.color);
   return s;
 }
 
@@ -111,7 +113,7 @@ void take_extended_reply(std::span<const std::byte> reply, const ExtendedArgumen
   const protocol::ExtendedReplyFields& fields = protocol::kExtendedReply;
   const protocol::PositionWords where{fields.block.load(reply), fields.byte.load(reply)};
   if (args.block != nullptr) *args.block = protocol::block_of(where);
-  if (args.byte != nullptr) *args.byte = static_cast<std::int16_t>(where.byte & 0x1FF);
+  if (args.byte != nullptr) *args.byte = protocol::byte_of(where);
   if (args.element == nullptr || args.size == nullptr) return;
   // Never more than the caller's buffer holds, nor than the reply carries.
   const auto count = fields.element_bytes.load(reply);

@@ -1,5 +1,7 @@
 #include "format/element_header.h"
 #include "format/element_words.h"
+#include "format/element_view.h"
+#include "format/text_body.h"
 #include "host/editing/rotation.h"
 #include "host/requests/handlers.h"
 #include "host/requests/placement_fields.h"
@@ -22,7 +24,8 @@ void text_inquiry(HostSession& session, std::span<const std::byte> request, Repl
   const bool three_d = editor->dimension() == format::Dimension::three;
   const std::size_t size = request.size() > fields.element ? request.size() - fields.element : 0;
   const auto* text = reinterpret_cast<const std::uint8_t*>(request.data() + fields.element);
-  const std::size_t count_at = three_d ? 80 : 64;
+  const format::TextBody& body = format::text_body(editor->dimension());
+  const std::size_t count_at = body.character_count;
   if (size < count_at + 2 || format::element_type(format::get_word(text, 0)) != format::element::text) {
     reply.set_status(protocol::kInvalidElement);
     return;
@@ -36,35 +39,34 @@ void text_inquiry(HostSession& session, std::span<const std::byte> request, Repl
   const std::size_t characters_at = fields.characters - protocol::kReplyDataOffset;
   data.assign(characters_at + characters + 1, std::byte{0});
   reply.put(fields.character_count, static_cast<std::int16_t>(characters));
-  reply.put(fields.field_count, static_cast<std::int16_t>(text[count_at + 1]));
+  reply.put(fields.field_count, static_cast<std::int16_t>(text[body.field_count]));
   auto from_multiplier = [&](std::size_t at) {
     return static_cast<std::int32_t>(std::llround(static_cast<std::int32_t>(format::get_long(text, at)) * 6.0 / 1000.0));
   };
   if (three_d) {
     std::array<std::int32_t, 4> q{};
-    for (std::size_t i = 0; i < 4; ++i) q[i] = static_cast<std::int32_t>(format::get_long(text, 52 + 4 * i));
+    for (std::size_t i = 0; i < 4; ++i) q[i] = static_cast<std::int32_t>(format::get_long(text, body.rotation + 4 * i));
     const auto m = editing::quaternion_to_matrix(q);
     for (std::size_t i = 0; i < 9; ++i) reply.put(fields.rotation[i], m[i]);
   } else {
-    reply.put(fields.rotation[0], editing::angle_degrees(static_cast<std::int32_t>(format::get_long(text, 52))));
+    reply.put(fields.rotation[0], editing::angle_degrees(static_cast<std::int32_t>(format::get_long(text, body.rotation))));
   }
   reply.put(fields.level, static_cast<std::int16_t>(format::element_level(format::get_word(text, 0))));
-  reply.put(fields.parameters.width, from_multiplier(44));
-  reply.put(fields.parameters.height, from_multiplier(48));
-  reply.put(fields.parameters.font, static_cast<std::int16_t>(text[40]));
+  reply.put(fields.parameters.width, from_multiplier(body.length_multiplier));
+  reply.put(fields.parameters.height, from_multiplier(body.height_multiplier));
+  reply.put(fields.parameters.font, static_cast<std::int16_t>(text[body.font]));
   reply.put(fields.parameters.character_count, static_cast<std::int16_t>(characters));
-  reply.put(fields.parameters.justification, static_cast<std::int16_t>(text[41]));
-  const std::uint16_t symbology = format::get_word(text, format::kMemorySymbologyOffset);
+  reply.put(fields.parameters.justification, static_cast<std::int16_t>(text[body.justification]));
+  const format::ElementView element(std::span(text, size));
+  const format::LineSymbology symbology = element.symbology();
   const protocol::SymbologyFields& symbology_fields = fields.symbology.symbology;
-  reply.put(symbology_fields.element_class,
-            static_cast<std::int32_t>(format::get_word(text, format::kPropertiesOffset) & 0x0F));
-  reply.put(symbology_fields.style, static_cast<std::int16_t>(symbology & 0x7));
-  reply.put(symbology_fields.weight, static_cast<std::int16_t>((symbology >> 3) & 0x1F));
-  reply.put(symbology_fields.color, static_cast<std::int16_t>(symbology >> 8));
-  const std::size_t origin_at = three_d ? 68 : 56;
+  reply.put(symbology_fields.element_class, static_cast<std::int32_t>(element.element_class()));
+  reply.put(symbology_fields.style, static_cast<std::int16_t>(symbology.style));
+  reply.put(symbology_fields.weight, static_cast<std::int16_t>(symbology.weight));
+  reply.put(symbology_fields.color, static_cast<std::int16_t>(symbology.color));
   for (std::size_t i = 0; i < (three_d ? 3u : 2u); ++i)
-    reply.put(fields.origin[i], static_cast<std::int32_t>(format::get_long(text, origin_at + 4 * i)));
-  std::copy_n(text + count_at + 2, characters, reinterpret_cast<std::uint8_t*>(data.data()) + characters_at);
+    reply.put(fields.origin[i], static_cast<std::int32_t>(format::get_long(text, body.origin + 4 * i)));
+  std::copy_n(text + body.characters, characters, reinterpret_cast<std::uint8_t*>(data.data()) + characters_at);
 }
 
 }  // namespace vornel::host::requests

@@ -11,6 +11,7 @@
 #include "format/element_position.h"
 #include "format/element_vertices.h"
 #include "format/element_view.h"
+#include "format/text_body.h"
 #include "format/element_words.h"
 #include "format/linkages.h"
 #include "format/scan_format.h"
@@ -111,27 +112,28 @@ void origin(DumpLine& line, const format::ElementView& element, Dimension dim) {
 
 void text(DumpLine& line, std::span<const std::uint8_t> memory, std::size_t available, Dimension dim) {
   const std::uint8_t* m = memory.data();
-  const bool three = dim == Dimension::three;
-  const std::int32_t length_mult = memory_long(m, 44);
-  const std::int32_t height_mult = memory_long(m, 48);
-  line.integer("font", m[40]);
-  line.integer("just", m[41]);
+  const format::TextBody& body = format::text_body(dim);
+  const std::int32_t length_mult = memory_long(m, body.length_multiplier);
+  const std::int32_t height_mult = memory_long(m, body.height_multiplier);
+  line.integer("font", m[body.font]);
+  line.integer("just", m[body.justification]);
   line.numbers("size", {std::round(length_mult * 6.0 / 1000.0), std::round(height_mult * 6.0 / 1000.0)});
   line.numbers("multipliers", {static_cast<double>(length_mult), static_cast<double>(height_mult)});
-  if (three) {
+  if (dim == Dimension::three) {
     // The baseline's turn in plan; the stored quaternion shows any tilt.
-    const std::array<double, 3> baseline = rotate(m, 52, 1, 0);
+    const std::array<double, 3> baseline = rotate(m, body.rotation, 1, 0);
     const double turn = std::atan2(baseline[1], baseline[0]) * 180.0 / M_PI;
     line.real("rotation", std::round(turn * 1e6) / 1e6 + 0.0);
-    line.numbers("quaternion", {static_cast<double>(memory_long(m, 52)), static_cast<double>(memory_long(m, 56)),
-                                static_cast<double>(memory_long(m, 60)), static_cast<double>(memory_long(m, 64))});
+    std::vector<double> quaternion;
+    for (std::size_t i = 0; i < 4; ++i) quaternion.push_back(static_cast<double>(memory_long(m, body.rotation + 4 * i)));
+    line.numbers("quaternion", quaternion);
   } else {
-    line.real("rotation", memory_long(m, 52) / kAngleUnits);
+    line.real("rotation", memory_long(m, body.rotation) / kAngleUnits);
   }
   origin(line, format::ElementView(memory), dim);
-  const std::size_t count_at = three ? 80 : 64;
-  const std::size_t chars = std::min<std::size_t>(m[count_at], available > count_at + 2 ? available - count_at - 2 : 0);
-  line.string("text", std::string(reinterpret_cast<const char*>(m + count_at + 2), chars));
+  const std::size_t chars =
+      std::min<std::size_t>(m[body.character_count], available > body.characters ? available - body.characters : 0);
+  line.string("text", std::string(reinterpret_cast<const char*>(m + body.characters), chars));
 }
 
 void links(DumpLine& line, std::span<const std::uint8_t> record) {
