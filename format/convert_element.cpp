@@ -139,9 +139,9 @@ std::size_t file_to_memory(std::span<const std::uint8_t> file, std::span<std::ui
   const std::uint16_t file_wtf = words_to_follow_of(file);
   const BodyLayout& layout = body_layout(first, dimension);
   const std::size_t file_record =
-      std::min<std::size_t>((std::size_t{file_wtf} + 2) * 2, kMaxElementBytes);
+      std::min<std::size_t>(record_size(file_wtf), kMaxElementBytes);
   const std::uint16_t memory_wtf = static_cast<std::uint16_t>(file_wtf + layout.growth_words);
-  const std::size_t memory_record = (std::size_t{memory_wtf} + 2) * 2;
+  const std::size_t memory_record = record_size(memory_wtf);
 
   const Source in(file, file_record);
   Sink out(memory, memory_record);
@@ -170,9 +170,9 @@ std::size_t memory_to_file(std::span<const std::uint8_t> memory, std::span<std::
   const std::uint16_t file_wtf = memory_wtf >= layout.growth_words
                                      ? static_cast<std::uint16_t>(memory_wtf - layout.growth_words)
                                      : 0;
-  const std::size_t file_record_full = (std::size_t{file_wtf} + 2) * 2;
+  const std::size_t file_record_full = record_size(file_wtf);
   const std::size_t file_record = std::min(file_record_full, kMaxElementBytes);
-  const std::size_t memory_record = (std::size_t{memory_wtf} + 2) * 2;
+  const std::size_t memory_record = record_size(memory_wtf);
 
   const Source in(memory, memory_record);
   Sink out(file, file_record);

@@ -9,7 +9,7 @@ namespace vornel::format {
 
 bool control_block_marks_three_d(std::span<const std::uint8_t> header) {
   if (header.size() <= design_header::kDimensionFlags) return false;
-  const std::size_t element_bytes = 2 * (std::size_t{get_word(header.data(), kWordsToFollowOffset)} + 2);
+  const std::size_t element_bytes = record_size(get_word(header.data(), kWordsToFollowOffset));
   if (element_bytes <= design_header::kDimensionFlags) return false;
   return (header[design_header::kDimensionFlags] & design_header::kThreeDimensionalByteBit) != 0;
 }

@@ -27,6 +27,12 @@ inline constexpr std::uint16_t kEndOfDesign = 0xFFFF;
 inline constexpr std::uint16_t kMaxWordsToFollow = 766;
 inline constexpr std::size_t kMaxElementBytes = 1536;
 
+// The bytes of a whole record whose second word holds `words_to_follow`: the
+// two words before the count and the count's words.
+constexpr std::size_t record_size(std::uint64_t words_to_follow) {
+  return static_cast<std::size_t>(2 * (words_to_follow + 2));
+}
+
 enum class Dimension : std::uint8_t { two = 2, three = 3 };
 
 // The tools count coordinates per point: 3 is three-dimensional, anything

@@ -1,6 +1,7 @@
 #include "host/design_file.h"
 
 #include "format/design_header.h"
+#include "format/element_header.h"
 #include "format/element_words.h"
 #include "format/vax_double.h"
 #include "protocol/status.h"
@@ -25,7 +26,7 @@ bool parse_design_header(const std::uint8_t* bytes, std::size_t size, DesignHead
   if (size < 4) return false;
   const std::uint16_t first = format::get_word(bytes, 0);
   const std::uint16_t words_to_follow = format::get_word(bytes, 2);
-  const std::size_t element_bytes = 2 * (static_cast<std::size_t>(words_to_follow) + 2);
+  const std::size_t element_bytes = format::record_size(static_cast<std::uint64_t>(words_to_follow));
   if (format::element_type(first) != format::element::design_header || format::element_level(first) != kHeaderLevel)
     return false;
   if (element_bytes < format::design_header::kControlBlockEnd || element_bytes > size) return false;

@@ -1,6 +1,7 @@
 // Reading, rewriting and deleting elements at their positions.
 
 #include "client/operations/request_fields.h"
+#include "format/element_header.h"
 #include "protocol/element_requests.h"
 #include "protocol/position_words.h"
 #include "protocol/status.h"
@@ -20,7 +21,7 @@ protocol::PositionWords words_of(const std::int32_t* block, const std::int16_t* 
 
 // Bytes of the element at `element_offset` of a reply, by its words-to-follow.
 std::size_t record_bytes(std::span<const std::byte> reply, std::size_t element_offset) {
-  return 2 * (std::size_t{protocol::load<std::uint16_t>(reply, element_offset + 2)} + 2);
+  return format::record_size(protocol::load<std::uint16_t>(reply, element_offset + 2));
 }
 
 }  // namespace
@@ -65,7 +66,7 @@ int ms_read_element(std::uint16_t* element, const std::int32_t* file, const std:
 
 int ms_write_element(const std::uint16_t* element, const std::int32_t* file, const std::int32_t* position) {
   if (element == nullptr) return protocol::kInvalidElement;
-  const std::size_t bytes = 2 * (std::size_t{element[1]} + 2);
+  const std::size_t bytes = format::record_size(element[1]);
   if (bytes > protocol::kMaxCarriedElementBytes) return protocol::kInvalidElement;  // no element is that long
   const protocol::ElementAtFields& fields = protocol::kElementAtFields;
   protocol::RequestRecord request(protocol::kWriteElementAt, fields.payload + bytes);

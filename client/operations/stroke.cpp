@@ -1,6 +1,7 @@
 // Stroking elements into vertices.
 
 #include "client/operations/request_fields.h"
+#include "format/element_header.h"
 #include "protocol/element_requests.h"
 #include "protocol/status.h"
 
@@ -14,7 +15,7 @@ using namespace operations;
 
 namespace {
 
-std::size_t element_bytes(const std::uint16_t* element) { return 2 * (std::size_t{element[1]} + 2); }
+std::size_t element_bytes(const std::uint16_t* element) { return format::record_size(element[1]); }
 
 std::span<const std::byte> element_span(const std::uint16_t* element) {
   return std::as_bytes(std::span(element, element_bytes(element) / 2));

@@ -1,6 +1,7 @@
 // What a text element holds, as the host reads it.
 
 #include "client/operations/request_fields.h"
+#include "format/element_header.h"
 #include "protocol/element_requests.h"
 #include "protocol/status.h"
 
@@ -16,9 +17,9 @@ int textchar(const std::uint16_t* text, void* size_words, double* matrix, std::i
              std::int16_t* status) {
   if (text == nullptr) return set_status(status, protocol::kInvalidElement);
   const auto words_to_follow = static_cast<std::int16_t>(text[1]);
-  if (words_to_follow < 0 || 2 * (std::size_t(words_to_follow) + 2) > protocol::kMaxCarriedElementBytes)
+  if (words_to_follow < 0 || format::record_size(static_cast<std::uint64_t>(words_to_follow)) > protocol::kMaxCarriedElementBytes)
     return set_status(status, protocol::kInvalidElement);
-  const std::size_t bytes = 2 * (static_cast<std::size_t>(words_to_follow) + 2);
+  const std::size_t bytes = format::record_size(static_cast<std::uint64_t>(words_to_follow));
   const protocol::TextInquiryFields& fields = protocol::kTextInquiryFields;
   protocol::RequestRecord request(protocol::kTextInquiry, bytes);
   request.put_bytes(fields.element, std::as_bytes(std::span(text, bytes / 2)));

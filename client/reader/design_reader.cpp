@@ -114,7 +114,7 @@ Delivery scan(ReaderState& r) {
     if (first == format::kEndOfDesign) return {kReqeleEndOfDesign};
     if (r.window.ensure(r.file, at, 4) != ScanWindow::Result::ok) return {kReqeleInvalid};
     const std::uint16_t wtf = format::get_word(r.window.at(at), format::kWordsToFollowOffset);
-    const std::size_t size = (std::size_t{wtf} + 2) * 2;
+    const std::size_t size = format::record_size(wtf);
     if (format::is_deleted(first)) {
       at += size;
       continue;
@@ -166,7 +166,7 @@ Delivery read_direct(ReaderState& r, std::int32_t max_words) {
   if (got >= 2 && first == format::kEndOfDesign) return {kReqeleEndOfDesign, at};
 
   const std::uint16_t file_wtf = format::get_word(r.direct_bytes.data(), format::kWordsToFollowOffset);
-  const std::size_t file_size = (std::size_t{file_wtf} + 2) * 2;
+  const std::size_t file_size = format::record_size(file_wtf);
   const std::size_t memory_size = format::file_to_memory(
       std::span<const std::uint8_t>(r.direct_bytes.data(), got),
       std::span<std::uint8_t>(r.output).subspan(kPositionRecordBytes), r.dimension);

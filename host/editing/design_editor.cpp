@@ -1,6 +1,7 @@
 #include "host/editing/design_editor.h"
 
 #include "format/convert_element.h"
+#include "format/element_header.h"
 #include "format/element_words.h"
 #include "protocol/status.h"
 
@@ -151,7 +152,7 @@ int DesignEditor::read(std::uint32_t position, std::vector<std::uint8_t>& out, b
 
 int DesignEditor::rewrite(std::uint32_t position, std::span<const std::uint8_t> memory) {
   if (memory.size() < 4 || position == 0) return protocol::kCantWriteAtPosition;
-  const std::size_t record = 2 * (std::size_t{format::get_word(memory.data(), 2)} + 2);
+  const std::size_t record = format::record_size(format::get_word(memory.data(), 2));
   if (record > memory.size() || record > format::kMaxElementBytes + 16) return protocol::kInvalidElement;
   const std::vector<std::uint8_t> file = to_file_form(memory.first(record), dimension_);
   return store_.rewrite(position, file);

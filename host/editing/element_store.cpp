@@ -54,7 +54,7 @@ int ElementStore::bind(int fd) {
       break;
     }
     if (at + 4 > size || at > kMaxPosition) break;
-    const std::uint64_t bytes = 2 * (std::uint64_t{format::get_word(file.data(), at + 2)} + 2);
+    const std::uint64_t bytes = format::record_size(format::get_word(file.data(), at + 2));
     if (at + bytes > size) break;  // an element cut short by the end of the file
     starts_.push_back(static_cast<std::uint32_t>(at));
     at += bytes;
@@ -139,7 +139,7 @@ int ElementStore::element_words(std::uint32_t position, std::uint16_t& first_wor
   const std::span<const std::uint8_t> file = view_.bytes();
   if (std::uint64_t{position} + 4 > file.size()) return protocol::kFileRead;
   first_word = format::get_word(file.data(), position);
-  file_bytes = 2 * (std::uint32_t{format::get_word(file.data(), position + 2)} + 2);
+  file_bytes = static_cast<std::uint32_t>(format::record_size(format::get_word(file.data(), position + 2)));
   if (std::uint64_t{position} + file_bytes > file.size()) return protocol::kFileRead;
   return 0;
 }

@@ -1,3 +1,4 @@
+#include "format/element_header.h"
 #include "host/editing/stroke.h"
 #include "host/requests/handlers.h"
 #include "host/requests/placement_fields.h"
@@ -38,7 +39,7 @@ void reply_vertices(const editing::StrokeResult& stroked, std::uint32_t most, fo
 // The element whose memory form starts at `offset`, when it ends by `limit`.
 std::span<const std::uint8_t> element_in(std::span<const std::byte> request, std::size_t offset, std::size_t limit) {
   if (offset + 4 > limit) return {};
-  const std::size_t bytes = 2 * (std::size_t{protocol::load<std::uint16_t>(request, offset + 2)} + 2);
+  const std::size_t bytes = format::record_size(protocol::load<std::uint16_t>(request, offset + 2));
   if (offset + bytes > limit) return {};
   return {reinterpret_cast<const std::uint8_t*>(request.data() + offset), bytes};
 }

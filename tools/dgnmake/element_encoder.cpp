@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "format/element_header.h"
 #include "format/element_words.h"
 #include "format/record_builder.h"
 #include "tools/dgnmake/radix50.hpp"
@@ -95,7 +96,7 @@ struct Components {
 // pole, knot and weight record, and a header counts every one of them.
 int record_count(const std::vector<std::uint8_t>& file) {
   int count = 0;
-  for (std::size_t at = 0; at + 4 <= file.size(); at += 2 * (std::size_t{format::get_word(file.data(), at + 2)} + 2))
+  for (std::size_t at = 0; at + 4 <= file.size(); at += format::record_size(format::get_word(file.data(), at + 2)))
     ++count;
   return count;
 }

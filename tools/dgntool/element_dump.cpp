@@ -292,7 +292,7 @@ int dump_design_file(std::span<const std::uint8_t> file, const std::string& name
       return kDumpOk;
     }
     if (at + 4 > file.size()) break;
-    const std::size_t size = (std::size_t{get_word(file.data(), at + 2)} + 2) * 2;
+    const std::size_t size = format::record_size(get_word(file.data(), at + 2));
     if (at + size > file.size()) {
       errors << "dgntool: " << name << ": element at " << at << " runs past the end of the file\n";
       return kDumpBadElement;
