@@ -40,8 +40,8 @@ class ElementView {
   bool has_header() const { return bytes_.size() >= kMemoryBodyOffset; }
 
   std::uint16_t first_word() const { return word_at(0); }
-  int type() const { return element_type(first_word()); }
-  int level() const { return element_level(first_word()); }
+  [[nodiscard]] int type() const { return element_type(first_word()); }
+  [[nodiscard]] int level() const { return element_level(first_word()); }
   bool deleted() const { return is_deleted(first_word()); }
   bool complex_component() const { return is_complex_component(first_word()); }
   std::uint16_t words_to_follow() const { return word_at(kWordsToFollowOffset); }
@@ -54,7 +54,7 @@ class ElementView {
 
   std::uint16_t graphic_group() const { return word_at(kGraphicGroupOffset); }
   std::uint16_t properties() const { return word_at(kPropertiesOffset); }
-  int element_class() const { return properties() & 0x0F; }
+  [[nodiscard]] int element_class() const { return properties() & 0x0F; }
   std::uint16_t symbology_word() const { return word_at(kMemorySymbologyOffset); }
   LineSymbology symbology() const { return decode_symbology(symbology_word()); }
   LinkageArea linkage_area() const { return format::linkage_area(bytes_); }

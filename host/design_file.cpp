@@ -73,7 +73,10 @@ int DesignFile::open(const std::string& path) {
   fd_ = fd;
   path_ = path;
   header_ = header;
-  editor_.bind(fd_, header.dimension);
+  if (editor_.bind(fd_, header.dimension) != 0) {
+    close();
+    return protocol::kUnableToOpenDesignFile;
+  }
   return 0;
 }
 

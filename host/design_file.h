@@ -25,10 +25,10 @@ class DesignFile {
 
   // Opens `path` read-write and reads its header. Returns 0, or 948 when the
   // file cannot be opened or is not a design file.
-  int open(const std::string& path);
+  [[nodiscard]] int open(const std::string& path);
   void close();
   // Writes everything pending to the disk. 0 or 912 (file write).
-  int flush();
+  [[nodiscard]] int flush();
 
   bool is_open() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }

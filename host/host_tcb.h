@@ -20,7 +20,7 @@ class HostTcb {
 
   // Creates the object (in place of a leftover of a dead host of the same
   // process id). 0 or an errno value.
-  int create();
+  [[nodiscard]] int create();
   // Removes the object; clients that have it mapped keep their view.
   void remove();
 

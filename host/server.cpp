@@ -8,6 +8,7 @@
 #include "protocol/status.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <array>
 #include <chrono>
 #include <vector>
@@ -67,7 +68,8 @@ bool Server::serve(Link& link, bool& busy) {
     else reply.set_status(protocol::kNonexistentRequest);
 
     std::vector<std::byte> out = reply_record(code, reply);
-    link.queue.post(out, nullptr);
+    if (int posted = link.queue.post(out, nullptr); posted != 0)
+      std::fprintf(stderr, "dgnhost: the reply to request %d could not be posted (%d)\n", code, posted);
     if (session_.host_exits) {
       ending_ = true;
       return false;
@@ -84,7 +86,8 @@ void Server::accept_joining_client() {
   if (key == 0) return;
   for (const Link& link : links_)
     if (link.queue.key() == key) return;
-  add_queue(key, false, true);
+  if (int added = add_queue(key, false, true); added != 0)
+    std::fprintf(stderr, "dgnhost: a client joining on MSGKEY=%u could not be attached (%d)\n", key, added);
 }
 
 void Server::note_client(pid_t pid) {
@@ -133,7 +136,8 @@ void Server::run(const std::atomic<bool>& stop) {
 
     std::vector<const protocol::NamedEvent*> events;
     for (const Link& link : links_) events.push_back(&link.queue.own_event());
-    protocol::wait_any(events, kIdleSlice);
+    // Whichever event woke us, every queue is polled next.
+    static_cast<void>(protocol::wait_any(events, kIdleSlice));
   }
   links_.clear();  // detaches; the last process on a queue removes it
   remove_events_of_dead_clients();

@@ -20,7 +20,7 @@ class Server {
   // Serves queue `key`. `client_attached`: a client is already on it (the
   // one that started us); otherwise the queue waits for one to arrive.
   // 0, or a negative transport status.
-  int add_queue(std::uint32_t key, bool create_if_missing, bool client_attached, bool persistent = false);
+  [[nodiscard]] int add_queue(std::uint32_t key, bool create_if_missing, bool client_attached, bool persistent = false);
 
   // Runs until the last client has closed or died, or `stop` is set.
   void run(const std::atomic<bool>& stop);

@@ -141,7 +141,10 @@ void MessageQueue::refresh_peer(int slot, std::int32_t id) {
   if (peer.id == id) return;
   peer.event.close();
   peer.id = id;
-  if (id != 0) NamedEvent::open(queue_event_name(key_, id), peer.event);
+  // A peer whose event cannot be opened (it has gone, or the name is not
+  // ours) keeps a closed event: it is not woken, and it is noticed as gone
+  // by its process, not by its event.
+  if (id != 0 && NamedEvent::open(queue_event_name(key_, id), peer.event) != 0) peer.event.close();
 }
 
 int MessageQueue::post(std::span<std::byte> message, NamedEvent* target) {

@@ -38,19 +38,19 @@ class MessageQueue {
   // Creates queue `key` and attaches to it. A queue of that key left behind
   // by processes that have all died is removed first; one still in use gives
   // kKeyHeld. Returns 0 or a negative transport status.
-  static int create(std::uint32_t key, MessageQueue& out);
+  [[nodiscard]] static int create(std::uint32_t key, MessageQueue& out);
   // Attaches to an existing queue. 0, or a negative status.
-  static int attach(std::uint32_t key, MessageQueue& out);
+  [[nodiscard]] static int attach(std::uint32_t key, MessageQueue& out);
   // Removes every shared object of queue `key` (only when nobody uses it).
   static void remove_objects(std::uint32_t key);
 
   // Posts `message` (its first field is the type; the sender's process id is
   // stored at offset 8), sets the events of the other attached processes and
   // then `target`, when given.
-  int post(std::span<std::byte> message, NamedEvent* target);
+  [[nodiscard]] int post(std::span<std::byte> message, NamedEvent* target);
   // Takes the first message of `type` (0: any); resets the own event unless
   // another message of that type is waiting.
-  int take(std::span<std::byte> buffer, std::int32_t type, std::size_t* length);
+  [[nodiscard]] int take(std::span<std::byte> buffer, std::int32_t type, std::size_t* length);
 
   // Leaves the queue; the last live process removes its shared objects.
   void detach();
@@ -67,8 +67,8 @@ class MessageQueue {
     std::int32_t id = 0;
     NamedEvent event;
   };
-  int join();
-  int join_locked();  // the caller holds the mutex
+  [[nodiscard]] int join();
+  [[nodiscard]] int join_locked();  // the caller holds the mutex
   // Takes the mutex; when its holder died mid-change, checks the queue.
   bool lock();
   void refresh_peer(int slot, std::int32_t id);

@@ -21,8 +21,8 @@ class NamedEvent {
   // Creates the event not signalled, owned by this process, in place of a
   // leftover of this user's of the same name (from a process that died). A
   // name that another user's object holds gives EEXIST.
-  static int create(std::string_view name, NamedEvent& out);
-  static int open(std::string_view name, NamedEvent& out);
+  [[nodiscard]] static int create(std::string_view name, NamedEvent& out);
+  [[nodiscard]] static int open(std::string_view name, NamedEvent& out);
   static int remove(std::string_view name) { return SharedMemory::remove(name); }
 
   void set();
@@ -49,7 +49,7 @@ class NamedEvent {
 
 // Waits until any of the events is set (at most 128). Returns the index of a
 // set event, or -1 when the timeout passed first.
-int wait_any(std::span<const NamedEvent* const> events, std::chrono::microseconds timeout);
+[[nodiscard]] int wait_any(std::span<const NamedEvent* const> events, std::chrono::microseconds timeout);
 
 // How long a waiter spins before it sleeps in the kernel.
 inline constexpr std::chrono::microseconds kEventSpin{60};

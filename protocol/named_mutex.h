@@ -23,7 +23,7 @@ class NamedMutex {
 
   // Opens the mutex of that name, creating and initialising it when it does
   // not exist yet. Returns 0 or an errno value.
-  static int open_or_create(std::string_view name, NamedMutex& out);
+  [[nodiscard]] static int open_or_create(std::string_view name, NamedMutex& out);
   static int remove(std::string_view name) { return SharedMemory::remove(name); }
 
   LockResult lock(int timeout_ms);

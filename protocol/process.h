@@ -34,7 +34,7 @@ class ProcessHandle {
 
   // Starts `argv[0]` with the given arguments and this process's environment.
   // Returns 0 or an errno value.
-  static int spawn(const std::vector<std::string>& argv, ProcessHandle& out);
+  [[nodiscard]] static int spawn(const std::vector<std::string>& argv, ProcessHandle& out);
   // Watches a process that is not our child; its exit status cannot be read.
   static ProcessHandle watch(pid_t pid);
 

@@ -36,10 +36,10 @@ class QueueImage {
 
   // Appends a message whose type is its first 32-bit field.
   // 0, kQueueFull or kNoFreeBlocks; a failed post changes nothing.
-  int post(std::span<const std::byte> message);
+  [[nodiscard]] int post(std::span<const std::byte> message);
   // Removes the first message of `wanted_type` (0: any) into `buffer`.
   // 0, kNoMessage, or kMessageTooLong (the message stays queued).
-  int take(std::span<std::byte> buffer, std::int32_t wanted_type, std::size_t* length);
+  [[nodiscard]] int take(std::span<std::byte> buffer, std::int32_t wanted_type, std::size_t* length);
 
   // True when a message of `type` (0: any) is queued.
   bool has_message(std::int32_t type) const;

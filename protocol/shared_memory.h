@@ -27,16 +27,16 @@ class SharedMemory {
 
   // Creates a new object of `size` zero bytes; fails with EEXIST when the
   // name is taken. Returns 0 or an errno value.
-  static int create(std::string_view name, std::size_t size, SharedMemory& out);
+  [[nodiscard]] static int create(std::string_view name, std::size_t size, SharedMemory& out);
   // Creates a new object of `size` zero bytes in place of a leftover of this
   // user's of that name (from a process that died). For names owned by one
   // process only. A name held by another user's object, or by one open to
   // others, gives EEXIST and that object is left as it is.
-  static int create_or_replace(std::string_view name, std::size_t size, SharedMemory& out);
+  [[nodiscard]] static int create_or_replace(std::string_view name, std::size_t size, SharedMemory& out);
   // Opens an existing object that holds at least `size` bytes and maps
   // `size` bytes of it (0: map the whole object). Another user's object, or
   // one open to others, gives EACCES.
-  static int open(std::string_view name, std::size_t size, SharedMemory& out);
+  [[nodiscard]] static int open(std::string_view name, std::size_t size, SharedMemory& out);
   // Removes the name; mappings stay valid. Returns 0 or an errno value.
   static int remove(std::string_view name);
   static bool exists(std::string_view name);
@@ -52,7 +52,7 @@ class SharedMemory {
   void close();
 
  private:
-  static int map(std::string_view name, int fd, std::size_t size, SharedMemory& out);
+  [[nodiscard]] static int map(std::string_view name, int fd, std::size_t size, SharedMemory& out);
 
   void* base_ = nullptr;
   std::size_t size_ = 0;

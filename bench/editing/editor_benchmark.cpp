@@ -35,7 +35,10 @@ struct ScratchDesign {
 void PlaceLineString(benchmark::State& state) {
   ScratchDesign design;
   editing::DesignEditor editor;
-  editor.bind(design.fd, vornel::format::Dimension::two);
+  if (editor.bind(design.fd, vornel::format::Dimension::two) != 0) {
+    state.SkipWithError("bind failed");
+    return;
+  }
   editing::Placement placement;
   placement.level = 10;
   std::int32_t x = 0;
@@ -53,13 +56,19 @@ BENCHMARK(PlaceLineString)->Iterations(1000000);
 void DeleteLineString(benchmark::State& state) {
   ScratchDesign design;
   editing::DesignEditor editor;
-  editor.bind(design.fd, vornel::format::Dimension::two);
+  if (editor.bind(design.fd, vornel::format::Dimension::two) != 0) {
+    state.SkipWithError("bind failed");
+    return;
+  }
   editing::Placement placement;
   std::vector<std::uint32_t> positions;
   for (std::int32_t i = 0; i < 1000000; ++i) {
     const editing::Point v[2] = {{i, 0, 0}, {i + 100, 100, 0}};
     std::uint32_t position = 0;
-    editor.place(editing::build_vertex_element(4, placement, v, vornel::format::Dimension::two), position);
+    if (editor.place(editing::build_vertex_element(4, placement, v, vornel::format::Dimension::two), position) != 0) {
+      state.SkipWithError("place failed");
+      return;
+    }
     positions.push_back(position);
   }
   std::size_t next = 0;

@@ -63,11 +63,11 @@ ProgramDescriptor& make_host_descriptor() {
 
 // The process events of the host descriptor, named with our process id.
 // The host waits on its queue event, not on these, so one that cannot be
-// made (its name taken by another user) is done without.
+// made (its name taken by another user) is done without: it stays closed.
 void create_process_events(ProgramDescriptor& host) {
   pid_t self = protocol::current_process_id();
-  protocol::NamedEvent::create(protocol::send_event_name(self), host.send_event);
-  protocol::NamedEvent::create(protocol::get_event_name(self), host.get_event);
+  if (protocol::NamedEvent::create(protocol::send_event_name(self), host.send_event) != 0) host.send_event.close();
+  if (protocol::NamedEvent::create(protocol::get_event_name(self), host.get_event) != 0) host.get_event.close();
 }
 
 // Removes the names of the events we made; a name that another user took

@@ -45,12 +45,12 @@ void set_task_name(std::string_view name);
 // starts dgnhost with `design_file`. When the started host has opened the
 // file itself, `design_file` is emptied. Returns 0 or a status; on failure
 // everything set up is undone.
-int connect_host(std::string& design_file);
+[[nodiscard]] int connect_host(std::string& design_file);
 
 // Sends a request and waits for its reply (into `reply`, or into an internal
 // buffer of 8232 bytes when `reply` is empty). Returns the reply's status,
 // a transport status, or 925 when no reply came.
-int send_crc(protocol::RequestRecord& request, std::span<std::byte> reply, bool no_wait);
+[[nodiscard]] int send_crc(protocol::RequestRecord& request, std::span<std::byte> reply, bool no_wait);
 
 // Waits for the host to end after it announced its exit.
 void wait_for_host_end();
@@ -60,7 +60,7 @@ void close_connection();
 void abandon_connection();
 
 // Maps the TCB object `name`: 0, kNoTcbName or kOutOfMemory.
-int map_tcb(const char* name);
+[[nodiscard]] int map_tcb(const char* name);
 std::span<std::byte> tcb_bytes();
 
 // Where dgnhost is: the current directory, then the MS_EXE directories.

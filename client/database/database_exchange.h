@@ -14,11 +14,11 @@ bool& server_attached();
 
 // Sends `request` and waits for the reply. Returns the host's status, or
 // 925 when the request could not be delivered or answered.
-int exchange(protocol::RequestRecord& request, protocol::ReplyBuffer& reply);
+[[nodiscard]] int exchange(protocol::RequestRecord& request, protocol::ReplyBuffer& reply);
 
 // Sends operation `operation` of request 176 with `data`. Returns 994
 // without sending when not attached.
-int database_request(std::int32_t operation, std::span<const std::byte> data, protocol::ReplyBuffer& reply);
+[[nodiscard]] int database_request(std::int32_t operation, std::span<const std::byte> data, protocol::ReplyBuffer& reply);
 
 // The reply's result bytes: its length field, held within the reply buffer.
 std::span<const std::byte> result_bytes(const protocol::ReplyBuffer& reply);

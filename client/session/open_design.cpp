@@ -70,12 +70,13 @@ int indfpi(const void*, const char* design_file, const std::int16_t* third_word,
   auto request = session::open_request(name, third_word != nullptr ? *third_word : 0, cell_library, mode);
   int result = connection::send_crc(request, {}, false);
   if (result != 0) {
-    // The host stays only for clients that have the file open.
-    session::close_host_session(0);
+    // The host stays only for clients that have the file open. The caller
+    // hears of the open's failure, not of this close.
+    static_cast<void>(session::close_host_session(0));
     return setstat(status, result);
   }
   if ((result = session::load_tcb_variable_table()) != 0) {
-    session::close_host_session(0);
+    static_cast<void>(session::close_host_session(0));
     return setstat(status, result);
   }
   state.translation_mode = mode;

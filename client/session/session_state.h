@@ -16,7 +16,7 @@ SessionState& session_state();
 
 // Sends the close request with `word`, waits for an ending host, and takes
 // the connection down. Returns the close status (0 when the host ended).
-int close_host_session(std::int16_t word);
+[[nodiscard]] int close_host_session(std::int16_t word);
 
 // The direct reader's flush hook: sends the flush request when a request
 // since the last one may have left design data with the host. True when it

@@ -18,10 +18,10 @@ struct CatalogEntry {
 };
 
 // 0, or kDbUnknownEntity when the catalog has no such entity (or no catalog).
-int find_entity(sqlite3* db, StatementCache& cache, int entity, CatalogEntry& entry);
+[[nodiscard]] int find_entity(sqlite3* db, StatementCache& cache, int entity, CatalogEntry& entry);
 // The same by table name, compared without regard to case.
-int find_table(sqlite3* db, StatementCache& cache, std::string_view table, CatalogEntry& entry);
+[[nodiscard]] int find_table(sqlite3* db, StatementCache& cache, std::string_view table, CatalogEntry& entry);
 // Sets the next occurrence of the entity.
-int set_next_occurrence(sqlite3* db, StatementCache& cache, int entity, std::int64_t next);
+[[nodiscard]] int set_next_occurrence(sqlite3* db, StatementCache& cache, int entity, std::int64_t next);
 
 }  // namespace vornel::host::database

@@ -195,7 +195,9 @@ int DatabaseServer::add_row(int entity, std::int64_t copy_from, std::int64_t& ms
     return set_next_occurrence(db_.get(), cache_, entity, mslink + 1);
   };
   const int status = body();
-  if (status != kDbOk) run("rollback to attach_active;");
+  // The caller hears of the statement's failure; a rollback that fails as
+  // well leaves the release below to end the savepoint.
+  if (status != kDbOk) static_cast<void>(run("rollback to attach_active;"));
   if (int released = run("release attach_active;"); released != kDbOk && status == kDbOk) return released;
   return status;
 }

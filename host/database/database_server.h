@@ -41,36 +41,36 @@ class DatabaseServer {
   // Clients by process id; the database closes when the last one leaves.
   void attach_client(pid_t client);
   // 0, or kDbNotAttached when the client was not attached.
-  int detach_client(pid_t client);
+  [[nodiscard]] int detach_client(pid_t client);
   bool client_attached(pid_t client) const;
 
   // Opens the existing SQLite file `name`; a missing file is an error.
-  int connect(std::string_view name, Locking locking = Locking::kExclusive);
+  [[nodiscard]] int connect(std::string_view name, Locking locking = Locking::kExclusive);
   void disconnect();
   bool connected() const { return db_ != nullptr; }
 
   // Runs one statement to its end.
-  int execute(std::string_view sql);
+  [[nodiscard]] int execute(std::string_view sql);
   // The row the select statement finds becomes the active entity.
-  int make_active(std::string_view select_sql);
+  [[nodiscard]] int make_active(std::string_view select_sql);
   // The null record of the entity's table becomes the active entity.
-  int null_active(int entity);
+  [[nodiscard]] int null_active(int entity);
   // "NEW" or "DUPLICATE", in any case.
-  int set_linkage_mode(std::string_view mode);
+  [[nodiscard]] int set_linkage_mode(std::string_view mode);
   // The linkage of the active entity; a null active entity, or the new
   // linkage mode, makes a new row with the catalog's next mslink.
-  int attach_active(EntityLinkage& linkage);
+  [[nodiscard]] int attach_active(EntityLinkage& linkage);
   // Column `column` (from 1) of row `mslink` of the entity's table.
-  int field(int entity, std::int64_t mslink, int column, std::string& value);
-  int field_names(int entity, std::vector<std::string>& names);
+  [[nodiscard]] int field(int entity, std::int64_t mslink, int column, std::string& value);
+  [[nodiscard]] int field_names(int entity, std::vector<std::string>& names);
 
   const ActiveEntity& active() const { return active_; }
   LinkageMode linkage_mode() const { return mode_; }
 
  private:
-  int add_row(int entity, std::int64_t copy_from, std::int64_t& mslink);
-  int prepare_client_statement(std::string_view sql, sqlite3_stmt*& statement);
-  int run(const char* sql);
+  [[nodiscard]] int add_row(int entity, std::int64_t copy_from, std::int64_t& mslink);
+  [[nodiscard]] int prepare_client_statement(std::string_view sql, sqlite3_stmt*& statement);
+  [[nodiscard]] int run(const char* sql);
 
   ConnectionHandle db_;
   StatementCache cache_;

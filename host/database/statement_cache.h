@@ -16,7 +16,7 @@ class StatementCache {
   // Compiles `sql`, or finds it compiled. `sql` must hold exactly one
   // statement (trailing semicolons, blanks and comments allowed); anything
   // more is refused before it can run. Returns 0 or a server status.
-  int prepare(sqlite3* db, std::string_view sql, sqlite3_stmt*& statement);
+  [[nodiscard]] int prepare(sqlite3* db, std::string_view sql, sqlite3_stmt*& statement);
 
   // Drops every statement when more than `limit` are kept. Called between
   // requests only: statements handed out during a request stay valid.

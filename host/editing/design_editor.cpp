@@ -128,7 +128,7 @@ int DesignEditor::close_complex(std::int32_t type_word) {
   complex_.reset();
   if (c.components == 0) {
     // Nothing was placed in it: the empty header goes.
-    store_.set_deleted(c.header_position);
+    if (int deleted = store_.set_deleted(c.header_position); deleted != 0) return deleted;
     return protocol::kInvalidComplexComponent;
   }
   // The header takes its final type, and the level and symbology of its

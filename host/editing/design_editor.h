@@ -18,7 +18,7 @@ class DesignEditor {
  public:
   // Binds to the open descriptor of a design file of `dimension`; a
   // complex element left open on an earlier file is forgotten.
-  int bind(int fd, format::Dimension dimension);
+  [[nodiscard]] int bind(int fd, format::Dimension dimension);
   bool bound_to(int fd) const { return store_.bound_to(fd); }
   format::Dimension dimension() const { return dimension_; }
   const ElementStore& store() const { return store_; }
@@ -29,27 +29,27 @@ class DesignEditor {
   // components (complex bit set, header count, length and range kept up to
   // date after each). `position` receives the first element's position;
   // `memory` (may be null) the memory form of the first element as written.
-  int place(BuildResult built, std::uint32_t& position, std::vector<std::uint8_t>* memory = nullptr);
+  [[nodiscard]] int place(BuildResult built, std::uint32_t& position, std::vector<std::uint8_t>* memory = nullptr);
   // Places at a given position: the end of the design (an append), or an
   // element of the same file size that the new one replaces.
-  int place_at(BuildResult built, std::uint32_t at, std::uint32_t& position, std::vector<std::uint8_t>* memory = nullptr);
+  [[nodiscard]] int place_at(BuildResult built, std::uint32_t at, std::uint32_t& position, std::vector<std::uint8_t>* memory = nullptr);
 
   // Opens a complex element whose header carries `linkages`. The header is
   // written at once, as a complex chain with no components; closing sets
   // its final type.
-  int open_complex(const Placement& header);
+  [[nodiscard]] int open_complex(const Placement& header);
   // Closes it: type word 1 a complex chain, 0 a complex shape.
-  int close_complex(std::int32_t type_word);
+  [[nodiscard]] int close_complex(std::int32_t type_word);
   bool complex_open() const { return complex_.has_value(); }
 
   // The element at `position` in memory form (or file form when `raw`).
-  int read(std::uint32_t position, std::vector<std::uint8_t>& out, bool raw = false) const;
+  [[nodiscard]] int read(std::uint32_t position, std::vector<std::uint8_t>& out, bool raw = false) const;
   // Replaces the element at `position` by a memory-form record of the same
   // file size.
-  int rewrite(std::uint32_t position, std::span<const std::uint8_t> memory);
+  [[nodiscard]] int rewrite(std::uint32_t position, std::span<const std::uint8_t> memory);
   // Sets the deleted bit; with `components`, a complex header's components
   // (and a B-spline's parts) are deleted with it.
-  int erase(std::uint32_t position, bool components);
+  [[nodiscard]] int erase(std::uint32_t position, bool components);
 
  private:
   struct OpenComplex {
@@ -59,7 +59,7 @@ class DesignEditor {
     std::uint16_t components = 0;
     Box range;
   };
-  int add_components(const std::vector<BuiltElement>& elements);
+  [[nodiscard]] int add_components(const std::vector<BuiltElement>& elements);
 
   ElementStore store_;
   format::Dimension dimension_ = format::Dimension::two;

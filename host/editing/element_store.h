@@ -28,7 +28,7 @@ class ElementStore {
   // end mark, or whose end mark has data other than fill behind it, is read
   // up to the break or the mark and refuses every write (912), so whatever
   // lies beyond is never overwritten.
-  int bind(int fd);
+  [[nodiscard]] int bind(int fd);
   void unbind();
   bool bound_to(int fd) const { return fd_ >= 0 && fd_ == fd; }
 
@@ -39,19 +39,19 @@ class ElementStore {
 
   // The file-form bytes of the element at `position`. 0; 1011 at or past
   // the end mark; 934 when no element starts there; 911 on a read error.
-  int read(std::uint32_t position, std::vector<std::uint8_t>& file_bytes) const;
+  [[nodiscard]] int read(std::uint32_t position, std::vector<std::uint8_t>& file_bytes) const;
 
   // Appends elements (file form, back to back) before the end mark; the
   // mark moves behind them. `position` receives the first one's position.
-  int append(std::span<const std::vector<std::uint8_t>> elements, std::uint32_t& position);
+  [[nodiscard]] int append(std::span<const std::vector<std::uint8_t>> elements, std::uint32_t& position);
 
   // Replaces the element at `position` with one of the same file size
   // (1013 otherwise, 934 when no element starts there).
-  int rewrite(std::uint32_t position, std::span<const std::uint8_t> file_bytes);
+  [[nodiscard]] int rewrite(std::uint32_t position, std::span<const std::uint8_t> file_bytes);
 
   // Overwrites `bytes` at `offset` inside the element at `position`; the
   // first word is never touched here.
-  int patch(std::uint32_t position, std::size_t offset, std::span<const std::uint8_t> bytes);
+  [[nodiscard]] int patch(std::uint32_t position, std::size_t offset, std::span<const std::uint8_t> bytes);
 
   // Gives back the room this session reserved past the end mark, leaving
   // the file padded to whole 512-byte blocks but never shorter than it was
@@ -62,15 +62,15 @@ class ElementStore {
 
   // Sets the deleted bit of the element at `position`; `first_word`, when
   // given, receives the element's first word as it was.
-  int set_deleted(std::uint32_t position, std::uint16_t* first_word = nullptr);
+  [[nodiscard]] int set_deleted(std::uint32_t position, std::uint16_t* first_word = nullptr);
 
  private:
-  int write_at(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+  [[nodiscard]] int write_at(std::uint64_t offset, std::span<const std::uint8_t> bytes);
   // Stores an element's first word in one piece, after everything before it.
-  int write_first_word(std::uint32_t position, std::span<const std::uint8_t> word);
+  [[nodiscard]] int write_first_word(std::uint32_t position, std::span<const std::uint8_t> word);
   // Makes the file (and the view) at least `size` bytes long.
-  int grow_to(std::uint64_t size);
-  int element_words(std::uint32_t position, std::uint16_t& first_word, std::uint32_t& file_bytes) const;
+  [[nodiscard]] int grow_to(std::uint64_t size);
+  [[nodiscard]] int element_words(std::uint32_t position, std::uint16_t& first_word, std::uint32_t& file_bytes) const;
 
   int fd_ = -1;
   bool writable_ = false;

@@ -2,6 +2,7 @@
 #include "protocol/session_requests.h"
 #include "protocol/status.h"
 
+#include <cstdio>
 #include <string>
 
 namespace vornel::host::requests {
@@ -34,7 +35,8 @@ void open_design(HostSession& session, std::span<const std::byte> request, Reply
 void close_design(HostSession& session, std::span<const std::byte>, Reply& reply) {
   session.client_leaves = true;
   if (session.clients <= 1) {
-    session.file.flush();
+    if (session.file.flush() != 0)
+      std::fprintf(stderr, "dgnhost: %s: the changes could not be synced to the disk\n", session.file.path().c_str());
     session.host_exits = true;
     reply.set_status(protocol::kHostExiting);
   }

@@ -84,7 +84,9 @@ TEST_F(DatabaseServerTest, ARelativeNameThatLooksLikeAUriIsAFileName) {
   fs::copy_file("run.db", "file:other.db");
   const int status = server_.connect("file:other.db", Locking::kShared);
   std::string name;
-  if (status == kDbOk) server_.field(7, 1, 2, name);
+  if (status == kDbOk) {
+    EXPECT_EQ(server_.field(7, 1, 2, name), kDbOk);
+  }
   server_.disconnect();
   fs::current_path(old_dir);
   EXPECT_EQ(status, kDbOk);
