@@ -24,7 +24,7 @@ endif()
 set(faults "")
 foreach(folder IN LISTS layered)
   file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
-       ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.hpp ${SOURCE_DIR}/${folder}/*.cpp)
+       ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
   foreach(source IN LISTS sources)
     if(source MATCHES "/tests/" OR source MATCHES "^extractors/testsupport/")
       continue()

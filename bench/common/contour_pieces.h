@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/dgnmake/design_file_builder.hpp"
+#include "tools/dgnmake/design_file_builder.h"
 
 namespace vornel::bench {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "bench/common/contour_pieces.h"
-#include "tools/dgnmake/design_file_builder.hpp"
+#include "tools/dgnmake/design_file_builder.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 || std::atol(argv[1]) < 1) {

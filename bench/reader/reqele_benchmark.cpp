@@ -12,9 +12,9 @@
 #include <fstream>
 #include <string>
 
-#include "client/reader/design_reader.hpp"
-#include "tools/dgnmake/design_file_builder.hpp"
-#include "tools/dgnmake/element_encoder.hpp"
+#include "client/reader/design_reader.h"
+#include "tools/dgnmake/design_file_builder.h"
+#include "tools/dgnmake/element_encoder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "client/listfile/element_list.hpp"
+#include "client/listfile/element_list.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "client/listfile/file_finder.hpp"
-#include "client/reader/design_reader.hpp"
-#include "client/reader/read_only_file.hpp"
+#include "client/listfile/file_finder.h"
+#include "client/reader/design_reader.h"
+#include "client/reader/read_only_file.h"
 #include "format/element_words.h"
 
 namespace vornel::client {

@@ -1,4 +1,4 @@
-#include "client/listfile/file_finder.hpp"
+#include "client/listfile/file_finder.h"
 
 #include <sys/stat.h>
 

@@ -1,14 +1,14 @@
-#include "client/reader/design_reader.hpp"
+#include "client/reader/design_reader.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <span>
 
-#include "client/reader/flush_hook.hpp"
-#include "client/reader/read_only_file.hpp"
-#include "client/reader/scan_window.hpp"
-#include "client/reader/selection_record.hpp"
+#include "client/reader/flush_hook.h"
+#include "client/reader/read_only_file.h"
+#include "client/reader/scan_window.h"
+#include "client/reader/selection_record.h"
 #include "format/convert_element.h"
 #include "format/design_header.h"
 #include "format/element_header.h"

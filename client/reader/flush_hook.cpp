@@ -1,4 +1,4 @@
-#include "client/reader/flush_hook.hpp"
+#include "client/reader/flush_hook.h"
 
 #include <utility>
 

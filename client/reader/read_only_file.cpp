@@ -1,4 +1,4 @@
-#include "client/reader/read_only_file.hpp"
+#include "client/reader/read_only_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

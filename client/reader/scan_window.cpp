@@ -1,4 +1,4 @@
-#include "client/reader/scan_window.hpp"
+#include "client/reader/scan_window.h"
 
 namespace vornel::client {
 

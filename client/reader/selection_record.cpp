@@ -1,4 +1,4 @@
-#include "client/reader/selection_record.hpp"
+#include "client/reader/selection_record.h"
 
 #include "format/element_header.h"
 #include "format/element_words.h"

@@ -1,5 +1,5 @@
 #include "client/connection/host_connection.h"
-#include "client/reader/flush_hook.hpp"
+#include "client/reader/flush_hook.h"
 #include "client/session/file_finder.h"
 #include "client/session/session.h"
 #include "client/session/session_state.h"

@@ -10,7 +10,7 @@
 #include <span>
 
 #include "client/connection/host_connection.h"
-#include "client/reader/design_reader.hpp"
+#include "client/reader/design_reader.h"
 #include "client/session/session.h"
 #include "extractors/common/element_points.h"
 #include "extractors/common/geometry_operations.h"

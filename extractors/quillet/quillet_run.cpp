@@ -11,7 +11,7 @@
 #include <span>
 
 #include "client/connection/host_connection.h"
-#include "client/listfile/element_list.hpp"
+#include "client/listfile/element_list.h"
 #include "client/session/session.h"
 #include "extractors/common/element_points.h"
 #include "extractors/common/geometry_operations.h"

@@ -1,4 +1,4 @@
-#include "tools/dgnmake/description_parser.hpp"
+#include "tools/dgnmake/description_parser.h"
 
 #include <charconv>
 #include <cmath>

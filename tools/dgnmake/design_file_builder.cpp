@@ -1,4 +1,4 @@
-#include "tools/dgnmake/design_file_builder.hpp"
+#include "tools/dgnmake/design_file_builder.h"
 
 #include <array>
 #include <span>
@@ -7,8 +7,8 @@
 #include "format/design_header.h"
 #include "format/element_position.h"
 #include "format/element_words.h"
-#include "tools/dgnmake/description_parser.hpp"
-#include "tools/dgnmake/element_encoder.hpp"
+#include "tools/dgnmake/description_parser.h"
+#include "tools/dgnmake/element_encoder.h"
 
 namespace vornel::dgnmake {
 

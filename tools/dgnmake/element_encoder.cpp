@@ -1,4 +1,4 @@
-#include "tools/dgnmake/element_encoder.hpp"
+#include "tools/dgnmake/element_encoder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "format/element_header.h"
 #include "format/element_words.h"
 #include "format/record_builder.h"
-#include "tools/dgnmake/radix50.hpp"
+#include "tools/dgnmake/radix50.h"
 
 namespace vornel::dgnmake {
 

@@ -1,9 +1,9 @@
-#include "tools/dgnmake/list_file_builder.hpp"
+#include "tools/dgnmake/list_file_builder.h"
 
 #include <charconv>
 #include <sstream>
 
-#include "tools/dgnmake/description.hpp"
+#include "tools/dgnmake/description.h"
 
 namespace vornel::dgnmake {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/dgnmake/radix50.hpp"
+#include "tools/dgnmake/radix50.h"
 
 namespace vornel::dgnmake {
 namespace {

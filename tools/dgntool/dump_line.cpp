@@ -1,4 +1,4 @@
-#include "tools/dgntool/dump_line.hpp"
+#include "tools/dgntool/dump_line.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "tools/dgntool/element_dump.hpp"
+#include "tools/dgntool/element_dump.h"
 
 #include <array>
 #include <cmath>
@@ -15,8 +15,8 @@
 #include "format/element_words.h"
 #include "format/linkages.h"
 #include "format/scan_format.h"
-#include "tools/dgnmake/radix50.hpp"
-#include "tools/dgntool/dump_line.hpp"
+#include "tools/dgnmake/radix50.h"
+#include "tools/dgntool/dump_line.h"
 
 namespace vornel::dgntool {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/dgntool/file_io.hpp"
+#include "tools/dgntool/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

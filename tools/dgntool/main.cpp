@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "tools/dgnmake/description.hpp"
-#include "tools/dgnmake/design_file_builder.hpp"
-#include "tools/dgnmake/list_file_builder.hpp"
-#include "tools/dgntool/element_dump.hpp"
-#include "tools/dgntool/file_io.hpp"
+#include "tools/dgnmake/description.h"
+#include "tools/dgnmake/design_file_builder.h"
+#include "tools/dgnmake/list_file_builder.h"
+#include "tools/dgntool/element_dump.h"
+#include "tools/dgntool/file_io.h"
 
 namespace {
 

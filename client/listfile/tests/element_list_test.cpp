@@ -9,12 +9,12 @@
 #include <fstream>
 #include <random>
 
-#include "client/listfile/element_list.hpp"
-#include "client/reader/design_reader.hpp"
-#include "client/reader/tests/design_fixture.hpp"
+#include "client/listfile/element_list.h"
+#include "client/reader/design_reader.h"
+#include "client/reader/tests/design_fixture.h"
 #include "format/element_position.h"
 #include "format/element_words.h"
-#include "tools/dgnmake/list_file_builder.hpp"
+#include "tools/dgnmake/list_file_builder.h"
 
 namespace vornel::client {
 namespace {

@@ -7,7 +7,7 @@
 #include "protocol/tcb_layout.h"
 #include "protocol/wire.h"
 #include "client/operations/operations.h"
-#include "client/reader/design_reader.hpp"
+#include "client/reader/design_reader.h"
 #include "client/session/session.h"
 #include "format/element_position.h"
 #include "format/element_words.h"

@@ -6,8 +6,8 @@
 #include <array>
 #include <random>
 
-#include "client/reader/design_reader.hpp"
-#include "client/reader/tests/design_fixture.hpp"
+#include "client/reader/design_reader.h"
+#include "client/reader/tests/design_fixture.h"
 #include "format/element_words.h"
 
 namespace vornel::client {

@@ -6,9 +6,9 @@
 #include <array>
 #include <optional>
 
-#include "client/reader/design_reader.hpp"
-#include "client/reader/flush_hook.hpp"
-#include "client/reader/tests/design_fixture.hpp"
+#include "client/reader/design_reader.h"
+#include "client/reader/flush_hook.h"
+#include "client/reader/tests/design_fixture.h"
 #include "format/design_header.h"
 #include "format/element_words.h"
 

@@ -9,8 +9,8 @@
 
 #include "client/connection/host_connection.h"
 #include "client/operations/operations.h"
-#include "client/reader/design_reader.hpp"
-#include "client/reader/flush_hook.hpp"
+#include "client/reader/design_reader.h"
+#include "client/reader/flush_hook.h"
 #include "client/session/session.h"
 #include "testsupport/run_program.h"
 

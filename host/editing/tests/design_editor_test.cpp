@@ -6,9 +6,9 @@
 #include "format/element_words.h"
 #include "host/editing/design_editor.h"
 #include "protocol/status.h"
-#include "tools/dgnmake/description_parser.hpp"
-#include "tools/dgnmake/design_file_builder.hpp"
-#include "tools/dgnmake/element_encoder.hpp"
+#include "tools/dgnmake/description_parser.h"
+#include "tools/dgnmake/design_file_builder.h"
+#include "tools/dgnmake/element_encoder.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "format/element_words.h"
 #include "host/editing/element_builder.h"
-#include "tools/dgnmake/description_parser.hpp"
-#include "tools/dgnmake/element_encoder.hpp"
+#include "tools/dgnmake/description_parser.h"
+#include "tools/dgnmake/element_encoder.h"
 
 #include <gtest/gtest.h>
 

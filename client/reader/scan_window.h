@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "client/reader/read_only_file.hpp"
+#include "client/reader/read_only_file.h"
 
 namespace vornel::client {
 

@@ -11,7 +11,7 @@
 
 #include <string_view>
 
-#include "tools/dgnmake/description.hpp"
+#include "tools/dgnmake/description.h"
 
 namespace vornel::dgnmake {
 

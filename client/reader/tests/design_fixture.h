@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "client/reader/design_reader.hpp"
+#include "client/reader/design_reader.h"
 #include "format/design_header.h"
 #include "format/element_position.h"
-#include "tools/dgnmake/description_parser.hpp"
-#include "tools/dgnmake/design_file_builder.hpp"
-#include "tools/dgnmake/element_encoder.hpp"
+#include "tools/dgnmake/description_parser.h"
+#include "tools/dgnmake/design_file_builder.h"
+#include "tools/dgnmake/element_encoder.h"
 
 namespace vornel::client::testing {
 

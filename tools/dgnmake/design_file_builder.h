@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/dgnmake/description.hpp"
+#include "tools/dgnmake/description.h"
 
 namespace vornel::dgnmake {
 
