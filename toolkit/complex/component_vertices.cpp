@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 
 #include "client/operations/operations.h"
 #include "format/element_header.h"
+#include "toolkit/console/console_print.h"
 
 namespace vornel::toolkit::complex {
 
@@ -58,7 +58,8 @@ Vertices stroked_vertices(std::span<const uint16_t> element, int16_t dimension, 
     return buffer_vertices(buffer, count, dimension);
 }
 
-Vertices record_vertices(const format::ElementView& record, const format::StoredVertices& stored) {
+Vertices record_vertices(std::ostream& console, const format::ElementView& record,
+                         const format::StoredVertices& stored) {
     switch (record.type()) {
         case element::line:
             return stored.complete() ? as_vertices(stored) : Vertices{};
@@ -68,7 +69,7 @@ Vertices record_vertices(const format::ElementView& record, const format::Stored
             const int32_t skip = record.type() == element::curve ? static_cast<int32_t>(format::kCurveControlPoints) : 0;
             const int32_t count = static_cast<int16_t>(record.word_at(format::kVertexCountOffset)) - 2 * skip;
             if (count < 0) {
-                std::printf("\nInvalid linePts=%d - reset to 0", count);
+                print(console, "\nInvalid linePts=%d - reset to 0", count);
                 return {};
             }
             return as_vertices(stored);
@@ -78,15 +79,15 @@ Vertices record_vertices(const format::ElementView& record, const format::Stored
     }
 }
 
-Vertices bspline_vertices(std::span<const uint16_t* const> parts, int16_t dimension, double tolerance,
-                          int16_t debug) {
+Vertices bspline_vertices(std::ostream& console, std::span<const uint16_t* const> parts, int16_t dimension,
+                          double tolerance, int16_t debug) {
     const auto part_count = static_cast<int16_t>(parts.size());
     auto stroke = [&](double at) {
         StrokeBuffer buffer{};
         int32_t size = kStrokeBufferBytes;
         int32_t count = 0;
         const int status = stroke_bspline(buffer.data(), &size, &count, parts.data(), &part_count, &at, nullptr);
-        if (status != 0) std::printf("\nError %d in stroke_bspline", status);
+        if (status != 0) print(console, "\nError %d in stroke_bspline", status);
         return buffer_vertices(buffer, count, dimension);
     };
     Vertices out = stroke(tolerance);
@@ -99,15 +100,16 @@ Vertices bspline_vertices(std::span<const uint16_t* const> parts, int16_t dimens
                             (count() >= kTooManyStrokedVertices || (count() == 0 && tolerance < kLargestRetryTolerance));
              ++tries) {
             if (debug) {
-                std::printf("\n\a\aWARNING - stroke_bspline at precision=%lf has returned %d vertices and has likely\n"
-                            "truncated the element. Increase the stroking tolerance to reduce\nthe number of "
-                            "vertices returned in the                       stroked element.\n",
-                            tolerance, count());
+                print(console,
+                      "\n\a\aWARNING - stroke_bspline at precision=%lf has returned %d vertices and has likely\n"
+                      "truncated the element. Increase the stroking tolerance to reduce\nthe number of "
+                      "vertices returned in the                       stroked element.\n",
+                      tolerance, count());
             }
             tolerance *= kRetryGrowth;
             out = stroke(tolerance);
         }
-        if (debug) std::printf("\nstroke_bspline has returned %d vertices at precision=%lf", count(), tolerance);
+        if (debug) print(console, "\nstroke_bspline has returned %d vertices at precision=%lf", count(), tolerance);
     }
     return out;
 }

@@ -27,8 +27,8 @@ protected:
     // Reads the chain header at kFirstElement and expands it.
     std::vector<int32_t> expand(int16_t dimension, int16_t stroke_curves = 0, int* result = nullptr) {
         read_header();
-        const int r = type12toVerts(header_, kFirstElement, out_, &count_, dimension, stroke_curves, -1.0, -1.0, -1.0,
-                                    0);
+        const int r = type12toVerts(console_, header_, kFirstElement, out_, &count_, dimension, stroke_curves, -1.0,
+                                    -1.0, -1.0, 0);
         if (result != nullptr) *result = r;
         return {out_.begin(), out_.begin() + count_ * dimension};
     }
@@ -111,13 +111,12 @@ TEST_F(ComplexChain, ChainLongerThanTheOutputIsCutUnlessExpandedWhole) {
     read_header();
     std::vector<int32_t> small(2 * 3);
     int16_t count = -1;
-    ::testing::internal::CaptureStdout();
-    EXPECT_EQ(type12toVerts(header_, kFirstElement, small, &count, 2, 0, -1.0, -1.0, -1.0, 0), 1);
-    EXPECT_NE(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(type12toVerts(console_, header_, kFirstElement, small, &count, 2, 0, -1.0, -1.0, -1.0, 0), 1);
+    EXPECT_NE(console_.str(), "");
     EXPECT_EQ(count, 3);
     EXPECT_EQ(small, (std::vector<int32_t>{0, 0, 10, 0, 20, 0}));
 
-    const complex::Vertices whole = type12_vertices(header_, kFirstElement, 2, 0, -1.0, -1.0, -1.0, 0);
+    const complex::Vertices whole = type12_vertices(console_, header_, kFirstElement, 2, 0, -1.0, -1.0, -1.0, 0);
     EXPECT_EQ(whole, (complex::Vertices{{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {20, 10, 0}, {30, 10, 0}}));
 }
 
@@ -128,7 +127,7 @@ TEST_F(ComplexChain, UnreadableComponentEndsTheProgramWith97) {
     EXPECT_EXIT(
         {
             int16_t count = 0;
-            type12toVerts(header_, kFirstElement, out_, &count, 2, 0, -1.0, -1.0, -1.0, 0);
+            type12toVerts(console_, header_, kFirstElement, out_, &count, 2, 0, -1.0, -1.0, -1.0, 0);
         },
         ::testing::ExitedWithCode(97), "");
 }
