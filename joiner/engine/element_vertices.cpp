@@ -97,7 +97,7 @@ std::int32_t stroke_curve(JoinRun& run) {
         return stroked;
       },
       run.cfg.strb_tol,
-      [&](std::int32_t returned) {
+      [&](std::int32_t returned, double) {
         if (diag)
           print(run.out,
                 "\n\a\aWARNING - stroke_bspline has returned %d vertices and has likely\ntruncated the "

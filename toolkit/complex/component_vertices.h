@@ -29,9 +29,9 @@ Vertices record_vertices(std::ostream& console, const format::ElementView& recor
 Vertices stroked_vertices(std::span<const uint16_t> element, int16_t dimension, double tolerance);
 
 // Strokes a B-spline curve (header, then its pole, knot and weight parts),
-// stroking again with a coarser tolerance while the result is empty or too
-// long for the stroke buffer. Stroke errors and, with `debug`, the retries
-// go to `console`.
+// stroking again by the one retry rule (format::stroke_until_fits) while the
+// result is empty or too long for the stroke buffer. Stroke errors and, with
+// `debug`, the retries go to `console`.
 Vertices bspline_vertices(std::ostream& console, std::span<const uint16_t* const> parts, int16_t dimension,
                           double tolerance, int16_t debug);
 
