@@ -70,12 +70,13 @@ void weed_chain(benchmark::State& state, const std::vector<int32_t>& source, int
         auto last = static_cast<int32_t>(chain.size() / static_cast<size_t>(stride)) - 1;
         float angle = tol.angle;
         int32_t in = 0, out = 0, zingers = 0;
-        if (stride == 2) {
-            weed_data(console, chain, &last, tol.distance, tol.length, &angle, 0, &in, &out, 1, 10.0, &zingers, 1.0,
-                      origin.data(), nullptr);
-        } else {
-            weed_data3d(console, chain, &last, tol.distance, tol.length, &angle, 0, &in, &out, 1, 10.0, &zingers, 1.0,
-                        origin.data(), nullptr);
+        const WeedResult result = stride == 2 ? weed_data(console, chain, &last, tol.distance, tol.length, &angle, 0,
+                                                          &in, &out, 1, 10.0, &zingers, 1.0, origin.data(), nullptr)
+                                              : weed_data3d(console, chain, &last, tol.distance, tol.length, &angle, 0,
+                                                            &in, &out, 1, 10.0, &zingers, 1.0, origin.data(), nullptr);
+        if (result != weed_done) {
+            state.SkipWithError("the weeder refused the chain");
+            break;
         }
         kept = last + 1;
         benchmark::DoNotOptimize(chain.data());

@@ -46,11 +46,14 @@ void drop_duplicates(JoinRun& run, std::int32_t& last) {
   last = kept;
 }
 
+// A chain a weeder cannot take (beyond its work arrays, or a pixel size of 0
+// or less) is left as it was and the weeder says why on run.out; the chain
+// is then written as it stands, so a refusal needs no step of its own here.
 void weed(JoinRun& run, std::int32_t& last) {
   RunConfig& cfg = run.cfg;
   if (cfg.weed_mode == 1 && cfg.dimen == 2) {
-    toolkit::extend_verts(run.out, &last, chain_span(run), cfg.ras_pixel);
-    if (last > 2) toolkit::weed_ras_verts(run.out, &last, chain_span(run), cfg.ras_pixel);
+    static_cast<void>(toolkit::extend_verts(run.out, &last, chain_span(run), cfg.ras_pixel));
+    if (last > 2) static_cast<void>(toolkit::weed_ras_verts(run.out, &last, chain_span(run), cfg.ras_pixel));
   }
   if ((cfg.weed_mode == 3 || cfg.weed_mode == 4) && last > 1) drop_duplicates(run, last);
   if (cfg.weed_mode == 4) {
@@ -58,9 +61,9 @@ void weed(JoinRun& run, std::int32_t& last) {
     // Zingers found with a negative angle tolerance are marked in the design file.
     toolkit::DesignZingerFlags zinger_flags;
     const auto weeder = cfg.dimen == 3 ? toolkit::weed_data3d : toolkit::weed_data;
-    weeder(run.out, chain_span(run), &last, cfg.w_dist, cfg.w_length, &cfg.w_angle, diag, &c.vertices_in,
-           &c.vertices_out, cfg.a_level, cfg.flgSize, &c.spikes, run.setup.uor_fact,
-           run.setup.global_origin.data(), &zinger_flags);
+    static_cast<void>(weeder(run.out, chain_span(run), &last, cfg.w_dist, cfg.w_length, &cfg.w_angle, diag,
+                             &c.vertices_in, &c.vertices_out, cfg.a_level, cfg.flgSize, &c.spikes,
+                             run.setup.uor_fact, run.setup.global_origin.data(), &zinger_flags));
   }
 }
 

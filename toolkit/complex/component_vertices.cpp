@@ -47,7 +47,9 @@ Vertices stroked_vertices(std::span<const uint16_t> element, int16_t dimension, 
     StrokeBuffer buffer{};
     int32_t size = kStrokeBufferBytes;
     int32_t count = 0;
-    stroke_element(buffer.data(), &size, &count, element.data(), &tolerance, nullptr);
+    // A refused stroke gives the component no vertices; arcs and curves are
+    // stroked once, and the chain goes on without them.
+    if (stroke_element(buffer.data(), &size, &count, element.data(), &tolerance, nullptr) != 0) return {};
     return buffer_vertices(buffer, count, dimension);
 }
 

@@ -22,9 +22,9 @@ inline constexpr int32_t kMaxExpandedVertices = 32767;
 // segments. A component that cannot be read ends the program with status 97.
 // Returns 0, or 1 when the chain did not fit `out` and was cut at its end.
 // Traces, read and stroke errors and that cut are reported on `console`.
-int type12toVerts(std::ostream& console, std::span<const uint16_t> header, int32_t header_position,
-                  std::span<int32_t> out, int16_t* out_count, int16_t dimension, int16_t stroke_curves,
-                  double arc_tolerance, double bspline_tolerance, double curve_tolerance, int16_t debug);
+[[nodiscard]] int type12toVerts(std::ostream& console, std::span<const uint16_t> header, int32_t header_position,
+                                std::span<int32_t> out, int16_t* out_count, int16_t dimension, int16_t stroke_curves,
+                                double arc_tolerance, double bspline_tolerance, double curve_tolerance, int16_t debug);
 
 // The same expansion with no limit on its length: every vertex of the chain
 // (z is 0 in two-dimensional data). Callers whose array may be too short for

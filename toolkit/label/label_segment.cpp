@@ -123,7 +123,11 @@ LabelSegment search_weeded(std::ostream& console, const ChainView& chain, int32_
         float angle = kWeedAngle;
         int32_t in = 0, out = 0, zingers = 0;
         const double origin[2] = {0.0, 0.0};
-        weed_data(console, copy, &copy_last, 0.0f, 0.0f, &angle, 0, &in, &out, 0, 0.0, &zingers, 1.0, origin, nullptr);
+        // The copy is within the weeder's limit and fills its own array, so
+        // it is always taken; a copy left whole would serve the search too.
+        static_assert(kMaxSearchVertices <= kWeedMaxVertices);
+        static_cast<void>(weed_data(console, copy, &copy_last, 0.0f, 0.0f, &angle, 0, &in, &out, 0, 0.0, &zingers, 1.0,
+                                    origin, nullptr));
     }
     const ChainView weeded{copy, copy_last + 1, chain.stride};
     if (weeded.count < 2) return segment_of(chain, std::max(first, 1), chain.segment_length(std::max(first, 1), dimension), 0.0, 5);

@@ -153,7 +153,7 @@ TEST_F(ComplexChain, UnreadableComponentEndsTheProgramWith97) {
     EXPECT_EXIT(
         {
             int16_t count = 0;
-            type12toVerts(console_, header_, kFirstElement, out_, &count, 2, 0, -1.0, -1.0, -1.0, 0);
+            static_cast<void>(type12toVerts(console_, header_, kFirstElement, out_, &count, 2, 0, -1.0, -1.0, -1.0, 0));
         },
         ::testing::ExitedWithCode(97), "");
 }

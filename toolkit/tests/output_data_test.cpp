@@ -144,8 +144,9 @@ TEST_F(OutputDataDesign, OpenOrThreeDimensionalShapeBecomesMarkedLineString) {
         if (dimension == 2) chain[chain.size() - 2] = 50;
         Symbology symbology{0, 1, 2, 3};
         console_.str("");
-        output_data(console_, 4, chain, 0, 0, kOutputShape, &elements_, &zero_count_, 0, kLevel, mode_, no_links_,
-                    &symbology, 0, dimension, nullptr, 0, 0, 5, 0, &status_);
+        EXPECT_EQ(output_data(console_, 4, chain, 0, 0, kOutputShape, &elements_, &zero_count_, 0, kLevel, mode_,
+                              no_links_, &symbology, 0, dimension, nullptr, 0, 0, 5, 0, &status_),
+                  4);
         EXPECT_EQ(console_.str(),
                   "\nElement could not be placed as shape due to lack of closure\n Element placed as linestring of "
                   "color 4 with weight 3\n");
@@ -165,8 +166,9 @@ TEST_F(OutputDataDesign, ElementsCarryModeLinkagesSymbologyAndMidpoint) {
     const std::array<int16_t, 6> links{1, -1, 0x0000, 12, 345, 0};
     Symbology symbology{2, 3, 4, 5};
     const std::vector<int32_t> chain{0, 0, 7, 11};
-    output_data(console_, 1, chain, 0, 0, kOutputCurve, &elements_, &zero_count_, 0, kLevel, grouped, links, &symbology,
-                0, 2, nullptr, 0, 0, 2, 0, &status_);
+    EXPECT_EQ(output_data(console_, 1, chain, 0, 0, kOutputCurve, &elements_, &zero_count_, 0, kLevel, grouped, links,
+                          &symbology, 0, 2, nullptr, 0, 0, 2, 0, &status_),
+              1);
     EXPECT_EQ(status_, 0);
     const auto written = close_and_dump();
     ASSERT_EQ(written.size(), 1u);
@@ -208,8 +210,9 @@ TEST_F(OutputDataDesign, PlacementErrorIsPrintedAndReachesTheCaller) {
     close_and_dump();
     Symbology symbology{};
     const auto chain = straight(150, 2);
-    output_data(console_, 149, chain, 0, 0, 5, &elements_, &zero_count_, 0, kLevel, mode_, no_links_, &symbology, 0, 2,
-                nullptr, 0, 0, 0, 0, &status_);
+    EXPECT_EQ(output_data(console_, 149, chain, 0, 0, 5, &elements_, &zero_count_, 0, kLevel, mode_, no_links_,
+                          &symbology, 0, 2, nullptr, 0, 0, 0, 0, &status_),
+              149);
     const std::string printed = console_.str();
     EXPECT_NE(status_, 0);
     const std::string once = "\nError " + std::to_string(status_) + " placing B-SPLINE\n";
@@ -231,13 +234,10 @@ TEST_F(OutputDataDesign, ZingerFlagsAreEllipsesAtTheTurningVertices) {
         float angle = -10.0f;
         const double origin[2] = {0.0, 0.0};
         DesignZingerFlags flags;
-        if (dimension == 2) {
-            weed_data(console_, chain, &last, 0.0f, 0.0f, &angle, 0, &in, &out, 33, 40.0, &zingers, 1.0, origin,
-                      &flags);
-        } else {
-            weed_data3d(console_, chain, &last, 0.0f, 0.0f, &angle, 0, &in, &out, 33, 40.0, &zingers, 1.0, origin,
-                        &flags);
-        }
+        const auto weeder = dimension == 2 ? weed_data : weed_data3d;
+        EXPECT_EQ(
+            weeder(console_, chain, &last, 0.0f, 0.0f, &angle, 0, &in, &out, 33, 40.0, &zingers, 1.0, origin, &flags),
+            weed_done);
         EXPECT_EQ(zingers, 2);
         EXPECT_EQ(last, 3);
         const auto written = close_and_dump();

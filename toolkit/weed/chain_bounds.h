@@ -10,7 +10,7 @@ namespace vornel::toolkit {
 
 // True when vertices 0 .. last (stride `stride`) lie within the array;
 // otherwise says so on `console`, naming the operation, and returns false.
-bool chain_within_array(std::ostream& console, int32_t last, std::span<const int32_t> vertices, int stride,
-                        const char* operation);
+[[nodiscard]] bool chain_within_array(std::ostream& console, int32_t last, std::span<const int32_t> vertices,
+                                      int stride, const char* operation);
 
 }  // namespace vornel::toolkit

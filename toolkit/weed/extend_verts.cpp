@@ -19,7 +19,7 @@ int64_t pixel_steps(const int32_t* from, const int32_t* to, int32_t pixel_size) 
 
 }  // namespace
 
-int extend_verts(std::ostream& console, int32_t* last_index, std::span<int32_t> vertices, int32_t pixel_size) {
+WeedResult extend_verts(std::ostream& console, int32_t* last_index, std::span<int32_t> vertices, int32_t pixel_size) {
     const int32_t last = *last_index;
     if (last < 0) return weed_done;
     if (pixel_size <= 0) {

@@ -193,9 +193,9 @@ bool chord_holds_everywhere(const Chain& chain, int32_t anchor, int32_t i, const
 // this; above it a straight run passes the angle test without evaluation.
 constexpr float kSmallestShortcutAngle = 1e-6f;
 
-int weed_chain(std::ostream& console, std::span<int32_t> vertices, int stride, int32_t* last_index, float distance_tol,
-               float length_tol, float* angle_tol, int16_t debug, int32_t* vertices_in, int32_t* vertices_out,
-               const ZingerReport& report) {
+WeedResult weed_chain(std::ostream& console, std::span<int32_t> vertices, int stride, int32_t* last_index,
+                      float distance_tol, float length_tol, float* angle_tol, int16_t debug, int32_t* vertices_in,
+                      int32_t* vertices_out, const ZingerReport& report) {
     const int32_t last = *last_index;
     if (last < 0) return weed_done;
     const int64_t count = static_cast<int64_t>(last) + 1;
@@ -272,21 +272,21 @@ int weed_chain(std::ostream& console, std::span<int32_t> vertices, int stride, i
 
 }  // namespace
 
-int weed_data(std::ostream& console, std::span<int32_t> vertices, int32_t* last_index, float distance_tol,
-              float length_tol, float* angle_tol, int16_t debug, int32_t* vertices_in,
-              int32_t* vertices_out, int16_t flag_level, double flag_size, int32_t* zinger_count,
-              double unit_factor, const double* global_origin, ZingerFlagPlacer* flag_placer) {
+WeedResult weed_data(std::ostream& console, std::span<int32_t> vertices, int32_t* last_index, float distance_tol,
+                     float length_tol, float* angle_tol, int16_t debug, int32_t* vertices_in,
+                     int32_t* vertices_out, int16_t flag_level, double flag_size, int32_t* zinger_count,
+                     double unit_factor, const double* global_origin, ZingerFlagPlacer* flag_placer) {
     const ZingerReport report{console, flag_level, flag_size, unit_factor, global_origin, flag_placer, zinger_count,
                               debug};
     return weed_chain(console, vertices, 2, last_index, distance_tol, length_tol, angle_tol, debug,
                       vertices_in, vertices_out, report);
 }
 
-int weed_data3d(std::ostream& console, std::span<int32_t> vertices, int32_t* last_index, float distance_tol,
-                float length_tol, float* angle_tol, int16_t debug, int32_t* vertices_in,
-                int32_t* vertices_out, int16_t flag_level, double flag_size,
-                int32_t* zinger_count, double unit_factor, const double* global_origin,
-                ZingerFlagPlacer* flag_placer) {
+WeedResult weed_data3d(std::ostream& console, std::span<int32_t> vertices, int32_t* last_index, float distance_tol,
+                       float length_tol, float* angle_tol, int16_t debug, int32_t* vertices_in,
+                       int32_t* vertices_out, int16_t flag_level, double flag_size,
+                       int32_t* zinger_count, double unit_factor, const double* global_origin,
+                       ZingerFlagPlacer* flag_placer) {
     const ZingerReport report{console, flag_level, flag_size, unit_factor, global_origin, flag_placer, zinger_count,
                               debug};
     return weed_chain(console, vertices, 3, last_index, distance_tol, length_tol, angle_tol, debug,

@@ -13,8 +13,9 @@ inline constexpr int32_t kDensifyMaxVertices = 37500;
 inline constexpr int32_t kRasterWeedMaxVertices = 25000;
 
 // What a weeder returns. On any value but weed_done the caller's vertex array
-// and last index are exactly as they were passed.
-enum WeedResult : int {
+// and last index are exactly as they were passed, and the weeder has said why
+// on its console.
+enum [[nodiscard]] WeedResult : int{
     weed_done = 0,
     weed_chain_too_long = 1,  // the work arrays or the caller's array cannot hold the result
     weed_bad_argument = 2,    // a pixel size of zero or less, an array shorter than the last index

@@ -45,7 +45,7 @@ private:
 
 }  // namespace
 
-int weed_ras_verts(std::ostream& console, int32_t* last_index, std::span<int32_t> vertices, int32_t pixel_size) {
+WeedResult weed_ras_verts(std::ostream& console, int32_t* last_index, std::span<int32_t> vertices, int32_t pixel_size) {
     const int32_t last = *last_index;
     if (last < 1) return weed_done;  // a single vertex has no step to weed
     if (!chain_within_array(console, last, vertices, 2, "Raster weeding")) return weed_bad_argument;
