@@ -32,7 +32,7 @@ constexpr std::size_t kMaxBsplineParts = format::kMaxBsplineComponents + 1;  // 
 constexpr int kMaxNesting = 8;
 constexpr int kComponentCountOffset = 21;  // word of a complex header
 
-using ElementBuffer = std::array<uint16_t, 1024>;
+using ElementBuffer = std::array<uint16_t, kReadElementWords>;
 
 struct Expansion {
     std::ostream& console;

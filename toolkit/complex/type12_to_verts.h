@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <ostream>
 #include <span>
 
@@ -10,7 +11,7 @@
 namespace vornel::toolkit {
 
 // Largest number of vertices one expanded chain can report (16-bit count).
-inline constexpr int32_t kMaxExpandedVertices = 32767;
+inline constexpr int32_t kMaxExpandedVertices = std::numeric_limits<int16_t>::max();
 
 // Reads the components that follow the complex chain header `header` (memory
 // form, as read at header_position) through the design host and joins them

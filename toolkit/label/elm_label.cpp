@@ -4,12 +4,14 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "format/saturating.h"
 #include "toolkit/console/console_print.h"
 #include "toolkit/geometry/distance.h"
 #include "toolkit/label/label_segment.h"
+#include "toolkit/linkage/linkage_walk.h"
 #include "toolkit/linkage/set_info.h"
 #include "toolkit/output/library_error.h"
 
@@ -19,7 +21,6 @@ namespace {
 
 constexpr double kDegreesPerRadian = 57.2957795131;
 constexpr double kQuarterTurn = 1.57079632679;
-constexpr size_t kAttributeCopyWords = 1540 / 2;
 
 struct Justification {
     double height_factor;  // A
@@ -171,7 +172,7 @@ int16_t label_chain(const LabelCall& call, bool three_d) {
         std::min<int32_t>(call.count, static_cast<int32_t>(vertices.size() / static_cast<size_t>(stride)));
     if (vertex_count < 1 || text == nullptr || parameters == nullptr || symbology == nullptr) return 0;
 
-    std::array<int16_t, kAttributeCopyWords> linkages{};
+    std::array<int16_t, kAttributeBufferWords> linkages{};
     std::copy_n(call.attributes.begin(), std::min(call.attributes.size(), linkages.size()), linkages.begin());
     if (call.label_type == kLabelInfoLinkages) {
         int16_t ignored = 0;
@@ -185,7 +186,7 @@ int16_t label_chain(const LabelCall& call, bool three_d) {
         mode_pair[0] = 2;
     }
 
-    const auto n = static_cast<int16_t>(std::min<size_t>(std::strlen(text), 32767));
+    const auto n = static_cast<int16_t>(std::min<size_t>(std::strlen(text), std::numeric_limits<int16_t>::max()));
     parameters->character_count = n;
     const double height = parameters->width;   // first size value
     const double width = parameters->height;   // second size value
@@ -271,7 +272,7 @@ int16_t label_chain(const LabelCall& call, bool three_d) {
         previous_origin = at.origin;
         last_status = place_text(run, at.angle, at.origin);
     }
-    return last_status == 0 ? static_cast<int16_t>(std::min<int32_t>(labels, 32767)) : 0;
+    return last_status == 0 ? static_cast<int16_t>(std::min<int32_t>(labels, std::numeric_limits<int16_t>::max())) : 0;
 }
 
 }  // namespace

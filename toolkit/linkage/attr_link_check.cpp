@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "format/element_header.h"
 #include "toolkit/console/console_print.h"
 #include "toolkit/linkage/linkage_walk.h"
 
@@ -9,7 +10,9 @@ namespace vornel::toolkit {
 
 namespace {
 
-constexpr int kMaxLinkagesExamined = 768;
+// A linkage takes at least one word, so no element holds more linkages than
+// the largest element has words.
+constexpr int kMaxLinkagesExamined = format::kMaxElementBytes / 2;
 
 bool carries_row(LinkageKind kind) { return kind != LinkageKind::user_data; }
 

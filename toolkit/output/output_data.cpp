@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
+#include "format/element_header.h"
 #include "protocol/status.h"
 #include "toolkit/console/console_print.h"
 
@@ -11,8 +13,9 @@ namespace vornel::toolkit {
 
 namespace {
 
-// Estimated element size (words) above which a warning is printed.
-constexpr int32_t kElementWordLimit = 768;
+// Estimated element size (words) above which a warning is printed: the
+// largest element the design file holds.
+constexpr int32_t kElementWordLimit = format::kMaxElementBytes / 2;
 // Status given back for a call whose arrays do not hold what it names.
 constexpr int16_t kBadChainStatus = protocol::kTooManyVertices;
 constexpr int16_t kBadDimensionStatus = protocol::kInvalidParameters;
@@ -190,7 +193,7 @@ int32_t output_data(std::ostream& console, int32_t last_index, std::span<const i
         return 0;
     }
     if (static_cast<size_t>(last_index) + 1 > vertices.size() / static_cast<size_t>(dimension) ||
-        last_index >= 32767) {
+        last_index >= std::numeric_limits<int16_t>::max()) {
         print(console, "\nError - output_data given %ld vertices, more than it can write\n",
               static_cast<long>(last_index) + 1);
         *status = kBadChainStatus;

@@ -15,11 +15,12 @@ inline constexpr int16_t kOutputShape = -2;
 inline constexpr int16_t kOutputCurve = 0;
 inline constexpr int16_t kOutputLineString = 1;  // any other value: B-spline curve
 
-// Vertices per piece minus one when the caller sets no maximum, and the most a
-// piece can hold (the size of the piece work buffer, less one).
-inline constexpr int32_t kDefaultPieceSize = 100;
-inline constexpr int32_t kCurvePieceSize = 96;
+// The most a piece can hold, less one (the piece work buffer holds 101
+// vertices); pieces are that long unless the caller sets a maximum, curves
+// kCurvePieceSize.
 inline constexpr int32_t kMaxPieceSize = 100;
+inline constexpr int32_t kDefaultPieceSize = kMaxPieceSize;
+inline constexpr int32_t kCurvePieceSize = 96;
 
 // Writes vertices[0 .. last_index] (stride = dimension) as new elements on
 // `level` and returns the index of the last vertex written: last_index, or,

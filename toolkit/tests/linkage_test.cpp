@@ -3,6 +3,7 @@
 #include <sstream>
 #include <vector>
 
+#include "format/linkages.h"
 #include "toolkit/linkage/attr_link_check.h"
 #include "toolkit/linkage/get_mslink.h"
 #include "toolkit/linkage/linkage_walk.h"
@@ -33,7 +34,7 @@ Words db(uint16_t entity, int32_t link) {
 
 Words db_user(uint16_t entity, int32_t link) {
     const auto bits = static_cast<uint32_t>(link);
-    return {0x1005, 0, static_cast<int16_t>(kDatabaseUserId), static_cast<int16_t>(entity),
+    return {0x1005, 0, static_cast<int16_t>(format::kDatabaseUserId), static_cast<int16_t>(entity),
             static_cast<int16_t>(bits & 0xFFFF), static_cast<int16_t>(bits >> 16)};
 }
 

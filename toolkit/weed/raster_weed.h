@@ -21,7 +21,7 @@ namespace vornel::toolkit {
 
 // Replaces runs of equal slope by step midpoints, keeping true corners
 // (where both neighbouring steps are longer than a pixel). The result must
-// fit the caller's buffer and kRasterWeedMaxVertices, otherwise the chain is
+// fit the caller's buffer and kWeedMaxVertices, otherwise the chain is
 // left as it was and weed_chain_too_long is returned.
 [[nodiscard]] WeedResult weed_ras_verts(std::ostream& console, int32_t* last_index, std::span<int32_t> vertices,
                                         int32_t pixel_size);

@@ -53,7 +53,7 @@ WeedResult weed_ras_verts(std::ostream& console, int32_t* last_index, std::span<
     auto v = [&](int32_t index) { return &vertices[static_cast<size_t>(index) * 2]; };
     auto step_is_long = [&](int32_t i) { return distance(v(i - 1), v(i), 2) > pixel_size; };
 
-    const size_t limit = std::min<size_t>(kRasterWeedMaxVertices, capacity);
+    const size_t limit = std::min<size_t>(kWeedMaxVertices, capacity);
     BoundedPoints out(limit);
     bool fits = out.set(0, {v(0)[0], v(0)[1]}) && out.set(1, midpoint(v(0), v(1)));
     int64_t current_slope = fits ? slope_class(out[1], out[0]) : 0;
