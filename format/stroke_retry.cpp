@@ -4,11 +4,10 @@ namespace vornel::format {
 
 std::int32_t stroke_until_fits(const StrokeOnce& stroke, double tolerance, const BeforeRetry& before_retry) {
   std::int32_t count = stroke(tolerance);
-  const auto unusable = [&] { return count > kMaxStrokedVertices || count == 0; };
   // A tolerance that is not positive would never grow.
-  if (unusable() && tolerance <= 0.0) tolerance = kFirstRetryTolerance;
-  while (unusable() && tolerance < kLargestRetryTolerance) {
-    if (before_retry) before_retry(count);
+  if (needs_coarser_stroke(count) && tolerance <= 0.0) tolerance = kFirstRetryTolerance;
+  while (needs_coarser_stroke(count) && tolerance < kLargestRetryTolerance) {
+    if (before_retry) before_retry(count, tolerance);
     tolerance *= kRetryGrowth;
     count = stroke(tolerance);
   }

@@ -19,10 +19,16 @@ inline constexpr double kFirstRetryTolerance = 2.5;
 inline constexpr double kRetryGrowth = 1.25;
 inline constexpr double kLargestRetryTolerance = 1000000.0;
 
+// Whether a stroke that gave `count` vertices is repeated (more than the
+// buffer's share, or none).
+constexpr bool needs_coarser_stroke(std::int32_t count) { return count > kMaxStrokedVertices || count == 0; }
+
 // One stroke at `tolerance`: the number of vertices it gave.
 using StrokeOnce = std::function<std::int32_t(double tolerance)>;
-// Told the count that asks for the retry about to happen.
-using BeforeRetry = std::function<void(std::int32_t count)>;
+// Told the count that asks for the retry about to happen and the tolerance
+// that retry grows from (2.5 for the first retry after a tolerance of 0 or
+// below).
+using BeforeRetry = std::function<void(std::int32_t count, double tolerance)>;
 
 // Strokes at `tolerance` and again by the rule; returns the last count.
 std::int32_t stroke_until_fits(const StrokeOnce& stroke, double tolerance, const BeforeRetry& before_retry = {});

@@ -1,4 +1,4 @@
-// The linework toolkit's pure operations, in one include.
+// The pure part of the linework toolkit (vornel_toolkit_core), in one include.
 #pragma once
 
 #include "toolkit/centroid/xycord_in.h"

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -61,6 +62,7 @@ struct WeedTolerances {
 void weed_chain(benchmark::State& state, const std::vector<int32_t>& source, int stride, WeedTolerances tol) {
     constexpr std::array<double, 2> origin{0.0, 0.0};
     int32_t kept = 0;
+    std::ostream console(nullptr);  // the operations' console text is not measured
     for (auto _ : state) {
         // Weeding works in place: every round starts from a fresh copy
         // (about 10 microseconds of the time measured).
@@ -68,12 +70,13 @@ void weed_chain(benchmark::State& state, const std::vector<int32_t>& source, int
         auto last = static_cast<int32_t>(chain.size() / static_cast<size_t>(stride)) - 1;
         float angle = tol.angle;
         int32_t in = 0, out = 0, zingers = 0;
-        if (stride == 2) {
-            weed_data(chain, &last, tol.distance, tol.length, &angle, 0, &in, &out, 1, 10.0, &zingers, 1.0,
-                      origin.data(), nullptr);
-        } else {
-            weed_data3d(chain, &last, tol.distance, tol.length, &angle, 0, &in, &out, 1, 10.0, &zingers, 1.0,
-                        origin.data(), nullptr);
+        const WeedResult result = stride == 2 ? weed_data(console, chain, &last, tol.distance, tol.length, &angle, 0,
+                                                          &in, &out, 1, 10.0, &zingers, 1.0, origin.data(), nullptr)
+                                              : weed_data3d(console, chain, &last, tol.distance, tol.length, &angle, 0,
+                                                            &in, &out, 1, 10.0, &zingers, 1.0, origin.data(), nullptr);
+        if (result != weed_done) {
+            state.SkipWithError("the weeder refused the chain");
+            break;
         }
         kept = last + 1;
         benchmark::DoNotOptimize(chain.data());
@@ -127,6 +130,7 @@ void cut_whole_chain(benchmark::State& state, const std::vector<int32_t>& chain,
     intervals.brk_min_len = {min_len, min_len, min_len};
     const auto last = static_cast<int32_t>(chain.size() / 3) - 1;
     int pieces = 0;
+    std::ostream console(nullptr);  // the operations' console text is not measured
     for (auto _ : state) {
         pieces = 0;
         int32_t start = 0;
@@ -135,7 +139,7 @@ void cut_whole_chain(benchmark::State& state, const std::vector<int32_t>& chain,
             int16_t cls = 0;
             const std::span<const int32_t> rest(chain.data() + static_cast<size_t>(start) * 3,
                                                 chain.size() - static_cast<size_t>(start) * 3);
-            slope_break(rest, last - start, &intervals, &index, &cls, 0);
+            slope_break(console, rest, last - start, &intervals, &index, &cls, 0);
             start += index;
             ++pieces;
         }
@@ -166,10 +170,11 @@ void BM_slope_break_one_call(benchmark::State& state) {
     intervals.brk_max_pct = {10.0f, 999999.0f};
     intervals.brk_limit = {2.0f, 4.0f};
     intervals.brk_min_len = {50.0, 50.0};
+    std::ostream console(nullptr);  // the operations' console text is not measured
     for (auto _ : state) {
         int32_t index = 0;
         int16_t cls = 0;
-        slope_break(chain, count - 1, &intervals, &index, &cls, 0);
+        slope_break(console, chain, count - 1, &intervals, &index, &cls, 0);
         benchmark::DoNotOptimize(index);
     }
     state.SetComplexityN(state.range(0));

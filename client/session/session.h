@@ -3,6 +3,7 @@
 // variables by name, and the status texts. Every operation takes its
 // arguments by address and ends with a status word it also returns.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vornel {
@@ -25,8 +26,11 @@ int rdtcbasc(const char* name, const std::int16_t* max_words, void* destination,
 // Stores `code` in the status word (when given) and returns it.
 int setstat(std::int16_t* status, int code);
 
-// "ERROR (%d): " and the message of the status; empty for 0. `text` holds 80
-// characters.
+// Bytes of the text get_error writes, its terminating NUL included.
+inline constexpr std::size_t kErrorTextBytes = 80;
+
+// "ERROR (%d): " and the message of the status; empty for 0. `text` holds
+// kErrorTextBytes characters.
 void get_error(char* text, const std::int16_t* status);
 // Prints the get_error text and a newline.
 void prt_error(const std::int16_t* status);

@@ -6,10 +6,6 @@
 
 namespace vornel {
 
-namespace {
-constexpr std::size_t kErrorTextBytes = 80;
-}
-
 int setstat(std::int16_t* status, int code) {
   if (status != nullptr) *status = static_cast<std::int16_t>(code);
   return code;

@@ -24,19 +24,26 @@ struct StrokeScript {
   }
 };
 
-std::int32_t run(StrokeScript& script, double tolerance, std::vector<std::int32_t>* retried = nullptr) {
+struct Retry {
+  std::int32_t count;
+  double tolerance;
+  bool operator==(const Retry&) const = default;
+};
+
+std::int32_t run(StrokeScript& script, double tolerance, std::vector<Retry>* retried = nullptr) {
   return stroke_until_fits([&](double t) { return script.stroke(t); }, tolerance,
-                           [&](std::int32_t count) {
-                             if (retried != nullptr) retried->push_back(count);
+                           [&](std::int32_t count, double from) {
+                             if (retried != nullptr) retried->push_back({count, from});
                            });
 }
 
 TEST(StrokeRetries, GrowTheToleranceUntilTheCountFits) {
   StrokeScript none{{}, 2, 0};
-  std::vector<std::int32_t> retried;
+  std::vector<Retry> retried;
   EXPECT_EQ(run(none, -1.0, &retried), 5);
   EXPECT_EQ(none.tolerances, (std::vector<double>{-1.0, 2.5 * 1.25, 2.5 * 1.25 * 1.25}));
-  EXPECT_EQ(retried, (std::vector<std::int32_t>{0, 0}));  // told before each retry
+  // Told before each retry, with the tolerance it grows from.
+  EXPECT_EQ(retried, (std::vector<Retry>{{0, 2.5}, {0, 2.5 * 1.25}}));
 
   StrokeScript many{{}, 1, 1023};
   EXPECT_EQ(run(many, 4.0), 5);

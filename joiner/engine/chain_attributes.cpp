@@ -55,7 +55,7 @@ void read_attribute_value(JoinRun& run, std::string& value) {
 void build_compare_set(JoinRun& run, LinkageSet& set, std::int16_t stacking_entity) {
   set.clear();
   const std::int32_t filter = run.cfg.attr_all_match ? 0 : run.cfg.attr_ft_ent;
-  toolkit::attr_link_check(run.element.element_bytes(), set.words, &set.next_free, stacking_entity,
+  toolkit::attr_link_check(run.out, run.element.element_bytes(), set.words, &set.next_free, stacking_entity,
                            filter, run.cfg.remove_attr);
 }
 
@@ -95,7 +95,7 @@ void capture_chain_attributes(JoinRun& run) {
 
   if (cfg.keep_attr) {
     chain.output_links.clear();
-    toolkit::attr_link_check(run.element.element_bytes(), chain.output_links.words,
+    toolkit::attr_link_check(run.out, run.element.element_bytes(), chain.output_links.words,
                              &chain.output_links.next_free, cfg.ft_entnum, 0, cfg.remove_attr);
   }
   if (cfg.attr_all_match || cfg.attr_ft_match) build_compare_set(run, chain.compare_links, 0);
@@ -131,7 +131,7 @@ int join_test(JoinRun& run, const CandidateValues& candidate, bool with_linkages
     // The two sets must hold the same linkages: merging the candidate's set
     // into a copy of the chain's adds nothing, and both count the same.
     LinkageSet merged = run.chain.compare_links;
-    toolkit::attr_link_check(std::span<const std::int16_t>(candidate.compare_links.words),
+    toolkit::attr_link_check(run.out, std::span<const std::int16_t>(candidate.compare_links.words),
                              merged.words, &merged.next_free, 0, 0, cfg.remove_attr);
     if (merged.next_free != run.chain.compare_links.next_free) return 0;
     if (candidate.compare_links.words[0] != run.chain.compare_links.words[0]) return 0;
@@ -143,7 +143,7 @@ int join_test(JoinRun& run, const CandidateValues& candidate, bool with_linkages
 void merge_linkages(JoinRun& run) {
   if (!run.cfg.keep_attr) return;
   LinkageSet& set = run.chain.output_links;
-  toolkit::attr_link_check(run.element.element_bytes(), set.words, &set.next_free, run.cfg.ft_entnum, 0,
+  toolkit::attr_link_check(run.out, run.element.element_bytes(), set.words, &set.next_free, run.cfg.ft_entnum, 0,
                            run.cfg.remove_attr);
 }
 

@@ -97,7 +97,7 @@ std::int32_t stroke_curve(JoinRun& run) {
         return stroked;
       },
       run.cfg.strb_tol,
-      [&](std::int32_t returned) {
+      [&](std::int32_t returned, double) {
         if (diag)
           print(run.out,
                 "\n\a\aWARNING - stroke_bspline has returned %d vertices and has likely\ntruncated the "
@@ -136,7 +136,7 @@ class CurrentVertices final : public format::VertexVisitor {
     const std::span<const std::uint16_t> words(run_.element.record.data() + 4, ElementBuffer::kWords - 4);
     const RunConfig& cfg = run_.cfg;
     run_.current.linepts = take_chain(
-        run_, toolkit::type12_vertices(words, run_.current.position, static_cast<std::int16_t>(run_.dimen()),
+        run_, toolkit::type12_vertices(run_.out, words, run_.current.position, static_cast<std::int16_t>(run_.dimen()),
                                        cfg.stroke_curves, cfg.stra_tol, cfg.strb_tol, cfg.strc_tol, diag));
     source_ = VertexSource::stroked;
   }

@@ -167,12 +167,14 @@ int place_label(JoinRun& run, std::span<const std::int32_t> vertices, std::int32
   const auto dimen = static_cast<std::int16_t>(cfg.dimen);
   const std::int16_t placed =
       cfg.dimen == 3
-          ? toolkit::elm_label3d(text.c_str(), vertices, n, dimen, run.setup.lab_dist_uor, run.setup.lab_space_uor,
-                                 &parameters, &symbology, level, placement.data(), cfg.label_pos_mode, cfg.labAngle,
-                                 run.setup.lab_off_uor.data(), attributes, diag, cfg.angShift)
-          : toolkit::elm_label(text.c_str(), vertices, n, dimen, run.setup.lab_dist_uor, run.setup.lab_space_uor,
-                               &parameters, &symbology, level, placement.data(), cfg.label_pos_mode, cfg.labAngle,
-                               run.setup.lab_off_uor.data(), attributes, diag, cfg.angShift, run.labels.element_type);
+          ? toolkit::elm_label3d(run.out, text.c_str(), vertices, n, dimen, run.setup.lab_dist_uor,
+                                 run.setup.lab_space_uor, &parameters, &symbology, level, placement.data(),
+                                 cfg.label_pos_mode, cfg.labAngle, run.setup.lab_off_uor.data(), attributes, diag,
+                                 cfg.angShift)
+          : toolkit::elm_label(run.out, text.c_str(), vertices, n, dimen, run.setup.lab_dist_uor,
+                               run.setup.lab_space_uor, &parameters, &symbology, level, placement.data(),
+                               cfg.label_pos_mode, cfg.labAngle, run.setup.lab_off_uor.data(), attributes, diag,
+                               cfg.angShift, run.labels.element_type);
   run.counters.labels_placed += placed;
   std::int16_t gg_status = 0;
   ggdfpi(run.setup.gg_state.data(), &gg_status);
@@ -200,7 +202,7 @@ void capture_label(JoinRun& run) {
   run.chain.label_text = label_text(run);
   LabelSource& source = run.chain.label_source;
   source.links.clear();
-  toolkit::attr_link_check(run.element.element_bytes(), source.links.words, &source.links.next_free, 0, 0,
+  toolkit::attr_link_check(run.out, run.element.element_bytes(), source.links.words, &source.links.next_free, 0, 0,
                            run.cfg.remove_attr);
   source.graphic_group = e.graphic_group();
   source.level = e.level();

@@ -46,11 +46,14 @@ void drop_duplicates(JoinRun& run, std::int32_t& last) {
   last = kept;
 }
 
+// A chain a weeder cannot take (beyond its work arrays, or a pixel size of 0
+// or less) is left as it was and the weeder says why on run.out; the chain
+// is then written as it stands, so a refusal needs no step of its own here.
 void weed(JoinRun& run, std::int32_t& last) {
   RunConfig& cfg = run.cfg;
   if (cfg.weed_mode == 1 && cfg.dimen == 2) {
-    toolkit::extend_verts(&last, chain_span(run), cfg.ras_pixel);
-    if (last > 2) toolkit::weed_ras_verts(&last, chain_span(run), cfg.ras_pixel);
+    static_cast<void>(toolkit::extend_verts(run.out, &last, chain_span(run), cfg.ras_pixel));
+    if (last > 2) static_cast<void>(toolkit::weed_ras_verts(run.out, &last, chain_span(run), cfg.ras_pixel));
   }
   if ((cfg.weed_mode == 3 || cfg.weed_mode == 4) && last > 1) drop_duplicates(run, last);
   if (cfg.weed_mode == 4) {
@@ -58,9 +61,9 @@ void weed(JoinRun& run, std::int32_t& last) {
     // Zingers found with a negative angle tolerance are marked in the design file.
     toolkit::DesignZingerFlags zinger_flags;
     const auto weeder = cfg.dimen == 3 ? toolkit::weed_data3d : toolkit::weed_data;
-    weeder(chain_span(run), &last, cfg.w_dist, cfg.w_length, &cfg.w_angle, diag, &c.vertices_in,
-           &c.vertices_out, cfg.a_level, cfg.flgSize, &c.spikes, run.setup.uor_fact,
-           run.setup.global_origin.data(), &zinger_flags);
+    static_cast<void>(weeder(run.out, chain_span(run), &last, cfg.w_dist, cfg.w_length, &cfg.w_angle, diag,
+                             &c.vertices_in, &c.vertices_out, cfg.a_level, cfg.flgSize, &c.spikes,
+                             run.setup.uor_fact, run.setup.global_origin.data(), &zinger_flags));
   }
 }
 
@@ -134,7 +137,7 @@ std::int32_t place_piece(JoinRun& run, std::int32_t s, std::int32_t n, WriteReas
   run.out.flush();
   const std::span<const std::int32_t> piece(run.vertex(s), static_cast<std::size_t>((n + 1) * cfg.dimen));
   const std::int32_t tail = toolkit::output_data(
-      n, piece, static_cast<std::int16_t>(reason == WriteReason::flush ? 1 : 0), cfg.complex_out,
+      run.out, n, piece, static_cast<std::int16_t>(reason == WriteReason::flush ? 1 : 0), cfg.complex_out,
       static_cast<std::int16_t>(cfg.out_type), &run.counters.written_elements, &cfg.zero_opt, cfg.zero_level,
       cfg.out_level, run.chain.placement.data(), run.chain.output_links.words, &symbology, cfg.max_out_verts,
       cfg.dimen, &cfg.flip_chk, run.chain.low_z, run.chain.high_z, run.table.count(), diag, &run.out_status);
@@ -183,7 +186,7 @@ void write_chain(JoinRun& run, WriteReason reason) {
     if (slope_breaks) {
       std::int16_t interval_color = 0;
       const std::span<const std::int32_t> rest(run.vertex(s), static_cast<std::size_t>((remaining + 1) * cfg.dimen));
-      toolkit::slope_break(rest, remaining, &intervals, &n, &interval_color, diag);
+      toolkit::slope_break(run.out, rest, remaining, &intervals, &n, &interval_color, diag);
       n = std::clamp(n, 1, std::max(remaining, 1));
       remaining -= n;
       if (cfg.brk_color) cfg.sym_value[kColor] = interval_color;

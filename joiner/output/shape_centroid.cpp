@@ -15,7 +15,7 @@ void place_shape_centroid(JoinRun& run, std::int32_t s, std::int32_t n, WriteRea
   const int d = cfg.dimen;
   toolkit::CentroidPoint centre;
   const std::span<const std::int32_t> piece(run.vertex(s), static_cast<std::size_t>((n + 1) * d));
-  toolkit::XYcord_in(&centre, static_cast<std::int16_t>(n), piece, static_cast<std::int16_t>(d), diag);
+  toolkit::XYcord_in(run.out, &centre, static_cast<std::int16_t>(n), piece, static_cast<std::int16_t>(d), diag);
 
   // In 3-D the point takes the elevation of the piece's first vertex, so it
   // lies on the outline's plane.

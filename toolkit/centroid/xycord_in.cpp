@@ -1,9 +1,9 @@
 #include "toolkit/centroid/xycord_in.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "format/saturating.h"
+#include "toolkit/console/console_print.h"
 
 namespace vornel::toolkit {
 
@@ -41,8 +41,8 @@ struct Crossings {
 
 }  // namespace
 
-CentroidPoint* XYcord_in(CentroidPoint* result, int16_t last_index, std::span<const int32_t> vertices,
-                         int16_t dimension, int16_t debug) {
+CentroidPoint* XYcord_in(std::ostream& console, CentroidPoint* result, int16_t last_index,
+                         std::span<const int32_t> vertices, int16_t dimension, int16_t debug) {
     const int stride = dimension >= 2 ? dimension : 2;
     const auto available = static_cast<int32_t>(vertices.size() / static_cast<size_t>(stride));
     const int32_t last = std::min<int32_t>(last_index, available - 1);
@@ -59,18 +59,18 @@ CentroidPoint* XYcord_in(CentroidPoint* result, int16_t last_index, std::span<co
         xmax = std::max(xmax, x(i));
         ymax = std::max(ymax, y(i));
         if (debug >= 1) {
-            std::printf("\nrange %ld %ld %ld %ld", static_cast<long>(xmin), static_cast<long>(ymin),
-                        static_cast<long>(xmax), static_cast<long>(ymax));
+            print(console, "\nrange %ld %ld %ld %ld", static_cast<long>(xmin), static_cast<long>(ymin),
+                  static_cast<long>(xmax), static_cast<long>(ymax));
         }
     }
     const int32_t cx = halfway(xmin, xmax);
     int32_t cy = halfway(ymin, ymax);
     int32_t no_crossing = 1;
     if (debug >= 1) {
-        std::printf("\n#verts=%d", static_cast<int>(last_index));
-        std::printf("\ncentroid= %d %d", static_cast<int>(cx), static_cast<int>(cy));
+        print(console, "\n#verts=%d", static_cast<int>(last_index));
+        print(console, "\ncentroid= %d %d", static_cast<int>(cx), static_cast<int>(cy));
         for (int32_t i = 0; i < last; ++i) {
-            std::printf("\n %d %ld %ld", static_cast<int>(i), static_cast<long>(x(i)), static_cast<long>(y(i)));
+            print(console, "\n %d %ld %ld", static_cast<int>(i), static_cast<long>(x(i)), static_cast<long>(y(i)));
         }
     }
 

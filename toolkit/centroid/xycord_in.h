@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <span>
 
 namespace vornel::toolkit {
@@ -17,8 +18,9 @@ struct CentroidPoint {
 // of vertices 0 .. last_index (stride `dimension`, only x and y read), moved
 // along that line so that it falls between two crossings of the boundary.
 // This is not the area centroid, but lies inside ordinary outlines. Vertices
-// beyond the end of the array are not read. Returns `result`.
-CentroidPoint* XYcord_in(CentroidPoint* result, int16_t last_index, std::span<const int32_t> vertices,
-                         int16_t dimension, int16_t debug);
+// beyond the end of the array are not read. Returns `result`. A debug flag
+// of 1 or more traces the box and the vertices on `console`.
+CentroidPoint* XYcord_in(std::ostream& console, CentroidPoint* result, int16_t last_index,
+                         std::span<const int32_t> vertices, int16_t dimension, int16_t debug);
 
 }  // namespace vornel::toolkit

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 
 #include "toolkit/complex/chain_vertices.h"
 
@@ -11,7 +12,8 @@ namespace vornel::toolkit::complex {
 // the first). The second component may turn the chain around as well as
 // itself; later ones only turn themselves. Ends that do not meet are joined
 // at the intersection of the end segments. Distances are measured in
-// `dimension`; `debug` prints traces.
-void merge_component(Vertices& chain, Vertices next, int ordinal, int16_t dimension, int16_t debug);
+// `dimension`; `debug` prints traces on `console`.
+void merge_component(std::ostream& console, Vertices& chain, Vertices next, int ordinal, int16_t dimension,
+                     int16_t debug);
 
 }  // namespace vornel::toolkit::complex

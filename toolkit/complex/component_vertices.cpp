@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <cstring>
+#include <optional>
 
 #include "client/operations/operations.h"
 #include "format/element_header.h"
+#include "format/stroke_retry.h"
+#include "toolkit/console/console_print.h"
 
 namespace vornel::toolkit::complex {
 
@@ -15,14 +16,6 @@ namespace {
 namespace element = format::element;
 
 constexpr int32_t kStrokeBufferBytes = 11120;
-constexpr int32_t kTooManyStrokedVertices = 1023;
-constexpr double kHostDefaultTolerance = -1.0;
-constexpr double kFirstRetryTolerance = 2.5;
-constexpr double kRetryGrowth = 1.25;
-constexpr double kLargestRetryTolerance = 2000000.0;
-// 1.25 raised to this many tries exceeds any coordinate range; a host that
-// still returns too many vertices is not asked again.
-constexpr int kMaxRetries = 200;
 
 using StrokeBuffer = std::array<int32_t, kStrokeBufferBytes / 4>;
 
@@ -54,11 +47,14 @@ Vertices stroked_vertices(std::span<const uint16_t> element, int16_t dimension, 
     StrokeBuffer buffer{};
     int32_t size = kStrokeBufferBytes;
     int32_t count = 0;
-    stroke_element(buffer.data(), &size, &count, element.data(), &tolerance, nullptr);
+    // A refused stroke gives the component no vertices; arcs and curves are
+    // stroked once, and the chain goes on without them.
+    if (stroke_element(buffer.data(), &size, &count, element.data(), &tolerance, nullptr) != 0) return {};
     return buffer_vertices(buffer, count, dimension);
 }
 
-Vertices record_vertices(const format::ElementView& record, const format::StoredVertices& stored) {
+Vertices record_vertices(std::ostream& console, const format::ElementView& record,
+                         const format::StoredVertices& stored) {
     switch (record.type()) {
         case element::line:
             return stored.complete() ? as_vertices(stored) : Vertices{};
@@ -68,7 +64,7 @@ Vertices record_vertices(const format::ElementView& record, const format::Stored
             const int32_t skip = record.type() == element::curve ? static_cast<int32_t>(format::kCurveControlPoints) : 0;
             const int32_t count = static_cast<int16_t>(record.word_at(format::kVertexCountOffset)) - 2 * skip;
             if (count < 0) {
-                std::printf("\nInvalid linePts=%d - reset to 0", count);
+                print(console, "\nInvalid linePts=%d - reset to 0", count);
                 return {};
             }
             return as_vertices(stored);
@@ -78,36 +74,35 @@ Vertices record_vertices(const format::ElementView& record, const format::Stored
     }
 }
 
-Vertices bspline_vertices(std::span<const uint16_t* const> parts, int16_t dimension, double tolerance,
-                          int16_t debug) {
+Vertices bspline_vertices(std::ostream& console, std::span<const uint16_t* const> parts, int16_t dimension,
+                          double tolerance, int16_t debug) {
     const auto part_count = static_cast<int16_t>(parts.size());
-    auto stroke = [&](double at) {
+    Vertices out;
+    std::optional<int32_t> first_count;
+    double last_tolerance = tolerance;
+    const auto stroke = [&](double at) {
         StrokeBuffer buffer{};
         int32_t size = kStrokeBufferBytes;
         int32_t count = 0;
         const int status = stroke_bspline(buffer.data(), &size, &count, parts.data(), &part_count, &at, nullptr);
-        if (status != 0) std::printf("\nError %d in stroke_bspline", status);
-        return buffer_vertices(buffer, count, dimension);
+        if (status != 0) print(console, "\nError %d in stroke_bspline", status);
+        out = buffer_vertices(buffer, count, dimension);
+        last_tolerance = at;
+        const auto kept = static_cast<int32_t>(out.size());
+        if (!first_count) first_count = kept;
+        return kept;
     };
-    Vertices out = stroke(tolerance);
-    const auto count = [&] { return static_cast<int32_t>(out.size()); };
-    if (count() == 0 || count() >= kTooManyStrokedVertices) {
-        // A tolerance that is not positive would never grow; the host's
-        // default and any other such value start from a usable one.
-        if (tolerance == kHostDefaultTolerance || tolerance <= 0.0) tolerance = kFirstRetryTolerance;
-        for (int tries = 0; tries < kMaxRetries &&
-                            (count() >= kTooManyStrokedVertices || (count() == 0 && tolerance < kLargestRetryTolerance));
-             ++tries) {
-            if (debug) {
-                std::printf("\n\a\aWARNING - stroke_bspline at precision=%lf has returned %d vertices and has likely\n"
-                            "truncated the element. Increase the stroking tolerance to reduce\nthe number of "
-                            "vertices returned in the                       stroked element.\n",
-                            tolerance, count());
-            }
-            tolerance *= kRetryGrowth;
-            out = stroke(tolerance);
-        }
-        if (debug) std::printf("\nstroke_bspline has returned %d vertices at precision=%lf", count(), tolerance);
+    const auto warn = [&](int32_t count, double at) {
+        if (!debug) return;
+        print(console,
+              "\n\a\aWARNING - stroke_bspline at precision=%lf has returned %d vertices and has likely\n"
+              "truncated the element. Increase the stroking tolerance to reduce\nthe number of "
+              "vertices returned in the                       stroked element.\n",
+              at, count);
+    };
+    const int32_t count = format::stroke_until_fits(stroke, tolerance, warn);
+    if (debug && first_count && format::needs_coarser_stroke(*first_count)) {
+        print(console, "\nstroke_bspline has returned %d vertices at precision=%lf", count, last_tolerance);
     }
     return out;
 }

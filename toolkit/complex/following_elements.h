@@ -10,8 +10,13 @@
 
 #include "format/bspline_components.h"
 #include "format/element_view.h"
+#include "protocol/element_requests.h"
 
 namespace vornel::toolkit {
+
+// Words of a buffer that ms_read_element fills: the longest element a reply
+// carries.
+inline constexpr std::size_t kReadElementWords = protocol::kMaxCarriedElementBytes / 2;
 
 class FollowingElements final : public format::ComponentSource {
  public:
@@ -30,7 +35,7 @@ class FollowingElements final : public format::ComponentSource {
   std::int32_t next_position() const { return next_; }
 
  private:
-  using Record = std::array<std::uint16_t, 1024 + 8>;
+  using Record = std::array<std::uint16_t, kReadElementWords>;
 
   int dimension_;
   std::array<Record, format::kMaxBsplineComponents> records_{};

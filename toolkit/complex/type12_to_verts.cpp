@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 
 #include "client/operations/operations.h"
-#include "client/session/session.h"
 #include "format/bspline_components.h"
 #include "format/element_header.h"
 #include "format/element_position.h"
@@ -16,6 +14,8 @@
 #include "toolkit/complex/chain_merge.h"
 #include "toolkit/complex/component_vertices.h"
 #include "toolkit/complex/following_elements.h"
+#include "toolkit/console/console_print.h"
+#include "toolkit/output/library_error.h"
 
 namespace vornel::toolkit {
 
@@ -32,9 +32,10 @@ constexpr std::size_t kMaxBsplineParts = format::kMaxBsplineComponents + 1;  // 
 constexpr int kMaxNesting = 8;
 constexpr int kComponentCountOffset = 21;  // word of a complex header
 
-using ElementBuffer = std::array<uint16_t, 1024>;
+using ElementBuffer = std::array<uint16_t, kReadElementWords>;
 
 struct Expansion {
+    std::ostream& console;
     int16_t dimension;
     bool stroke_curves;
     complex::StrokeTolerances tolerances;
@@ -46,16 +47,16 @@ int32_t file_bytes(const ElementBuffer& element, int16_t dimension) { return fil
 int element_type_of(const ElementBuffer& element) { return format::element_type(element[0]); }
 
 // Reads the element at `position`; a failure ends the program.
-void read_component(ElementBuffer& element, int32_t position) {
+void read_component(std::ostream& console, ElementBuffer& element, int32_t position) {
     const int held_type = element_type_of(element);
     const int32_t file = 0;
     int16_t status = static_cast<int16_t>(ms_read_element(element.data(), &file, &position));
     if (status != 0) {
         const format::ElementPosition at{position};
-        std::printf("\nError reading dgn file in 12 - type %d at Block: %d byte: %d\n", held_type,
-                    static_cast<int>(at.block()), static_cast<int>(at.byte()));
-        prt_error(&status);
-        std::fflush(stdout);
+        print(console, "\nError reading dgn file in 12 - type %d at Block: %d byte: %d\n", held_type,
+              static_cast<int>(at.block()), static_cast<int>(at.byte()));
+        print_library_error(console, status);
+        console.flush();
         std::exit(kUnreadableComponentExit);
     }
 }
@@ -72,21 +73,22 @@ Vertices bspline_component(const ElementBuffer& header, int32_t position, int32_
     FollowingElements following(header, position, how.dimension);
     const format::BsplineComponents components = format::read_bspline_components(following);
     if (following.failed_status() != 0 && following.failed_status() != kEndOfFileStatus) {
-        std::printf("\nError %d in ms_read_element @ %ld", following.failed_status(),
-                    static_cast<long>(following.failed_position()));
+        print(how.console, "\nError %d in ms_read_element @ %ld", following.failed_status(),
+              static_cast<long>(following.failed_position()));
     }
     std::array<const uint16_t*, kMaxBsplineParts> parts{header.data()};
     size_t count = 1;
     for (const format::ElementView& component : components) parts[count++] = words_of(component);
     *remaining -= static_cast<int32_t>(components.size());
     *next_position = following.next_position();
-    return complex::bspline_vertices(std::span(parts.data(), count), how.dimension, how.tolerances.bspline,
+    return complex::bspline_vertices(how.console, std::span(parts.data(), count), how.dimension, how.tolerances.bspline,
                                      how.debug);
 }
 
-void trace_vertices(const char* format, const Vertices& vertices) {
+void trace_vertices(std::ostream& console, const char* format, const Vertices& vertices) {
     for (size_t i = 0; i < vertices.size(); ++i) {
-        std::printf(format, static_cast<int>(i), static_cast<long>(vertices[i][0]), static_cast<long>(vertices[i][1]));
+        print(console, format, static_cast<int>(i), static_cast<long>(vertices[i][0]),
+              static_cast<long>(vertices[i][1]));
     }
 }
 
@@ -105,7 +107,7 @@ public:
     int32_t next_position() const { return next_position_; }
 
     void stored(const format::StoredVertices& stored) override {
-        vertices_ = complex::record_vertices(record(), stored);
+        vertices_ = complex::record_vertices(how_.console, record(), stored);
     }
     void origin(const std::optional<format::Vertex>&) override {}
     void stroked(format::VertexKind kind) override {
@@ -117,7 +119,7 @@ public:
     }
     void complex_chain() override {
         if (depth_ >= kMaxNesting) return;
-        const Expansion nested{how_.dimension, true, {-1.0, -1.0, -1.0}, how_.debug};
+        const Expansion nested{how_.console, how_.dimension, true, {-1.0, -1.0, -1.0}, how_.debug};
         next_position_ = expand(element_, position_, vertices_, nested, depth_ + 1);
     }
     void no_vertices() override {}
@@ -143,8 +145,8 @@ int32_t expand(std::span<const uint16_t> header, int32_t header_position, Vertic
     const int32_t components =
         header.size() > kComponentCountOffset ? static_cast<int16_t>(header[kComponentCountOffset]) : 0;
     if (how.debug) {
-        std::printf("\n start connected string - %d elements at %ld\n", components,
-                    static_cast<long>(header_position));
+        print(how.console, "\n start connected string - %d elements at %ld\n", components,
+              static_cast<long>(header_position));
     }
     ElementBuffer element{};
     std::copy_n(header.begin(), std::min(header.size(), element.size()), element.begin());
@@ -152,72 +154,76 @@ int32_t expand(std::span<const uint16_t> header, int32_t header_position, Vertic
     int32_t remaining = components;
     int ordinal = 0;
     for (int k = 1; remaining > 0; ++k, --remaining) {
-        read_component(element, position);
+        read_component(how.console, element, position);
         if (how.debug) {
             const format::ElementPosition at{position};
-            std::printf("\n elm %d of %d at %d/%d : %ld -", k, components, static_cast<int>(at.block()),
-                        static_cast<int>(at.byte()), static_cast<long>(position));
-            std::printf(" type=%d wtf=%d -", element_type_of(element), element[1]);
+            print(how.console, "\n elm %d of %d at %d/%d : %ld -", k, components, static_cast<int>(at.block()),
+                  static_cast<int>(at.byte()), static_cast<long>(position));
+            print(how.console, " type=%d wtf=%d -", element_type_of(element), element[1]);
         }
         Component component(element, position, remaining, how, depth);
         format::visit_vertices(component.record(), format::dimension_of(how.dimension), how.stroke_curves, component);
         Vertices& next = component.vertices();
-        if (how.debug) trace_vertices("\n %d %ld %ld", next);
+        if (how.debug) trace_vertices(how.console, "\n %d %ld %ld", next);
         const size_t before = chain.size();
-        if (!next.empty()) complex::merge_component(chain, std::move(next), ++ordinal, how.dimension, how.debug);
+        if (!next.empty())
+            complex::merge_component(how.console, chain, std::move(next), ++ordinal, how.dimension, how.debug);
         if (how.debug) {
-            std::printf("\nelem %d of %d - %d vertices added to %d", k, components,
-                        static_cast<int>(chain.size()) - static_cast<int>(before), static_cast<int>(before));
-            trace_vertices("\n  %d  %ld %ld", chain);
+            print(how.console, "\nelem %d of %d - %d vertices added to %d", k, components,
+                  static_cast<int>(chain.size()) - static_cast<int>(before), static_cast<int>(before));
+            trace_vertices(how.console, "\n  %d  %ld %ld", chain);
         }
         position = component.next_position();
     }
     return position;
 }
 
-Vertices expand_chain(std::span<const uint16_t> header, int32_t header_position, int16_t dimension,
-                      int16_t stroke_curves, double arc_tolerance, double bspline_tolerance, double curve_tolerance,
-                      int16_t debug) {
+Vertices expand_chain(std::ostream& console, std::span<const uint16_t> header, int32_t header_position,
+                      int16_t dimension, int16_t stroke_curves, double arc_tolerance, double bspline_tolerance,
+                      double curve_tolerance, int16_t debug) {
     Vertices chain;
     if (dimension != 2 && dimension != 3) return chain;
-    const Expansion how{dimension, stroke_curves != 0, {arc_tolerance, bspline_tolerance, curve_tolerance}, debug};
+    const Expansion how{
+        console, dimension, stroke_curves != 0, {arc_tolerance, bspline_tolerance, curve_tolerance}, debug};
     expand(header, header_position, chain, how, 0);
     return chain;
 }
 
-void trace_end(std::size_t count) { std::printf("\nend of type 12 element - %d vertices\n\n", static_cast<int>(count)); }
+void trace_end(std::ostream& console, std::size_t count) {
+    print(console, "\nend of type 12 element - %d vertices\n\n", static_cast<int>(count));
+}
 
 }  // namespace
 
-int type12toVerts(std::span<const uint16_t> header, int32_t header_position, std::span<int32_t> out,
-                  int16_t* out_count, int16_t dimension, int16_t stroke_curves, double arc_tolerance,
-                  double bspline_tolerance, double curve_tolerance, int16_t debug) {
+int type12toVerts(std::ostream& console, std::span<const uint16_t> header, int32_t header_position,
+                  std::span<int32_t> out, int16_t* out_count, int16_t dimension, int16_t stroke_curves,
+                  double arc_tolerance, double bspline_tolerance, double curve_tolerance, int16_t debug) {
     *out_count = 0;
     if (dimension != 2 && dimension != 3) return 1;
-    Vertices chain = expand_chain(header, header_position, dimension, stroke_curves, arc_tolerance,
+    Vertices chain = expand_chain(console, header, header_position, dimension, stroke_curves, arc_tolerance,
                                   bspline_tolerance, curve_tolerance, debug);
 
     const size_t capacity = std::min<size_t>(out.size() / static_cast<size_t>(dimension), kMaxExpandedVertices);
     const bool cut = chain.size() > capacity;
     if (cut) {
-        std::printf("\nComplex chain at %ld has %d vertices - only the first %d are kept\n",
-                    static_cast<long>(header_position), static_cast<int>(chain.size()), static_cast<int>(capacity));
+        print(console, "\nComplex chain at %ld has %d vertices - only the first %d are kept\n",
+              static_cast<long>(header_position), static_cast<int>(chain.size()), static_cast<int>(capacity));
         chain.resize(capacity);
     }
     for (size_t i = 0; i < chain.size(); ++i) {
         std::copy_n(chain[i].begin(), dimension, out.begin() + static_cast<std::ptrdiff_t>(i * dimension));
     }
     *out_count = static_cast<int16_t>(chain.size());
-    if (debug) trace_end(chain.size());
+    if (debug) trace_end(console, chain.size());
     return cut ? 1 : 0;
 }
 
-Vertices type12_vertices(std::span<const uint16_t> header, int32_t header_position, int16_t dimension,
-                         int16_t stroke_curves, double arc_tolerance, double bspline_tolerance,
+Vertices type12_vertices(std::ostream& console, std::span<const uint16_t> header, int32_t header_position,
+                         int16_t dimension, int16_t stroke_curves, double arc_tolerance, double bspline_tolerance,
                          double curve_tolerance, int16_t debug) {
-    Vertices chain = expand_chain(header, header_position, dimension, stroke_curves, arc_tolerance,
+    Vertices chain = expand_chain(console, header, header_position, dimension, stroke_curves, arc_tolerance,
                                   bspline_tolerance, curve_tolerance, debug);
-    if (debug) trace_end(chain.size());
+    if (debug) trace_end(console, chain.size());
     return chain;
 }
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <ostream>
 #include <span>
 
 #include "toolkit/complex/chain_vertices.h"
@@ -9,7 +11,7 @@
 namespace vornel::toolkit {
 
 // Largest number of vertices one expanded chain can report (16-bit count).
-inline constexpr int32_t kMaxExpandedVertices = 32767;
+inline constexpr int32_t kMaxExpandedVertices = std::numeric_limits<int16_t>::max();
 
 // Reads the components that follow the complex chain header `header` (memory
 // form, as read at header_position) through the design host and joins them
@@ -20,16 +22,17 @@ inline constexpr int32_t kMaxExpandedVertices = 32767;
 // ends; small gaps and overlaps are mended at the intersection of the end
 // segments. A component that cannot be read ends the program with status 97.
 // Returns 0, or 1 when the chain did not fit `out` and was cut at its end.
-int type12toVerts(std::span<const uint16_t> header, int32_t header_position, std::span<int32_t> out,
-                  int16_t* out_count, int16_t dimension, int16_t stroke_curves, double arc_tolerance,
-                  double bspline_tolerance, double curve_tolerance, int16_t debug);
+// Traces, read and stroke errors and that cut are reported on `console`.
+[[nodiscard]] int type12toVerts(std::ostream& console, std::span<const uint16_t> header, int32_t header_position,
+                                std::span<int32_t> out, int16_t* out_count, int16_t dimension, int16_t stroke_curves,
+                                double arc_tolerance, double bspline_tolerance, double curve_tolerance, int16_t debug);
 
 // The same expansion with no limit on its length: every vertex of the chain
 // (z is 0 in two-dimensional data). Callers whose array may be too short for
 // a chain use this, so that no chain is ever cut. Empty for a dimension other
 // than 2 or 3.
-complex::Vertices type12_vertices(std::span<const uint16_t> header, int32_t header_position, int16_t dimension,
-                                  int16_t stroke_curves, double arc_tolerance, double bspline_tolerance,
-                                  double curve_tolerance, int16_t debug);
+complex::Vertices type12_vertices(std::ostream& console, std::span<const uint16_t> header, int32_t header_position,
+                                  int16_t dimension, int16_t stroke_curves, double arc_tolerance,
+                                  double bspline_tolerance, double curve_tolerance, int16_t debug);
 
 }  // namespace vornel::toolkit

@@ -1,9 +1,9 @@
 #include "toolkit/geometry/intersect.h"
 
 #include <array>
-#include <cstdio>
 
 #include "format/saturating.h"
+#include "toolkit/console/console_print.h"
 #include "toolkit/geometry/distance.h"
 #include "toolkit/geometry/slope.h"
 
@@ -30,24 +30,24 @@ int16_t relation_to_segment(const int32_t* point, const int32_t* p1, const int32
     return 2;
 }
 
-void trace_result(int16_t debug, int16_t status, double tx, double ty, const int32_t* result) {
+void trace_result(std::ostream& console, int16_t debug, int16_t status, double tx, double ty, const int32_t* result) {
     if (debug == 0) return;
-    std::printf("\nint_status=%d\nt.x=%lf t.y=%lf\ni.x=%ld i.y=%ld", status, tx, ty,
-                static_cast<long>(result[0]), static_cast<long>(result[1]));
+    print(console, "\nint_status=%d\nt.x=%lf t.y=%lf\ni.x=%ld i.y=%ld", status, tx, ty, static_cast<long>(result[0]),
+          static_cast<long>(result[1]));
 }
 
 }  // namespace
 
-void intersect(const int32_t* a1, const int32_t* a2, const int32_t* b1, const int32_t* b2,
+void intersect(std::ostream& console, const int32_t* a1, const int32_t* a2, const int32_t* b1, const int32_t* b2,
                int32_t* result, int16_t* status, int16_t debug) {
     int16_t code = 0;
     const double m1 = Dslope(a1, a2);
     const double m2 = Dslope(b1, b2);
-    if (debug != 0) std::printf("\nsl_1=%lf - sl_2=%lf", m1, m2);
+    if (debug != 0) print(console, "\nsl_1=%lf - sl_2=%lf", m1, m2);
 
     const double c1 = m1 != kVerticalSlope ? a1[1] - a1[0] * m1 : 0.0;
     const double c2 = m2 != kVerticalSlope ? b1[1] - b1[0] * m2 : 0.0;
-    if (debug != 0) std::printf("\na_1=%lf - a_2=%lf", c1, c2);
+    if (debug != 0) print(console, "\na_1=%lf - a_2=%lf", c1, c2);
 
     if (m1 == m2) {
         code = -1;
@@ -78,7 +78,7 @@ void intersect(const int32_t* a1, const int32_t* a2, const int32_t* b1, const in
         result[0] = format::round_half_away(tx);
         result[1] = format::round_half_away(ty);
         *status = code;
-        trace_result(debug, code, tx, ty, result);
+        trace_result(console, debug, code, tx, ty, result);
         return;
     }
 
@@ -100,7 +100,7 @@ void intersect(const int32_t* a1, const int32_t* a2, const int32_t* b1, const in
 
     code = static_cast<int16_t>(relation_to_segment(result, a1, a2) + 10 * relation_to_segment(result, b1, b2));
     *status = code;
-    trace_result(debug, code, tx, ty, result);
+    trace_result(console, debug, code, tx, ty, result);
 }
 
 }  // namespace vornel::toolkit

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 
 namespace vornel::toolkit {
 
@@ -13,8 +14,8 @@ namespace vornel::toolkit {
 //             (collinear) or 20 (nearly collinear) when the intercepts agree.
 //   otherwise a two-digit code: tens digit for segment 2 and units digit for
 //   segment 1, each 2 = outside, 1 = strictly inside, 0 = at an endpoint.
-// A nonzero debug flag prints traces.
-void intersect(const int32_t* a1, const int32_t* a2, const int32_t* b1, const int32_t* b2,
+// A nonzero debug flag prints traces to `console`.
+void intersect(std::ostream& console, const int32_t* a1, const int32_t* a2, const int32_t* b1, const int32_t* b2,
                int32_t* result, int16_t* status, int16_t debug);
 
 }  // namespace vornel::toolkit

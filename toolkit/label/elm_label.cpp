@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 
-#include "client/session/session.h"
 #include "format/saturating.h"
+#include "toolkit/console/console_print.h"
 #include "toolkit/geometry/distance.h"
 #include "toolkit/label/label_segment.h"
+#include "toolkit/linkage/linkage_walk.h"
 #include "toolkit/linkage/set_info.h"
+#include "toolkit/output/library_error.h"
 
 namespace vornel::toolkit {
 
@@ -19,7 +21,6 @@ namespace {
 
 constexpr double kDegreesPerRadian = 57.2957795131;
 constexpr double kQuarterTurn = 1.57079632679;
-constexpr size_t kAttributeCopyWords = 1540 / 2;
 
 struct Justification {
     double height_factor;  // A
@@ -42,6 +43,7 @@ Justification justification_factors(int16_t code) {
 
 // What every label of one call shares.
 struct LabelRun {
+    std::ostream& console;
     const char* text;
     TextParameters* parameters;
     TextSymbology* symbology;
@@ -66,7 +68,7 @@ int16_t place_text(const LabelRun& run, double angle, const Origin& at) {
         txdfpi_ex(run.mode_pair, &angle, &run.level, run.parameters, run.symbology, at.data(), &status, run.text,
                   run.attributes, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     }
-    if (status != 0) prt_error(&status);
+    if (status != 0) print_library_error(run.console, status);
     return status;
 }
 
@@ -80,18 +82,18 @@ int32_t elevation_on(const label::LabelSegment& segment, double offset) {
 
 // Moves the label along its segment so that it stays on it, away from the
 // segment's ends where the segment allows.
-double offset_on_segment(double segment, double offset, double label_length, int16_t debug,
+double offset_on_segment(std::ostream& console, double segment, double offset, double label_length, int16_t debug,
                          const TextSymbology* symbology) {
     if (3.0 * label_length > segment) {
-        if (debug) std::printf("\nSPLIT - specs->color=%d", symbology->symbology.color);
+        if (debug) print(console, "\nSPLIT - specs->color=%d", symbology->symbology.color);
         return segment / 2.0;
     }
     if (1.5 * label_length > offset) {
-        if (debug) std::printf("\nIN ONE LABEL - specs->color=%d", symbology->symbology.color);
+        if (debug) print(console, "\nIN ONE LABEL - specs->color=%d", symbology->symbology.color);
         return 1.5 * label_length;
     }
     if (segment - offset < 1.5 * label_length) {
-        if (debug) std::printf("\nBACK ONE LABEL - specs->color=%d", symbology->symbology.color);
+        if (debug) print(console, "\nBACK ONE LABEL - specs->color=%d", symbology->symbology.color);
         return segment - 1.5 * label_length;
     }
     return offset;
@@ -104,9 +106,9 @@ struct Placement {
 
 // Angle and origin of a label on `segment`: turned to the segment, never
 // upside down, pushed off the line by the justification.
-Placement orient(const label::LabelSegment& segment, double offset, double angle_offset, double flip_tolerance,
-                 const int32_t* origin_offset, Justification just, double characters, double width,
-                 double height, int16_t debug) {
+Placement orient(std::ostream& console, const label::LabelSegment& segment, double offset, double angle_offset,
+                 double flip_tolerance, const int32_t* origin_offset, Justification just, double characters,
+                 double width, double height, int16_t debug) {
     const double dx = static_cast<double>(segment.end[0]) - segment.start[0];
     const double dy = static_cast<double>(segment.end[1]) - segment.start[1];
     double r = dx == 0.0 ? 90.0 : std::atan2(dy, dx) * kDegreesPerRadian;
@@ -130,12 +132,13 @@ Placement orient(const label::LabelSegment& segment, double offset, double angle
     p.origin[1] = segment.start[1] + origin_offset[1] + format::truncate_to_int32(std::sin(theta) * along) +
                   format::truncate_to_int32(std::sin(across) * height * side);
     p.origin[2] = elevation_on(segment, offset);
-    if (debug) std::printf("\n dx = %lf\n dy = %lf\n rotation = %f", dx, dy, r);
+    if (debug) print(console, "\n dx = %lf\n dy = %lf\n rotation = %f", dx, dy, r);
     return p;
 }
 
 // What one call of elm_label or elm_label3d is given.
 struct LabelCall {
+    std::ostream& console;
     const char* text;
     std::span<const int32_t> vertices;
     int16_t count;
@@ -155,6 +158,7 @@ struct LabelCall {
 };
 
 int16_t label_chain(const LabelCall& call, bool three_d) {
+    std::ostream& console = call.console;
     const char* text = call.text;
     const std::span<const int32_t> vertices = call.vertices;
     TextParameters* parameters = call.parameters;
@@ -168,7 +172,7 @@ int16_t label_chain(const LabelCall& call, bool three_d) {
         std::min<int32_t>(call.count, static_cast<int32_t>(vertices.size() / static_cast<size_t>(stride)));
     if (vertex_count < 1 || text == nullptr || parameters == nullptr || symbology == nullptr) return 0;
 
-    std::array<int16_t, kAttributeCopyWords> linkages{};
+    std::array<int16_t, kAttributeBufferWords> linkages{};
     std::copy_n(call.attributes.begin(), std::min(call.attributes.size(), linkages.size()), linkages.begin());
     if (call.label_type == kLabelInfoLinkages) {
         int16_t ignored = 0;
@@ -182,13 +186,14 @@ int16_t label_chain(const LabelCall& call, bool three_d) {
         mode_pair[0] = 2;
     }
 
-    const auto n = static_cast<int16_t>(std::min<size_t>(std::strlen(text), 32767));
+    const auto n = static_cast<int16_t>(std::min<size_t>(std::strlen(text), std::numeric_limits<int16_t>::max()));
     parameters->character_count = n;
     const double height = parameters->width;   // first size value
     const double width = parameters->height;   // second size value
     const double label_length = n * width;
     Justification just = justification_factors(parameters->justification);
-    const LabelRun run{text,
+    const LabelRun run{console,
+                       text,
                        parameters,
                        symbology,
                        call.level,
@@ -212,19 +217,20 @@ int16_t label_chain(const LabelCall& call, bool three_d) {
         }
         const int16_t status = place_text(run, angle, at);
         if (debug)
-            std::printf(three_d ? "\nBack from txdfpi(point) with status = %d"
-                                : "\nBack from txdfpi_ex(point) with status = %d",
-                        status);
+            print(console,
+                  three_d ? "\nBack from txdfpi(point) with status = %d"
+                          : "\nBack from txdfpi_ex(point) with status = %d",
+                  status);
         return status == 0 ? 1 : 0;
     }
 
     // The 3-D routine spaces its labels by the chain's length in plan.
     const double total =
         three_d ? tot_Hdistance(vertex_count, vertices, 3) : tot_distance(vertex_count, vertices, 2);
-    if (debug) std::printf("\n tot_distance=%lf", total);
+    if (debug) print(console, "\n tot_distance=%lf", total);
     if (call.min_length > total) return 1;
     const int32_t labels = call.interval == 0 ? 1 : format::truncate_to_int32(total / call.interval + 1);
-    if (debug) std::printf("\n num_lab=%d", labels);
+    if (debug) print(console, "\n num_lab=%d", labels);
     if (labels < 1) return 0;
     const double share = total / labels;
     double location = -share / 2.0;
@@ -249,51 +255,52 @@ int16_t label_chain(const LabelCall& call, bool three_d) {
         }
         if (j < 1) j = 1;
         const double offset = location - walked_before;
-        if (debug) std::printf("\n label %d at %lf - segment %d, offset %lf", i, location, j, offset);
+        if (debug) print(console, "\n label %d at %lf - segment %d, offset %lf", i, location, j, offset);
 
         label::LabelSegment segment =
-            label::choose_segment(chain, j, offset, label_length, share, stride, debug);
+            label::choose_segment(console, chain, j, offset, label_length, share, stride, debug);
         if (debug) symbology->symbology.color = segment.code;
-        const double u = offset_on_segment(segment.length, segment.offset, label_length, debug, symbology);
-        const Placement at = orient(segment, u, angle_offset, call.flip_tolerance, origin_offset, just, n, width,
-                                    height, debug);
+        const double u = offset_on_segment(console, segment.length, segment.offset, label_length, debug, symbology);
+        const Placement at = orient(console, segment, u, angle_offset, call.flip_tolerance, origin_offset, just, n,
+                                    width, height, debug);
         if (previous_origin && *previous_origin == at.origin) {
-            if (debug) std::printf("\nDuplicate label avoided at %ld,%ld", static_cast<long>(at.origin[0]),
-                                   static_cast<long>(at.origin[1]));
+            if (debug)
+                print(console, "\nDuplicate label avoided at %ld,%ld", static_cast<long>(at.origin[0]),
+                      static_cast<long>(at.origin[1]));
             continue;
         }
         previous_origin = at.origin;
         last_status = place_text(run, at.angle, at.origin);
     }
-    return last_status == 0 ? static_cast<int16_t>(std::min<int32_t>(labels, 32767)) : 0;
+    return last_status == 0 ? static_cast<int16_t>(std::min<int32_t>(labels, std::numeric_limits<int16_t>::max())) : 0;
 }
 
 }  // namespace
 
-int16_t elm_label(const char* text, std::span<const int32_t> vertices, int16_t count, int16_t dimension,
-                  int32_t min_length, int32_t interval, TextParameters* parameters, TextSymbology* symbology,
-                  int16_t level, int16_t* mode_pair, int32_t label_type, double angle_offset,
+int16_t elm_label(std::ostream& console, const char* text, std::span<const int32_t> vertices, int16_t count,
+                  int16_t dimension, int32_t min_length, int32_t interval, TextParameters* parameters,
+                  TextSymbology* symbology, int16_t level, int16_t* mode_pair, int32_t label_type, double angle_offset,
                   const int32_t* origin_offset, std::span<const int16_t> attributes, int16_t debug,
                   double flip_tolerance, int16_t element_type) {
     if (dimension != 2) {
-        std::printf("\nNo Label placed - 2D option in 3D file");
+        print(console, "\nNo Label placed - 2D option in 3D file");
         return 0;
     }
-    return label_chain({text, vertices, count, min_length, interval, parameters, symbology, level, mode_pair,
+    return label_chain({console, text, vertices, count, min_length, interval, parameters, symbology, level, mode_pair,
                         label_type, angle_offset, origin_offset, attributes, debug, flip_tolerance, element_type},
                        false);
 }
 
-int16_t elm_label3d(const char* text, std::span<const int32_t> vertices, int16_t count, int16_t dimension,
-                    int32_t min_length, int32_t interval, TextParameters* parameters, TextSymbology* symbology,
-                    int16_t level, int16_t* mode_pair, int32_t label_type, double angle_offset,
-                    const int32_t* origin_offset, std::span<const int16_t> attributes, int16_t debug,
-                    double flip_tolerance) {
+int16_t elm_label3d(std::ostream& console, const char* text, std::span<const int32_t> vertices, int16_t count,
+                    int16_t dimension, int32_t min_length, int32_t interval, TextParameters* parameters,
+                    TextSymbology* symbology, int16_t level, int16_t* mode_pair, int32_t label_type,
+                    double angle_offset, const int32_t* origin_offset, std::span<const int16_t> attributes,
+                    int16_t debug, double flip_tolerance) {
     if (dimension != 3) {
-        std::printf("\nNo Label placed - used 3D label routine with a 2D file");
+        print(console, "\nNo Label placed - used 3D label routine with a 2D file");
         return 0;
     }
-    return label_chain({text, vertices, count, min_length, interval, parameters, symbology, level, mode_pair,
+    return label_chain({console, text, vertices, count, min_length, interval, parameters, symbology, level, mode_pair,
                         label_type, angle_offset, origin_offset, attributes, debug, flip_tolerance, 0},
                        true);
 }

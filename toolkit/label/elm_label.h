@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <span>
 
 #include "client/operations/operations.h"
@@ -28,12 +29,14 @@ inline constexpr int32_t kLabelNoLinkages = -2;
 // segment choice before each label.
 // Returns the number of labels planned (1 for a point label or a chain below
 // the minimum length), or 0 when the last placement failed or the chain is
-// not two-dimensional.
-int16_t elm_label(const char* text, std::span<const int32_t> vertices, int16_t count, int16_t dimension,
-                  int32_t min_length, int32_t interval, TextParameters* parameters, TextSymbology* symbology,
-                  int16_t level, int16_t* mode_pair, int32_t label_type, double angle_offset,
-                  const int32_t* origin_offset, std::span<const int16_t> attributes, int16_t debug,
-                  double flip_tolerance, int16_t element_type);
+// not two-dimensional. Traces, placement errors and a refused dimension are
+// written to `console`.
+[[nodiscard]] int16_t elm_label(std::ostream& console, const char* text, std::span<const int32_t> vertices,
+                                int16_t count, int16_t dimension, int32_t min_length, int32_t interval,
+                                TextParameters* parameters, TextSymbology* symbology, int16_t level, int16_t* mode_pair,
+                                int32_t label_type, double angle_offset, const int32_t* origin_offset,
+                                std::span<const int16_t> attributes, int16_t debug, double flip_tolerance,
+                                int16_t element_type);
 
 // The same for a three-dimensional chain (stride 3), with these differences:
 // the labels are spaced by the chain's length in plan; a point label is one
@@ -42,10 +45,11 @@ int16_t elm_label(const char* text, std::span<const int32_t> vertices, int16_t c
 // unweeded. Each text is turned about z and sits at the elevation of the
 // line under it (a point label at the point's). Returns 0 for a chain that
 // is not three-dimensional.
-int16_t elm_label3d(const char* text, std::span<const int32_t> vertices, int16_t count, int16_t dimension,
-                    int32_t min_length, int32_t interval, TextParameters* parameters, TextSymbology* symbology,
-                    int16_t level, int16_t* mode_pair, int32_t label_type, double angle_offset,
-                    const int32_t* origin_offset, std::span<const int16_t> attributes, int16_t debug,
-                    double flip_tolerance);
+[[nodiscard]] int16_t elm_label3d(std::ostream& console, const char* text, std::span<const int32_t> vertices,
+                                  int16_t count, int16_t dimension, int32_t min_length, int32_t interval,
+                                  TextParameters* parameters, TextSymbology* symbology, int16_t level,
+                                  int16_t* mode_pair, int32_t label_type, double angle_offset,
+                                  const int32_t* origin_offset, std::span<const int16_t> attributes, int16_t debug,
+                                  double flip_tolerance);
 
 }  // namespace vornel::toolkit

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <vector>
 
+#include "toolkit/console/console_print.h"
 #include "toolkit/geometry/distance.h"
 #include "toolkit/weed/weed_data.h"
 
@@ -111,8 +111,8 @@ bool pick(const ChainView& chain, const SideSearch& back, const SideSearch& fwd,
 
 // Neither side holds the label: search a weeded copy of the stretch
 // first..last, where the label lies `back` from its first vertex.
-LabelSegment search_weeded(const ChainView& chain, int32_t first, int32_t last, double back, double label_length,
-                           double share, double fit, int16_t dimension, int16_t debug) {
+LabelSegment search_weeded(std::ostream& console, const ChainView& chain, int32_t first, int32_t last, double back,
+                           double label_length, double share, double fit, int16_t dimension, int16_t debug) {
     last = std::min(last, first + kMaxSearchVertices - 1);
     std::vector<int32_t> copy;
     for (int32_t i = first; i <= last; ++i) {
@@ -123,7 +123,11 @@ LabelSegment search_weeded(const ChainView& chain, int32_t first, int32_t last, 
         float angle = kWeedAngle;
         int32_t in = 0, out = 0, zingers = 0;
         const double origin[2] = {0.0, 0.0};
-        weed_data(copy, &copy_last, 0.0f, 0.0f, &angle, 0, &in, &out, 0, 0.0, &zingers, 1.0, origin, nullptr);
+        // The copy is within the weeder's limit and fills its own array, so
+        // it is always taken; a copy left whole would serve the search too.
+        static_assert(kMaxSearchVertices <= kWeedMaxVertices);
+        static_cast<void>(weed_data(console, copy, &copy_last, 0.0f, 0.0f, &angle, 0, &in, &out, 0, 0.0, &zingers, 1.0,
+                                    origin, nullptr));
     }
     const ChainView weeded{copy, copy_last + 1, chain.stride};
     if (weeded.count < 2) return segment_of(chain, std::max(first, 1), chain.segment_length(std::max(first, 1), dimension), 0.0, 5);
@@ -152,14 +156,14 @@ LabelSegment search_weeded(const ChainView& chain, int32_t first, int32_t last, 
     if (f.longest_end >= 0 && f.longest > chosen.length) {
         chosen = segment_of(weeded, f.longest_end, f.longest, chosen.offset, 11);
     }
-    if (debug) std::printf("\n weeded search - code %d", chosen.code);
+    if (debug) print(console, "\n weeded search - code %d", chosen.code);
     return chosen;
 }
 
 }  // namespace
 
-LabelSegment choose_segment(const ChainView& chain, int32_t end_index, double offset, double label_length,
-                            double share, int16_t dimension, int16_t debug) {
+LabelSegment choose_segment(std::ostream& console, const ChainView& chain, int32_t end_index, double offset,
+                            double label_length, double share, int16_t dimension, int16_t debug) {
     const double s = chain.segment_length(end_index, dimension);
     const double fit = kFitFactor * label_length;
     if (!(fit > s)) return segment_of(chain, end_index, s, offset, 0);
@@ -167,12 +171,12 @@ LabelSegment choose_segment(const ChainView& chain, int32_t end_index, double of
     const SideSearch back = search_backward(chain, end_index, offset, share, fit, dimension);
     const SideSearch fwd = search_forward(chain, end_index, s, label_length, share, fit, dimension);
     if (debug) {
-        std::printf("\n back search: found=%d dist=%lf  forward search: found=%d dist=%lf", back.found ? 1 : 0,
-                    back.distance, fwd.found ? 1 : 0, fwd.distance);
+        print(console, "\n back search: found=%d dist=%lf  forward search: found=%d dist=%lf", back.found ? 1 : 0,
+              back.distance, fwd.found ? 1 : 0, fwd.distance);
     }
     LabelSegment chosen;
     if (pick(chain, back, fwd, {2, 1, 4, 3}, chosen)) return chosen;
-    return search_weeded(chain, back.reached, fwd.reached, back.distance, label_length, share, fit, dimension,
+    return search_weeded(console, chain, back.reached, fwd.reached, back.distance, label_length, share, fit, dimension,
                          debug);
 }
 

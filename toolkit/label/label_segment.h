@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <span>
 
 namespace vornel::toolkit::label {
@@ -36,8 +37,8 @@ struct LabelSegment {
 // When that segment is shorter than kFitFactor x label_length, a segment
 // that holds the label is looked for within one `share` of chain length on
 // either side, then in a weeded copy of the stretch searched, and at last
-// the longest segment met is taken.
-LabelSegment choose_segment(const ChainView& chain, int32_t end_index, double offset, double label_length,
-                            double share, int16_t dimension, int16_t debug);
+// the longest segment met is taken. `debug` traces the search on `console`.
+LabelSegment choose_segment(std::ostream& console, const ChainView& chain, int32_t end_index, double offset,
+                            double label_length, double share, int16_t dimension, int16_t debug);
 
 }  // namespace vornel::toolkit::label

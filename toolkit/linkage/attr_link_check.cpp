@@ -1,15 +1,18 @@
 #include "toolkit/linkage/attr_link_check.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "format/element_header.h"
+#include "toolkit/console/console_print.h"
 #include "toolkit/linkage/linkage_walk.h"
 
 namespace vornel::toolkit {
 
 namespace {
 
-constexpr int kMaxLinkagesExamined = 768;
+// A linkage takes at least one word, so no element holds more linkages than
+// the largest element has words.
+constexpr int kMaxLinkagesExamined = format::kMaxElementBytes / 2;
 
 bool carries_row(LinkageKind kind) { return kind != LinkageKind::user_data; }
 
@@ -54,10 +57,11 @@ int32_t user_identifier(std::span<const uint8_t> record, const Linkage& linkage)
 }
 
 // Copies a linkage to the next free word; false when the buffer cannot take it.
-bool append(std::span<const uint8_t> record, const Linkage& linkage, std::span<int16_t> buffer, int16_t* next_free) {
+bool append(std::ostream& console, std::span<const uint8_t> record, const Linkage& linkage, std::span<int16_t> buffer,
+            int16_t* next_free) {
     const auto at = static_cast<size_t>(*next_free);
     if (at + linkage.length > buffer.size()) {
-        std::printf("\nAttribute buffer full - linkage of %d words not kept\n", static_cast<int>(linkage.length));
+        print(console, "\nAttribute buffer full - linkage of %d words not kept\n", static_cast<int>(linkage.length));
         return false;
     }
     for (size_t n = 0; n < linkage.length; ++n) {
@@ -71,8 +75,8 @@ bool append(std::span<const uint8_t> record, const Linkage& linkage, std::span<i
     return true;
 }
 
-int collect(std::span<const uint8_t> record, std::span<int16_t> buffer, int16_t* next_free, int16_t stacking_entity,
-            int32_t entity_filter, int32_t user_id_filter) {
+int collect(std::ostream& console, std::span<const uint8_t> record, std::span<int16_t> buffer, int16_t* next_free,
+            int16_t stacking_entity, int32_t entity_filter, int32_t user_id_filter) {
     if (buffer.size() < static_cast<size_t>(kFirstLinkageWord)) return 0;
     const bool adding = *next_free >= kFirstLinkageWord;
     int keep = 0;
@@ -88,26 +92,26 @@ int collect(std::span<const uint8_t> record, std::span<int16_t> buffer, int16_t*
         const bool user_data = !carries_row(linkage->kind);
         if (*next_free == kFirstLinkageWord && (!user_data || user_id_filter == 0)) {
             buffer[0] = 0;
-            if (!append(record, *linkage, buffer, next_free)) keep = 0;
+            if (!append(console, record, *linkage, buffer, next_free)) keep = 0;
             continue;
         }
         if (is_duplicate(record, *linkage, record_bytes(std::span<const int16_t>(buffer)), stacking_entity)) keep = 0;
         if (user_data && user_id_filter > 0 && user_identifier(record, *linkage) != user_id_filter) keep = 0;
-        if (keep == 1 && adding && !append(record, *linkage, buffer, next_free)) keep = 0;
+        if (keep == 1 && adding && !append(console, record, *linkage, buffer, next_free)) keep = 0;
     }
     return keep;
 }
 
 }  // namespace
 
-int attr_link_check(std::span<const uint8_t> element, std::span<int16_t> buffer, int16_t* next_free,
-                    int16_t stacking_entity, int32_t entity_filter, int32_t user_id_filter) {
-    return collect(element, buffer, next_free, stacking_entity, entity_filter, user_id_filter);
+int attr_link_check(std::ostream& console, std::span<const uint8_t> element, std::span<int16_t> buffer,
+                    int16_t* next_free, int16_t stacking_entity, int32_t entity_filter, int32_t user_id_filter) {
+    return collect(console, element, buffer, next_free, stacking_entity, entity_filter, user_id_filter);
 }
 
-int attr_link_check(std::span<const int16_t> source, std::span<int16_t> buffer, int16_t* next_free,
-                    int16_t stacking_entity, int32_t entity_filter, int32_t user_id_filter) {
-    return collect(record_bytes(source), buffer, next_free, stacking_entity, entity_filter, user_id_filter);
+int attr_link_check(std::ostream& console, std::span<const int16_t> source, std::span<int16_t> buffer,
+                    int16_t* next_free, int16_t stacking_entity, int32_t entity_filter, int32_t user_id_filter) {
+    return collect(console, record_bytes(source), buffer, next_free, stacking_entity, entity_filter, user_id_filter);
 }
 
 }  // namespace vornel::toolkit

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <span>
 
 namespace vornel::toolkit {
@@ -18,13 +19,13 @@ namespace vornel::toolkit {
 // Empty database linkages (entity or link value 0) are never collected.
 // Returns the keep flag of the last linkage examined: 1 when it was new to
 // the buffer, 0 when it was a duplicate, filtered out, or did not fit (which
-// is reported); 0 when the element has no linkages. A *next_free below 2
-// compares without adding anything.
-int attr_link_check(std::span<const uint8_t> element, std::span<int16_t> buffer, int16_t* next_free,
-                    int16_t stacking_entity, int32_t entity_filter, int32_t user_id_filter);
+// is reported on `console`); 0 when the element has no linkages. A *next_free
+// below 2 compares without adding anything.
+int attr_link_check(std::ostream& console, std::span<const uint8_t> element, std::span<int16_t> buffer,
+                    int16_t* next_free, int16_t stacking_entity, int32_t entity_filter, int32_t user_id_filter);
 
 // The same with another attribute buffer in the place of the element.
-int attr_link_check(std::span<const int16_t> source, std::span<int16_t> buffer, int16_t* next_free,
-                    int16_t stacking_entity, int32_t entity_filter, int32_t user_id_filter);
+int attr_link_check(std::ostream& console, std::span<const int16_t> source, std::span<int16_t> buffer,
+                    int16_t* next_free, int16_t stacking_entity, int32_t entity_filter, int32_t user_id_filter);
 
 }  // namespace vornel::toolkit

@@ -48,12 +48,11 @@ std::optional<Linkage> LinkageWalk::next() {
     if (remaining_ == 0 || position_ >= end_) return std::nullopt;
     const uint16_t header = word_at(record_, position_);
     Linkage linkage{position_, kDatabaseLinkageWords, LinkageKind::database};
-    if ((header & kUserDataBit) != 0) {
+    if ((header & format::kUserDataLinkageBit) != 0) {
         linkage.length = static_cast<size_t>(header & 0xFF) + 1;
-        const bool carries_link = linkage.length >= kDatabaseUserLinkageWords;
-        linkage.kind = carries_link && position_ + 2 < end_ && word_at(record_, position_ + 2) == kDatabaseUserId
-                           ? LinkageKind::database_user
-                           : LinkageKind::user_data;
+        const bool carries_link = linkage.length >= kDatabaseUserLinkageWords && position_ + 2 < end_ &&
+                                  word_at(record_, position_ + 2) == format::kDatabaseUserId;
+        linkage.kind = carries_link ? LinkageKind::database_user : LinkageKind::user_data;
     }
     if (position_ + linkage.length > end_) {
         position_ = end_;

@@ -18,10 +18,6 @@ static_assert(std::endian::native == std::endian::little,
 inline constexpr size_t kAttributeBufferWords = 770;
 // The first word that holds a linkage in an attribute buffer.
 inline constexpr int16_t kFirstLinkageWord = 2;
-// User identifier that marks a user data linkage as a database user linkage.
-inline constexpr uint16_t kDatabaseUserId = 3969;
-// Bit 12 of a linkage header word marks a user data linkage.
-inline constexpr uint16_t kUserDataBit = 0x1000;
 // Bit 15 of a linkage header word marks an information (or modified) linkage.
 inline constexpr uint16_t kInfoBit = 0x8000;
 

@@ -1,18 +1,21 @@
 #include "toolkit/output/output_data.h"
 
-#include "protocol/status.h"
-
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
+#include <limits>
+
+#include "format/element_header.h"
+#include "protocol/status.h"
+#include "toolkit/console/console_print.h"
 
 namespace vornel::toolkit {
 
 namespace {
 
-// Estimated element size (words) above which a warning is printed.
-constexpr int32_t kElementWordLimit = 768;
+// Estimated element size (words) above which a warning is printed: the
+// largest element the design file holds.
+constexpr int32_t kElementWordLimit = format::kMaxElementBytes / 2;
 // Status given back for a call whose arrays do not hold what it names.
 constexpr int16_t kBadChainStatus = protocol::kTooManyVertices;
 constexpr int16_t kBadDimensionStatus = protocol::kInvalidParameters;
@@ -20,6 +23,7 @@ constexpr int16_t kShapeTooLarge = protocol::kTooManyVertices;
 
 // Everything a piece placement needs besides the piece itself.
 struct Placement {
+    std::ostream& console;
     const int16_t* mode_pair;
     const int16_t* attributes;  // null: no linkages
     Symbology* symbology;
@@ -55,11 +59,12 @@ struct Piece {
     }
 };
 
-void warn_when_too_large(int32_t estimate) {
+void warn_when_too_large(std::ostream& console, int32_t estimate) {
     if (estimate > kElementWordLimit) {
-        std::printf("\nWARNING - Element size exceeds limits\n        - probably due to numerous attribute "
-                    "linkages (%d) ",
-                    estimate);
+        print(console,
+              "\nWARNING - Element size exceeds limits\n        - probably due to numerous attribute "
+              "linkages (%d) ",
+              estimate);
     }
 }
 
@@ -97,37 +102,37 @@ int16_t place_bspline(const Placement& p, Piece& piece) {
 // `previous` when nothing is placed.
 int16_t write_linear_piece(const Placement& p, Piece& piece, int16_t kind, int16_t* zero_count,
                            int16_t zero_level, int16_t previous) {
-    warn_when_too_large(2 * p.dimension * piece.count + 8 * p.linkage_count + 22);
+    warn_when_too_large(p.console, 2 * p.dimension * piece.count + 8 * p.linkage_count + 22);
     if (piece.zero_length() && *zero_count > 0) {
         int16_t status = previous;
         if (zero_level > 0) {
-            if (p.debug) std::printf("\nWriting linestring with %d vertices", piece.count);
+            if (p.debug) print(p.console, "\nWriting linestring with %d vertices", piece.count);
             status = place_line_string(p, piece, zero_level);
         }
         ++*zero_count;
         return status;
     }
     if (piece.count == 2) {
-        if (p.debug) std::printf("\nWriting line with %d vertices", piece.count);
+        if (p.debug) print(p.console, "\nWriting line with %d vertices", piece.count);
         const int16_t status = place_line(p, piece, p.level);
-        if (status != 0) std::printf("\nError placing LINE\n");
+        if (status != 0) print(p.console, "\nError placing LINE\n");
         return status;
     }
     if (kind == kOutputLineString || kind == kOutputShape) {
-        if (p.debug) std::printf("\nWriting linestring with %d vertices", piece.count);
+        if (p.debug) print(p.console, "\nWriting linestring with %d vertices", piece.count);
         const int16_t status = place_line_string(p, piece, p.level);
-        if (status != 0) std::printf("\nError %d placing LINESTRING\n", status);
+        if (status != 0) print(p.console, "\nError %d placing LINESTRING\n", status);
         return status;
     }
-    if (p.debug) std::printf("\nWriting Bspline with %d poles", piece.count);
+    if (p.debug) print(p.console, "\nWriting Bspline with %d poles", piece.count);
     const int16_t status = place_bspline(p, piece);
-    if (status != 0) std::printf("\nError %d placing B-SPLINE\n", status);
+    if (status != 0) print(p.console, "\nError %d placing B-SPLINE\n", status);
     return status;
 }
 
 int16_t write_curve_piece(const Placement& p, Piece& piece, int16_t* zero_count, int16_t zero_level,
                           int16_t previous) {
-    warn_when_too_large(2 * p.dimension * (piece.count + 4) + 8 * p.linkage_count + 22);
+    warn_when_too_large(p.console, 2 * p.dimension * (piece.count + 4) + 8 * p.linkage_count + 22);
     const bool zero_length = piece.zero_length();
     int16_t status = previous;
     bool placed = true;
@@ -137,34 +142,34 @@ int16_t write_curve_piece(const Placement& p, Piece& piece, int16_t* zero_count,
             // A curve needs three vertices; the coincident middle one keeps
             // the piece placeable instead of failing the whole run.
             piece.insert_midpoint();
-            if (p.debug) std::printf("\nWriting curve with %d vertices", piece.count);
+            if (p.debug) print(p.console, "\nWriting curve with %d vertices", piece.count);
             status = place_curve(p, piece, zero_level);
         }
         ++*zero_count;
     } else if (zero_length) {
-        if (p.debug) std::printf("\nWriting line with %d vertices", piece.count);
+        if (p.debug) print(p.console, "\nWriting line with %d vertices", piece.count);
         status = place_line(p, piece, p.level);
     } else {
         if (piece.count == 2) piece.insert_midpoint();
-        if (p.debug) std::printf("\nWriting curve with %d vertices", piece.count);
+        if (p.debug) print(p.console, "\nWriting curve with %d vertices", piece.count);
         status = place_curve(p, piece, p.level);
     }
-    if (placed && status != 0) std::printf("\nError %d placing CURVE\n", status);
+    if (placed && status != 0) print(p.console, "\nError %d placing CURVE\n", status);
     return status;
 }
 
-void trace_call(int32_t points_in, int32_t last_index, int32_t low, int32_t high, const int16_t* mode_pair,
-                std::span<const int16_t> attributes) {
-    std::printf("\ninside - inPts=%ld #verts= %ld", static_cast<long>(points_in), static_cast<long>(last_index));
-    std::printf("\nzlow=%ld zhigh=%ld ggr=%ld", static_cast<long>(low), static_cast<long>(high),
-                static_cast<long>(mode_pair != nullptr ? mode_pair[1] : 0));
+void trace_call(std::ostream& console, int32_t points_in, int32_t last_index, int32_t low, int32_t high,
+                const int16_t* mode_pair, std::span<const int16_t> attributes) {
+    print(console, "\ninside - inPts=%ld #verts= %ld", static_cast<long>(points_in), static_cast<long>(last_index));
+    print(console, "\nzlow=%ld zhigh=%ld ggr=%ld", static_cast<long>(low), static_cast<long>(high),
+          static_cast<long>(mode_pair != nullptr ? mode_pair[1] : 0));
     const int count = attributes.empty() ? 0 : attributes[0];
-    std::printf("\n#attributes=%d", count);
+    print(console, "\n#attributes=%d", count);
     const size_t end = std::min(attributes.size(), static_cast<size_t>(std::max(0, 8 * count)));
     for (size_t i = 2; i < end; i += 4) {
         int16_t words[4] = {};
         for (size_t w = 0; w < 4 && i + w < end; ++w) words[w] = attributes[i + w];
-        std::printf("\n%d %d %d %d", words[0], words[1], words[2], words[3]);
+        print(console, "\n%d %d %d %d", words[0], words[1], words[2], words[3]);
     }
 }
 
@@ -175,39 +180,38 @@ bool closed_in_plan(std::span<const int32_t> vertices, int32_t last_index, int16
 
 }  // namespace
 
-int32_t output_data(int32_t last_index, std::span<const int32_t> vertices, int16_t whole_pieces,
-                    int16_t complex_flag, int16_t kind, int32_t* element_count, int16_t* zero_count,
-                    int16_t zero_level, int16_t level, const int16_t* mode_pair,
-                    std::span<const int16_t> attributes, Symbology* symbology, int16_t max_vertices,
-                    int16_t dimension, const void* /*unused*/, int32_t low, int32_t high, int32_t points_in,
-                    int16_t debug, int16_t* status) {
-    if (debug) trace_call(points_in, last_index, low, high, mode_pair, attributes);
+int32_t output_data(std::ostream& console, int32_t last_index, std::span<const int32_t> vertices, int16_t whole_pieces,
+                    int16_t complex_flag, int16_t kind, int32_t* element_count, int16_t* zero_count, int16_t zero_level,
+                    int16_t level, const int16_t* mode_pair, std::span<const int16_t> attributes, Symbology* symbology,
+                    int16_t max_vertices, int16_t dimension, const void* /*unused*/, int32_t low, int32_t high,
+                    int32_t points_in, int16_t debug, int16_t* status) {
+    if (debug) trace_call(console, points_in, last_index, low, high, mode_pair, attributes);
     if (last_index < 0) return 0;
     if (dimension != 2 && dimension != 3) {
-        std::printf("\nError - output_data called with dimension %d\n", dimension);
+        print(console, "\nError - output_data called with dimension %d\n", dimension);
         *status = kBadDimensionStatus;
         return 0;
     }
     if (static_cast<size_t>(last_index) + 1 > vertices.size() / static_cast<size_t>(dimension) ||
-        last_index >= 32767) {
-        std::printf("\nError - output_data given %ld vertices, more than it can write\n",
-                    static_cast<long>(last_index) + 1);
+        last_index >= std::numeric_limits<int16_t>::max()) {
+        print(console, "\nError - output_data given %ld vertices, more than it can write\n",
+              static_cast<long>(last_index) + 1);
         *status = kBadChainStatus;
         return 0;
     }
 
     const int16_t* linkages = attributes.empty() ? nullptr : attributes.data();
-    Placement p{mode_pair, linkages, symbology, level, low, high, dimension, debug,
-                attributes.empty() ? 0 : std::max<int32_t>(0, attributes[0])};
+    Placement p{console, mode_pair, linkages,  symbology, level,
+                low,     high,      dimension, debug,     attributes.empty() ? 0 : std::max<int32_t>(0, attributes[0])};
 
     if (kind == kOutputShape && last_index + 1 > 2 && dimension == 2 &&
         closed_in_plan(vertices, last_index, dimension)) {
-        if (debug) std::printf("\nWriting shape with %d vertices", last_index + 1);
+        if (debug) print(console, "\nWriting shape with %d vertices", last_index + 1);
         const int16_t count = static_cast<int16_t>(last_index + 1);
         int16_t shape_status = 0;
         shdfpi(mode_pair, &level, symbology, vertices.data(), &count, &shape_status, linkages);
         if (shape_status != 0 && shape_status != kShapeTooLarge) {
-            std::printf("\nError %d placing SHAPE\n", shape_status);
+            print(console, "\nError %d placing SHAPE\n", shape_status);
         } else {
             ++*element_count;
         }
@@ -219,9 +223,10 @@ int32_t output_data(int32_t last_index, std::span<const int32_t> vertices, int16
     if (failed_shape) {
         ++symbology->weight;
         ++symbology->color;
-        std::printf("\nElement could not be placed as shape due to lack of closure\n Element placed as "
-                    "linestring of color %d with weight %d\n",
-                    symbology->color, symbology->weight);
+        print(console,
+              "\nElement could not be placed as shape due to lack of closure\n Element placed as "
+              "linestring of color %d with weight %d\n",
+              symbology->color, symbology->weight);
     }
 
     int32_t piece_size = kind == kOutputCurve ? kCurvePieceSize : kDefaultPieceSize;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <span>
 
 #include "client/operations/operations.h"
@@ -14,11 +15,12 @@ inline constexpr int16_t kOutputShape = -2;
 inline constexpr int16_t kOutputCurve = 0;
 inline constexpr int16_t kOutputLineString = 1;  // any other value: B-spline curve
 
-// Vertices per piece minus one when the caller sets no maximum, and the most a
-// piece can hold (the size of the piece work buffer, less one).
-inline constexpr int32_t kDefaultPieceSize = 100;
-inline constexpr int32_t kCurvePieceSize = 96;
+// The most a piece can hold, less one (the piece work buffer holds 101
+// vertices); pieces are that long unless the caller sets a maximum, curves
+// kCurvePieceSize.
 inline constexpr int32_t kMaxPieceSize = 100;
+inline constexpr int32_t kDefaultPieceSize = kMaxPieceSize;
+inline constexpr int32_t kCurvePieceSize = 96;
 
 // Writes vertices[0 .. last_index] (stride = dimension) as new elements on
 // `level` and returns the index of the last vertex written: last_index, or,
@@ -36,11 +38,12 @@ inline constexpr int32_t kMaxPieceSize = 100;
 // *status receives the status of the last placement (or of closing the
 // complex chain). The symbology record is changed while an open chain asked
 // for as a shape is written as line strings, and restored afterwards.
-int32_t output_data(int32_t last_index, std::span<const int32_t> vertices, int16_t whole_pieces,
-                    int16_t complex_flag, int16_t kind, int32_t* element_count, int16_t* zero_count,
-                    int16_t zero_level, int16_t level, const int16_t* mode_pair,
-                    std::span<const int16_t> attributes, Symbology* symbology, int16_t max_vertices,
-                    int16_t dimension, const void* unused, int32_t low, int32_t high, int32_t points_in,
-                    int16_t debug, int16_t* status);
+// Traces, warnings and placement errors go to `console`.
+[[nodiscard]] int32_t output_data(std::ostream& console, int32_t last_index, std::span<const int32_t> vertices,
+                                  int16_t whole_pieces, int16_t complex_flag, int16_t kind, int32_t* element_count,
+                                  int16_t* zero_count, int16_t zero_level, int16_t level, const int16_t* mode_pair,
+                                  std::span<const int16_t> attributes, Symbology* symbology, int16_t max_vertices,
+                                  int16_t dimension, const void* unused, int32_t low, int32_t high, int32_t points_in,
+                                  int16_t debug, int16_t* status);
 
 }  // namespace vornel::toolkit

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
+#include "toolkit/console/console_print.h"
 #include "toolkit/slopebreak/chain_lengths.h"
 
 namespace vornel::toolkit {
@@ -42,8 +42,8 @@ private:
 
 }  // namespace
 
-void slope_break(std::span<const int32_t> vertices, int32_t last_index, const BreakIntervals* intervals,
-                 int32_t* break_index, int16_t* slope_class, int16_t debug) {
+void slope_break(std::ostream& console, std::span<const int32_t> vertices, int32_t last_index,
+                 const BreakIntervals* intervals, int32_t* break_index, int16_t* slope_class, int16_t debug) {
     const auto available = static_cast<int64_t>(vertices.size() / 3);
     const auto n = static_cast<int32_t>(std::min<int64_t>(last_index, available - 1));
     *break_index = n;
@@ -59,8 +59,8 @@ void slope_break(std::span<const int32_t> vertices, int32_t last_index, const Br
     const int16_t whole_class = classes.of(whole_slope);
     *slope_class = whole_class;
     if (debug == 1) {
-        std::printf("\n%.1f = length  pct_slope = %.1lf indx=%d", static_cast<double>(whole_length), whole_slope,
-                    whole_class);
+        print(console, "\n%.1f = length  pct_slope = %.1lf indx=%d", static_cast<double>(whole_length), whole_slope,
+              whole_class);
     }
     if (2.0 * classes.min_len(whole_class) > whole_length || n == 1) return;
 
@@ -73,8 +73,8 @@ void slope_break(std::span<const int32_t> vertices, int32_t last_index, const Br
         const int16_t cls = classes.of(behind);
         *slope_class = cls;
         if (debug == 1) {
-            std::printf("\ni = %d/%d  length = %.1f and pct_slope = %.1lf", static_cast<int>(i), static_cast<int>(n),
-                        static_cast<double>(behind_length), behind);
+            print(console, "\ni = %d/%d  length = %.1f and pct_slope = %.1lf", static_cast<int>(i), static_cast<int>(n),
+                  static_cast<double>(behind_length), behind);
         }
         const auto ahead_length = static_cast<float>(lengths.segment(i + 1));
         const double ahead = percent_slope(lengths, i, i + 1, ahead_length);
@@ -98,8 +98,8 @@ void slope_break(std::span<const int32_t> vertices, int32_t last_index, const Br
                 const double next = percent_slope(lengths, i, j, next_float);
                 const int16_t next_class = classes.of(next);
                 if (debug == 1) {
-                    std::printf("\n  j = %d  %.1f = nxtlength  nxtpct_slope = %.1lf upDown=%d", static_cast<int>(j),
-                                static_cast<double>(next_float), next, direction);
+                    print(console, "\n  j = %d  %.1f = nxtlength  nxtpct_slope = %.1lf upDown=%d", static_cast<int>(j),
+                          static_cast<double>(next_float), next, direction);
                 }
                 if (std::fabs(behind - next) < classes.limit(cls) &&
                     std::fabs(behind - next) < classes.limit(next_class) && !drifted) {
@@ -115,9 +115,10 @@ void slope_break(std::span<const int32_t> vertices, int32_t last_index, const Br
                 const bool rest_long = rest_length >= classes.min_len(rest_class);
                 if (rest_long && drifted) {
                     if (debug == 1) {
-                        std::printf("\nFOUND BREAK 1 - next slope = %.1f prior slope = %.1f first slope = %.1f "
-                                    "------------------------------",
-                                    next, behind, first_slope);
+                        print(console,
+                              "\nFOUND BREAK 1 - next slope = %.1f prior slope = %.1f first slope = %.1f "
+                              "------------------------------",
+                              next, behind, first_slope);
                     }
                     if (i - 1 < 1) {
                         // A cut before vertex 1 would leave a piece without a
@@ -132,9 +133,10 @@ void slope_break(std::span<const int32_t> vertices, int32_t last_index, const Br
                 }
                 if (rest_long || rest_class == next_class) {
                     if (debug == 1) {
-                        std::printf("\nFOUND BREAK 2 - next slope = %.1f prior slope = %.1f  first slope = %.1f "
-                                    "------------------------------",
-                                    next, behind, first_slope);
+                        print(console,
+                              "\nFOUND BREAK 2 - next slope = %.1f prior slope = %.1f  first slope = %.1f "
+                              "------------------------------",
+                              next, behind, first_slope);
                     }
                     *break_index = i;
                     return;
@@ -142,9 +144,10 @@ void slope_break(std::span<const int32_t> vertices, int32_t last_index, const Br
                 if (std::fabs(rest - behind) < classes.max_pct(cls) ||
                     std::fabs(rest - behind) < classes.max_pct(next_class)) {
                     if (debug == 1) {
-                        std::printf("\n--- FOUND BREAK 3 - last slope=%.1f prior slope = %.1f  first slope = %.1f "
-                                    "---------------------------",
-                                    rest, behind, first_slope);
+                        print(console,
+                              "\n--- FOUND BREAK 3 - last slope=%.1f prior slope = %.1f  first slope = %.1f "
+                              "---------------------------",
+                              rest, behind, first_slope);
                     }
                     *break_index = i;
                     return;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <span>
 
 #include "toolkit/slopebreak/break_intervals.h"
@@ -16,8 +17,9 @@ namespace vornel::toolkit {
 // caller always advances; a chain of one vertex or none gives last_index.
 // Without intervals (brk_count below 1) the remainder is one piece of class
 // 0; a count above kMaxBreakIntervals uses the first kMaxBreakIntervals. A
-// last_index beyond the array is limited to the vertices it holds.
-void slope_break(std::span<const int32_t> vertices, int32_t last_index, const BreakIntervals* intervals,
-                 int32_t* break_index, int16_t* slope_class, int16_t debug);
+// last_index beyond the array is limited to the vertices it holds. Debug 1
+// traces the search on `console`.
+void slope_break(std::ostream& console, std::span<const int32_t> vertices, int32_t last_index,
+                 const BreakIntervals* intervals, int32_t* break_index, int16_t* slope_class, int16_t debug);
 
 }  // namespace vornel::toolkit

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <vector>
 
 #include "toolkit/centroid/xycord_in.h"
@@ -16,7 +17,9 @@ struct CentroidCase {
 
 CentroidPoint run(const std::vector<int32_t>& vertices, int16_t dimension, int16_t last) {
     CentroidPoint result{-9, -9, -9};
-    EXPECT_EQ(XYcord_in(&result, last, vertices, dimension, 0), &result);
+    std::ostringstream console;
+    EXPECT_EQ(XYcord_in(console, &result, last, vertices, dimension, 0), &result);
+    EXPECT_EQ(console.str(), "");
     return result;
 }
 
@@ -70,6 +73,14 @@ TEST(XYcordInEdges, EmptyOutlineAndShortArray) {
     const auto clipped = run(square, 2, 300);
     EXPECT_EQ(clipped.x, 50);
     EXPECT_EQ(clipped.y, 50);
+}
+
+TEST(XYcordInTrace, DebugFlagTracesToTheCallersConsole) {
+    const std::vector<int32_t> line{0, 0, 100, 40};
+    CentroidPoint result;
+    std::ostringstream console;
+    XYcord_in(console, &result, 1, line, 2, 1);
+    EXPECT_EQ(console.str(), "\nrange 0 0 0 0\nrange 0 0 100 40\n#verts=1\ncentroid= 50 20\n 0 0 0");
 }
 
 }  // namespace

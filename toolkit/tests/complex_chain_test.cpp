@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/operations/operations.h"
+#include "protocol/status.h"
 #include "toolkit/complex/type12_to_verts.h"
 #include "toolkit/tests/case_name.h"
 #include "toolkit/tests/design_fixture.h"
@@ -27,8 +28,8 @@ protected:
     // Reads the chain header at kFirstElement and expands it.
     std::vector<int32_t> expand(int16_t dimension, int16_t stroke_curves = 0, int* result = nullptr) {
         read_header();
-        const int r = type12toVerts(header_, kFirstElement, out_, &count_, dimension, stroke_curves, -1.0, -1.0, -1.0,
-                                    0);
+        const int r = type12toVerts(console_, header_, kFirstElement, out_, &count_, dimension, stroke_curves, -1.0,
+                                    -1.0, -1.0, 0);
         if (result != nullptr) *result = r;
         return {out_.begin(), out_.begin() + count_ * dimension};
     }
@@ -101,6 +102,31 @@ TEST_F(ComplexChain, ArcsCurvesAndBsplinesAreStrokedByTheHost) {
     }
 }
 
+// A B-spline of order 5 with three poles: the host refuses every stroke.
+// The one retry rule strokes once at the given tolerance and then from 2.5
+// up by 1.25 while below 1,000,000: 59 strokes, each failure reported once.
+TEST_F(ComplexChain, BsplineThatCannotBeStrokedEndsAtTheLargestRetryTolerance) {
+    open("dimension 2\nchain {\nline : 0 0 10 0\nbspline order=5 {\npoles : 10 0 20 0 30 0\n}\n}\n");
+    EXPECT_EQ(expand(2), (std::vector<int32_t>{0, 0, 10, 0}));
+    const std::string printed = console_.str();
+    const std::string refusal = "\nError " + std::to_string(protocol::kInvalidElement) + " in stroke_bspline";
+    size_t refusals = 0;
+    for (size_t at = printed.find(refusal); at != std::string::npos; at = printed.find(refusal, at + 1)) ++refusals;
+    EXPECT_EQ(refusals, 59u) << printed;
+    EXPECT_EQ(printed.size(), refusals * refusal.size()) << printed;
+
+    // With the debug flag every retry is announced with the tolerance it
+    // grows from, and the last stroke's tolerance closes the retries.
+    console_.str("");
+    read_header();
+    int16_t count = 0;
+    EXPECT_EQ(type12toVerts(console_, header_, kFirstElement, out_, &count, 2, 0, -1.0, -1.0, -1.0, 1), 0);
+    const std::string traced = console_.str();
+    EXPECT_NE(traced.find("WARNING - stroke_bspline at precision=2.500000 has returned 0 vertices"), std::string::npos);
+    EXPECT_NE(traced.find("\nstroke_bspline has returned 0 vertices at precision=1044048.714880"), std::string::npos)
+        << traced;
+}
+
 TEST_F(ComplexChain, ThreeDimensionalComponentsKeepTheirElevations) {
     open("dimension 3\nchain {\nline : 0 0 5 10 0 6\nlinestring : 20 10 0 20 0 7 10 0 6\n}\n");
     EXPECT_EQ(expand(3), (std::vector<int32_t>{0, 0, 5, 10, 0, 6, 20, 0, 7, 20, 10, 0}));
@@ -111,13 +137,12 @@ TEST_F(ComplexChain, ChainLongerThanTheOutputIsCutUnlessExpandedWhole) {
     read_header();
     std::vector<int32_t> small(2 * 3);
     int16_t count = -1;
-    ::testing::internal::CaptureStdout();
-    EXPECT_EQ(type12toVerts(header_, kFirstElement, small, &count, 2, 0, -1.0, -1.0, -1.0, 0), 1);
-    EXPECT_NE(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(type12toVerts(console_, header_, kFirstElement, small, &count, 2, 0, -1.0, -1.0, -1.0, 0), 1);
+    EXPECT_NE(console_.str(), "");
     EXPECT_EQ(count, 3);
     EXPECT_EQ(small, (std::vector<int32_t>{0, 0, 10, 0, 20, 0}));
 
-    const complex::Vertices whole = type12_vertices(header_, kFirstElement, 2, 0, -1.0, -1.0, -1.0, 0);
+    const complex::Vertices whole = type12_vertices(console_, header_, kFirstElement, 2, 0, -1.0, -1.0, -1.0, 0);
     EXPECT_EQ(whole, (complex::Vertices{{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {20, 10, 0}, {30, 10, 0}}));
 }
 
@@ -128,7 +153,7 @@ TEST_F(ComplexChain, UnreadableComponentEndsTheProgramWith97) {
     EXPECT_EXIT(
         {
             int16_t count = 0;
-            type12toVerts(header_, kFirstElement, out_, &count, 2, 0, -1.0, -1.0, -1.0, 0);
+            static_cast<void>(type12toVerts(console_, header_, kFirstElement, out_, &count, 2, 0, -1.0, -1.0, -1.0, 0));
         },
         ::testing::ExitedWithCode(97), "");
 }

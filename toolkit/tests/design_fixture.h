@@ -102,6 +102,8 @@ public:
 
 protected:
     testing::TempDir dir_;
+    // What the operations under test write to their console.
+    std::ostringstream console_;
     std::filesystem::path old_dir_;
     std::string path_;
     bool open_ = false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <sstream>
 #include <vector>
 
 #include "toolkit/geometry/distance.h"
@@ -64,9 +65,11 @@ TEST_P(Intersect, StatusAndPoint) {
     const auto& c = GetParam();
     P result{-1, -1};
     int16_t status = 99;
-    intersect(c.a1.data(), c.a2.data(), c.b1.data(), c.b2.data(), result.data(), &status, 0);
+    std::ostringstream console;
+    intersect(console, c.a1.data(), c.a2.data(), c.b1.data(), c.b2.data(), result.data(), &status, 0);
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(result, c.point);
+    EXPECT_EQ(console.str(), "");  // traces only with the debug flag
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,10 +104,9 @@ TEST(IntersectTrace, DebugFlagPrintsTheSteps) {
     const P a1{0, 0}, a2{10, 10}, b1{0, 10}, b2{10, 0};
     P result{};
     int16_t status = 0;
-    testing::internal::CaptureStdout();
-    intersect(a1.data(), a2.data(), b1.data(), b2.data(), result.data(), &status, 1);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out,
+    std::ostringstream console;
+    intersect(console, a1.data(), a2.data(), b1.data(), b2.data(), result.data(), &status, 1);
+    EXPECT_EQ(console.str(),
               "\nsl_1=1.000000 - sl_2=-1.000000\na_1=0.000000 - a_2=10.000000"
               "\nint_status=11\nt.x=5.000000 t.y=5.000000\ni.x=5 i.y=5");
 }

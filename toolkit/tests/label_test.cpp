@@ -39,8 +39,8 @@ protected:
         parameters_.height = 10;
         parameters_.justification = justification_;
         const int16_t n = count >= 0 ? count : static_cast<int16_t>(chain.size() / 2);
-        return elm_label(text, chain, n, 2, min_length, interval, &parameters_, &symbology_, kLabelLevel, mode_,
-                         label_type_, angle_offset, offset_.data(), links_, 0, 0.0, element_type);
+        return elm_label(console_, text, chain, n, 2, min_length, interval, &parameters_, &symbology_, kLabelLevel,
+                         mode_, label_type_, angle_offset, offset_.data(), links_, 0, 0.0, element_type);
     }
     std::vector<Label> placed() {
         std::vector<Label> labels;
@@ -139,10 +139,10 @@ TEST_F(LabelPlacement, FlipToleranceTurnsNearlyVerticalLabelsToTheOtherSide) {
     // the label turns back and moves to the other side of the line.
     const std::vector<int32_t> chain{0, 0, -87, 996};
     parameters_ = {12, 10, 0, 0, kCentreJustification, 0};
-    EXPECT_EQ(elm_label("ABCDE", chain, 2, 2, 0, 0, &parameters_, &symbology_, kLabelLevel, mode_, 0, 0.0,
+    EXPECT_EQ(elm_label(console_, "ABCDE", chain, 2, 2, 0, 0, &parameters_, &symbology_, kLabelLevel, mode_, 0, 0.0,
                         offset_.data(), links_, 0, 10.0, 4),
               1);
-    EXPECT_EQ(elm_label("ABCDE", chain, 2, 2, 0, 0, &parameters_, &symbology_, kLabelLevel, mode_, 0, 0.0,
+    EXPECT_EQ(elm_label(console_, "ABCDE", chain, 2, 2, 0, 0, &parameters_, &symbology_, kLabelLevel, mode_, 0, 0.0,
                         offset_.data(), links_, 0, 0.0, 4),
               1);
     const auto labels = placed();
@@ -205,12 +205,11 @@ TEST_F(LabelPlacement, LinkagesFollowTheLabelType) {
 
 TEST_F(LabelPlacement, BadChainsPlaceNothingAndNeverReadOutside) {
     // Three-dimensional data is refused with its message.
-    ::testing::internal::CaptureStdout();
     const std::vector<int32_t> chain{0, 0, 1000, 0};
-    EXPECT_EQ(elm_label("A", chain, 2, 3, 0, 0, &parameters_, &symbology_, kLabelLevel, mode_, 0, 0.0,
+    EXPECT_EQ(elm_label(console_, "A", chain, 2, 3, 0, 0, &parameters_, &symbology_, kLabelLevel, mode_, 0, 0.0,
                         offset_.data(), links_, 0, 0.0, 4),
               0);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\nNo Label placed - 2D option in 3D file");
+    EXPECT_EQ(console_.str(), "\nNo Label placed - 2D option in 3D file");
     // A count beyond the array is cut to the array: one label in the middle.
     EXPECT_EQ(label(chain, 0, "A", 0, 4, 0.0, 50), 1);
     // A chain of coincident vertices has length 0: one label on it.
@@ -231,8 +230,9 @@ protected:
     int16_t label(const std::vector<int32_t>& chain, int32_t interval, const char* text = "ABCDE",
                   double angle_offset = 0.0, int32_t min_length = 0) {
         parameters_ = {12, 10, 0, 0, kCentreJustification, 0};
-        return elm_label3d(text, chain, static_cast<int16_t>(chain.size() / 3), 3, min_length, interval, &parameters_,
-                           &symbology_, kLabelLevel, mode_, 0, angle_offset, offset_.data(), links_, 0, 0.0);
+        return elm_label3d(console_, text, chain, static_cast<int16_t>(chain.size() / 3), 3, min_length, interval,
+                           &parameters_, &symbology_, kLabelLevel, mode_, 0, angle_offset, offset_.data(), links_, 0,
+                           0.0);
     }
 
     TextParameters parameters_{};
@@ -294,12 +294,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Label3d, ShortChainAndWrongFileGetNone) {
     EXPECT_EQ(label({0, 0, 0, 100, 0, 0}, 0, "ABCDE", 0.0, 101), 1);
-    ::testing::internal::CaptureStdout();
     const std::vector<int32_t> chain{0, 0, 0, 1000, 0, 0};
-    EXPECT_EQ(elm_label3d("A", chain, 2, 2, 0, 0, &parameters_, &symbology_, kLabelLevel, mode_, 0, 0.0,
+    EXPECT_EQ(elm_label3d(console_, "A", chain, 2, 2, 0, 0, &parameters_, &symbology_, kLabelLevel, mode_, 0, 0.0,
                           offset_.data(), links_, 0, 0.0),
               0);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\nNo Label placed - used 3D label routine with a 2D file");
+    EXPECT_EQ(console_.str(), "\nNo Label placed - used 3D label routine with a 2D file");
     EXPECT_TRUE(close_and_dump().empty());
 }
 
@@ -308,11 +307,10 @@ TEST_F(LabelPlacement, ThreeDimensionalRoutineRefusesATwoDimensionalFile) {
     // reported and nothing is placed.
     TextParameters parameters{12, 10, 0, 0, kCentreJustification, 0};
     const std::vector<int32_t> chain{0, 0, 0, 1000, 0, 0};
-    ::testing::internal::CaptureStdout();
-    EXPECT_EQ(elm_label3d("A", chain, 2, 3, 0, 0, &parameters, &symbology_, kLabelLevel, mode_, 0, 0.0,
+    EXPECT_EQ(elm_label3d(console_, "A", chain, 2, 3, 0, 0, &parameters, &symbology_, kLabelLevel, mode_, 0, 0.0,
                           offset_.data(), links_, 0, 0.0),
               0);
-    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(console_.str().rfind("ERROR (918)", 0), 0u) << console_.str();
     EXPECT_TRUE(placed().empty());
 }
 

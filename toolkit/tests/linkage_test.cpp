@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <vector>
 
+#include "format/linkages.h"
 #include "toolkit/linkage/attr_link_check.h"
 #include "toolkit/linkage/get_mslink.h"
 #include "toolkit/linkage/linkage_walk.h"
@@ -32,7 +34,7 @@ Words db(uint16_t entity, int32_t link) {
 
 Words db_user(uint16_t entity, int32_t link) {
     const auto bits = static_cast<uint32_t>(link);
-    return {0x1005, 0, static_cast<int16_t>(kDatabaseUserId), static_cast<int16_t>(entity),
+    return {0x1005, 0, static_cast<int16_t>(format::kDatabaseUserId), static_cast<int16_t>(entity),
             static_cast<int16_t>(bits & 0xFFFF), static_cast<int16_t>(bits >> 16)};
 }
 
@@ -106,10 +108,11 @@ TEST(GetMslink, MalformedRecordsAreNotReadPastTheirEnd) {
 }
 
 TEST(GetMslinkAttrib, SearchesTheBufferAndLeavesOutValueWhenAbsent) {
+    std::ostringstream console;
     auto buffer = empty_buffer();
     int16_t next = 2;
     const auto e = element({db(3, 5), db_user(9, 70000)});
-    attr_link_check(e, buffer, &next, 0, 0, 0);
+    attr_link_check(console, e, buffer, &next, 0, 0, 0);
     int32_t link = -1;
     EXPECT_EQ(get_mslink_attrib(9, buffer, &link), 1);
     EXPECT_EQ(link, 70000);
@@ -126,10 +129,11 @@ struct StackingCase {
 class AttrLinkCheckStacking : public testing::TestWithParam<StackingCase> {};
 
 TEST_P(AttrLinkCheckStacking, TwoRowsOfOneTable) {
+    std::ostringstream console;
     auto buffer = empty_buffer();
     int16_t next = 2;
-    attr_link_check(element({db(3, 5)}), buffer, &next, GetParam().stacking, 0, 0);
-    attr_link_check(element({db(3, 6)}), buffer, &next, GetParam().stacking, 0, 0);
+    attr_link_check(console, element({db(3, 5)}), buffer, &next, GetParam().stacking, 0, 0);
+    attr_link_check(console, element({db(3, 6)}), buffer, &next, GetParam().stacking, 0, 0);
     EXPECT_EQ(held(buffer), GetParam().kept);
     EXPECT_EQ(buffer[1], -1);
     EXPECT_EQ(next, 2 + 4 * static_cast<int16_t>(GetParam().kept.size()));
@@ -141,43 +145,47 @@ INSTANTIATE_TEST_SUITE_P(Cases, AttrLinkCheckStacking,
                                          StackingCase{3, {db(3, 5), db(3, 6)}}));
 
 TEST(AttrLinkCheck, SameSegmentTwiceAddsNothing) {
+    std::ostringstream console;
     auto buffer = empty_buffer();
     int16_t next = 2;
     const auto e = element({db(3, 5), db_user(4, 8), user(11, {1, 2})});
-    EXPECT_EQ(attr_link_check(e, buffer, &next, 0, 0, 0), 1);
+    EXPECT_EQ(attr_link_check(console, e, buffer, &next, 0, 0, 0), 1);
     const auto first = buffer;
-    EXPECT_EQ(attr_link_check(e, buffer, &next, 0, 0, 0), 0);
+    EXPECT_EQ(attr_link_check(console, e, buffer, &next, 0, 0, 0), 0);
     EXPECT_EQ(buffer, first);
     EXPECT_EQ(buffer[0], 3);
     EXPECT_EQ(next, 2 + 4 + 6 + 4);
 }
 
 TEST(AttrLinkCheck, EmptyDatabaseLinkagesAreNeverCollected) {
+    std::ostringstream console;
     auto buffer = empty_buffer();
     int16_t next = 2;
-    attr_link_check(element({db(0, 5), db(3, 0), db(3, 0x01000000)}), buffer, &next, 0, 0, 0);
+    attr_link_check(console, element({db(0, 5), db(3, 0), db(3, 0x01000000)}), buffer, &next, 0, 0, 0);
     EXPECT_EQ(buffer[0], 0);
     EXPECT_EQ(buffer[1], 0);
     EXPECT_EQ(next, 2);
 }
 
 TEST(AttrLinkCheck, EntityFilterKeepsOneTable) {
+    std::ostringstream console;
     auto buffer = empty_buffer();
     int16_t next = 2;
-    attr_link_check(element({db(3, 5), user(11, {1}), db(4, 6), db_user(4, 7)}), buffer, &next, 0, 4, 0);
+    attr_link_check(console, element({db(3, 5), user(11, {1}), db(4, 6), db_user(4, 7)}), buffer, &next, 0, 4, 0);
     EXPECT_EQ(held(buffer), (std::vector<Words>{db(4, 6), db_user(4, 7)}));
 }
 
 TEST(AttrLinkCheck, UserDataDuplicatesAndIdentifierFilter) {
+    std::ostringstream console;
     auto buffer = empty_buffer();
     int16_t next = 2;
-    attr_link_check(element({user(11, {1, 2}), user(11, {1, 2}), user(11, {1, 3}), user(12, {1, 2})}), buffer,
+    attr_link_check(console, element({user(11, {1, 2}), user(11, {1, 2}), user(11, {1, 3}), user(12, {1, 2})}), buffer,
                     &next, 0, 0, 0);
     EXPECT_EQ(held(buffer), (std::vector<Words>{user(11, {1, 2}), user(11, {1, 3}), user(12, {1, 2})}));
 
     auto filtered = empty_buffer();
     int16_t filtered_next = 2;
-    attr_link_check(element({user(12, {1, 2}), user(11, {5}), db(3, 5)}), filtered, &filtered_next, 0, 0, 11);
+    attr_link_check(console, element({user(12, {1, 2}), user(11, {5}), db(3, 5)}), filtered, &filtered_next, 0, 0, 11);
     EXPECT_EQ(held(filtered), (std::vector<Words>{user(11, {5}), db(3, 5)}));
     // The marker is set even though the first linkage in came through the
     // filtered path, so the place operations attach the set.
@@ -185,25 +193,27 @@ TEST(AttrLinkCheck, UserDataDuplicatesAndIdentifierFilter) {
 }
 
 TEST(AttrLinkCheck, CollectsFromAnotherAttributeBuffer) {
+    std::ostringstream console;
     auto source = empty_buffer();
     int16_t source_next = 2;
-    attr_link_check(element({db(3, 5), db(4, 6)}), source, &source_next, 0, 0, 0);
+    attr_link_check(console, element({db(3, 5), db(4, 6)}), source, &source_next, 0, 0, 0);
     auto target = empty_buffer();
     int16_t target_next = 2;
-    attr_link_check(element({db(4, 6)}), target, &target_next, 0, 0, 0);
+    attr_link_check(console, element({db(4, 6)}), target, &target_next, 0, 0, 0);
     // Collecting a buffer into a buffer adds only what is new.
-    EXPECT_EQ(attr_link_check(std::span<const int16_t>(source), target, &target_next, 0, 0, 0), 0);
+    EXPECT_EQ(attr_link_check(console, std::span<const int16_t>(source), target, &target_next, 0, 0, 0), 0);
     EXPECT_EQ(held(target), (std::vector<Words>{db(4, 6), db(3, 5)}));
 }
 
 TEST(AttrLinkCheck, CompareOnlyWhenNextFreeIsBelowTwo) {
+    std::ostringstream console;
     auto buffer = empty_buffer();
     int16_t next = 2;
-    attr_link_check(element({db(3, 5)}), buffer, &next, 0, 0, 0);
+    attr_link_check(console, element({db(3, 5)}), buffer, &next, 0, 0, 0);
     const auto before = buffer;
     int16_t compare = 0;
-    EXPECT_EQ(attr_link_check(element({db(3, 5)}), buffer, &compare, 0, 0, 0), 0);
-    EXPECT_EQ(attr_link_check(element({db(3, 6)}), buffer, &compare, 0, 0, 0), 1);
+    EXPECT_EQ(attr_link_check(console, element({db(3, 5)}), buffer, &compare, 0, 0, 0), 0);
+    EXPECT_EQ(attr_link_check(console, element({db(3, 6)}), buffer, &compare, 0, 0, 0), 1);
     EXPECT_EQ(buffer, before);
     EXPECT_EQ(compare, 0);
 }
@@ -211,9 +221,9 @@ TEST(AttrLinkCheck, CompareOnlyWhenNextFreeIsBelowTwo) {
 TEST(AttrLinkCheck, FullBufferRefusesTheLinkageAndSaysSo) {
     Words buffer(8, 0);
     int16_t next = 2;
-    testing::internal::CaptureStdout();
-    const int kept = attr_link_check(element({db(3, 5), db(3, 6)}), buffer, &next, 0, 0, 0);
-    const std::string out = testing::internal::GetCapturedStdout();
+    std::ostringstream console;
+    const int kept = attr_link_check(console, element({db(3, 5), db(3, 6)}), buffer, &next, 0, 0, 0);
+    const std::string out = console.str();
     EXPECT_EQ(kept, 0);
     EXPECT_EQ(held(buffer), (std::vector<Words>{db(3, 5)}));
     EXPECT_EQ(next, 6);
@@ -221,9 +231,10 @@ TEST(AttrLinkCheck, FullBufferRefusesTheLinkageAndSaysSo) {
 }
 
 TEST(ResetLinkage, DatabaseRowGetsRevisedLinkValue) {
+    std::ostringstream console;
     auto buffer = empty_buffer();
     int16_t next = 2;
-    attr_link_check(element({db(2, 1), db(3, 5)}), buffer, &next, 0, 0, 0);
+    attr_link_check(console, element({db(2, 1), db(3, 5)}), buffer, &next, 0, 0, 0);
     const int32_t old_link = 5;
     int32_t new_link = 9;
     EXPECT_EQ(reset_linkage(3, buffer, &old_link, 0, &new_link, -1), 1);

@@ -77,10 +77,9 @@ TEST_P(OutputData, WritesThePiecesTheChainNeeds) {
     int16_t zero_count = c.zero_count;
     int16_t status = -1;
     const auto last = static_cast<int32_t>(c.chain.size() / static_cast<size_t>(c.dimension)) - 1;
-    const int32_t returned =
-        output_data(last, c.chain, c.whole_pieces, c.complex_flag, c.kind, &elements, &zero_count, c.zero_level,
-                    kLevel, mode, no_links, &symbology, c.max_vertices, c.dimension, nullptr, 0, 0, last + 1, 0,
-                    &status);
+    const int32_t returned = output_data(console_, last, c.chain, c.whole_pieces, c.complex_flag, c.kind, &elements,
+                                         &zero_count, c.zero_level, kLevel, mode, no_links, &symbology, c.max_vertices,
+                                         c.dimension, nullptr, 0, 0, last + 1, 0, &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(returned, c.returned);
     EXPECT_EQ(elements, c.elements);
@@ -144,11 +143,11 @@ TEST_F(OutputDataDesign, OpenOrThreeDimensionalShapeBecomesMarkedLineString) {
         auto chain = closed_square(dimension);
         if (dimension == 2) chain[chain.size() - 2] = 50;
         Symbology symbology{0, 1, 2, 3};
-        ::testing::internal::CaptureStdout();
-        output_data(4, chain, 0, 0, kOutputShape, &elements_, &zero_count_, 0, kLevel, mode_, no_links_, &symbology,
-                    0, dimension, nullptr, 0, 0, 5, 0, &status_);
-        const std::string printed = ::testing::internal::GetCapturedStdout();
-        EXPECT_EQ(printed,
+        console_.str("");
+        EXPECT_EQ(output_data(console_, 4, chain, 0, 0, kOutputShape, &elements_, &zero_count_, 0, kLevel, mode_,
+                              no_links_, &symbology, 0, dimension, nullptr, 0, 0, 5, 0, &status_),
+                  4);
+        EXPECT_EQ(console_.str(),
                   "\nElement could not be placed as shape due to lack of closure\n Element placed as linestring of "
                   "color 4 with weight 3\n");
         EXPECT_EQ(symbology.weight, 2);
@@ -167,8 +166,9 @@ TEST_F(OutputDataDesign, ElementsCarryModeLinkagesSymbologyAndMidpoint) {
     const std::array<int16_t, 6> links{1, -1, 0x0000, 12, 345, 0};
     Symbology symbology{2, 3, 4, 5};
     const std::vector<int32_t> chain{0, 0, 7, 11};
-    output_data(1, chain, 0, 0, kOutputCurve, &elements_, &zero_count_, 0, kLevel, grouped, links, &symbology, 0, 2,
-                nullptr, 0, 0, 2, 0, &status_);
+    EXPECT_EQ(output_data(console_, 1, chain, 0, 0, kOutputCurve, &elements_, &zero_count_, 0, kLevel, grouped, links,
+                          &symbology, 0, 2, nullptr, 0, 0, 2, 0, &status_),
+              1);
     EXPECT_EQ(status_, 0);
     const auto written = close_and_dump();
     ASSERT_EQ(written.size(), 1u);
@@ -189,16 +189,15 @@ TEST_F(OutputDataDesign, BadCallsWriteNothing) {
     Symbology symbology{};
     const std::vector<int32_t> chain = straight(3, 2);
     // A negative last index: nothing, result 0, status untouched.
-    EXPECT_EQ(output_data(-1, chain, 0, 0, 1, &elements_, &zero_count_, 0, kLevel, mode_, no_links_, &symbology, 0,
-                          2, nullptr, 0, 0, 0, 0, &status_),
+    EXPECT_EQ(output_data(console_, -1, chain, 0, 0, 1, &elements_, &zero_count_, 0, kLevel, mode_, no_links_,
+                          &symbology, 0, 2, nullptr, 0, 0, 0, 0, &status_),
               0);
     EXPECT_EQ(status_, -1);
     // A last index beyond the array is refused instead of read past.
-    ::testing::internal::CaptureStdout();
-    EXPECT_EQ(output_data(10, chain, 0, 0, 1, &elements_, &zero_count_, 0, kLevel, mode_, no_links_, &symbology, 0,
-                          2, nullptr, 0, 0, 0, 0, &status_),
+    EXPECT_EQ(output_data(console_, 10, chain, 0, 0, 1, &elements_, &zero_count_, 0, kLevel, mode_, no_links_,
+                          &symbology, 0, 2, nullptr, 0, 0, 0, 0, &status_),
               0);
-    EXPECT_NE(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_NE(console_.str(), "");
     EXPECT_NE(status_, 0);
     EXPECT_EQ(elements_, 0);
     EXPECT_TRUE(close_and_dump().empty());
@@ -211,10 +210,10 @@ TEST_F(OutputDataDesign, PlacementErrorIsPrintedAndReachesTheCaller) {
     close_and_dump();
     Symbology symbology{};
     const auto chain = straight(150, 2);
-    ::testing::internal::CaptureStdout();
-    output_data(149, chain, 0, 0, 5, &elements_, &zero_count_, 0, kLevel, mode_, no_links_, &symbology, 0, 2,
-                nullptr, 0, 0, 0, 0, &status_);
-    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(output_data(console_, 149, chain, 0, 0, 5, &elements_, &zero_count_, 0, kLevel, mode_, no_links_,
+                          &symbology, 0, 2, nullptr, 0, 0, 0, 0, &status_),
+              149);
+    const std::string printed = console_.str();
     EXPECT_NE(status_, 0);
     const std::string once = "\nError " + std::to_string(status_) + " placing B-SPLINE\n";
     EXPECT_EQ(printed, once + once);
@@ -235,11 +234,10 @@ TEST_F(OutputDataDesign, ZingerFlagsAreEllipsesAtTheTurningVertices) {
         float angle = -10.0f;
         const double origin[2] = {0.0, 0.0};
         DesignZingerFlags flags;
-        if (dimension == 2) {
-            weed_data(chain, &last, 0.0f, 0.0f, &angle, 0, &in, &out, 33, 40.0, &zingers, 1.0, origin, &flags);
-        } else {
-            weed_data3d(chain, &last, 0.0f, 0.0f, &angle, 0, &in, &out, 33, 40.0, &zingers, 1.0, origin, &flags);
-        }
+        const auto weeder = dimension == 2 ? weed_data : weed_data3d;
+        EXPECT_EQ(
+            weeder(console_, chain, &last, 0.0f, 0.0f, &angle, 0, &in, &out, 33, 40.0, &zingers, 1.0, origin, &flags),
+            weed_done);
         EXPECT_EQ(zingers, 2);
         EXPECT_EQ(last, 3);
         const auto written = close_and_dump();

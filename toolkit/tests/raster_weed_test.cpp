@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <vector>
 
 #include "toolkit/weed/raster_weed.h"
@@ -21,7 +22,9 @@ std::vector<int32_t> run(const std::vector<int32_t>& chain, int32_t pixel, Opera
     std::vector<int32_t> buffer(chain.size() * 8 + 64, -7);
     std::copy(chain.begin(), chain.end(), buffer.begin());
     auto last = static_cast<int32_t>(chain.size() / 2) - 1;
-    EXPECT_EQ(operation(&last, std::span<int32_t>(buffer), pixel), weed_done);
+    std::ostringstream console;
+    EXPECT_EQ(operation(console, &last, std::span<int32_t>(buffer), pixel), weed_done);
+    EXPECT_EQ(console.str(), "");
     buffer.resize(static_cast<size_t>(last + 1) * 2);
     return buffer;
 }
@@ -72,9 +75,10 @@ TEST(RasterWeedChain, DensifyThenWeedRestoresAStraightRun) {
     const std::vector<int32_t> chain{0, 0, 100, 0, 100, 50};
     std::copy(chain.begin(), chain.end(), buffer.begin());
     int32_t last = 2;
-    ASSERT_EQ(extend_verts(&last, buffer, 10), weed_done);
+    std::ostringstream console;
+    ASSERT_EQ(extend_verts(console, &last, buffer, 10), weed_done);
     EXPECT_EQ(last, 15);
-    ASSERT_EQ(weed_ras_verts(&last, buffer, 10), weed_done);
+    ASSERT_EQ(weed_ras_verts(console, &last, buffer, 10), weed_done);
     buffer.resize(static_cast<size_t>(last + 1) * 2);
     // The corner at (100,0) lies between two one-pixel steps, so the weeder
     // cuts it with the midpoints on either side.
@@ -101,13 +105,13 @@ TEST_P(RasterLimits, ReportAndLeaveTheChain) {
     const auto last_in = static_cast<int32_t>(c.chain.size() / 2) - 1;
     int32_t last = last_in;
     const std::span<int32_t> view(buffer.data(), c.buffer_words);
-    testing::internal::CaptureStdout();
-    const int result = c.densify ? extend_verts(&last, view, c.pixel) : weed_ras_verts(&last, view, c.pixel);
-    const std::string out = testing::internal::GetCapturedStdout();
+    std::ostringstream console;
+    const int result =
+        c.densify ? extend_verts(console, &last, view, c.pixel) : weed_ras_verts(console, &last, view, c.pixel);
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(last, last_in);
     EXPECT_EQ(buffer, before);
-    EXPECT_FALSE(out.empty());
+    EXPECT_FALSE(console.str().empty());
 }
 
 std::vector<int32_t> long_staircase(int steps) {
@@ -147,7 +151,8 @@ TEST(RasterLimitsEdge, LongestDensifiedChainFits) {
     std::vector<int32_t> buffer(2 * kDensifyMaxVertices, 0);
     buffer[2] = 37499;
     int32_t last = 1;
-    ASSERT_EQ(extend_verts(&last, buffer, 1), weed_done);
+    std::ostringstream console;
+    ASSERT_EQ(extend_verts(console, &last, buffer, 1), weed_done);
     EXPECT_EQ(last, kDensifyMaxVertices - 1);
     EXPECT_EQ(buffer[2 * 37498], 37498);
 }

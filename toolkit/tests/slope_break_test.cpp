@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <random>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -39,7 +40,9 @@ std::pair<int32_t, int16_t> first_piece(const std::vector<int32_t>& chain, const
     const std::span<const int32_t> rest(chain.data() + from * 3, chain.size() - from * 3);
     int32_t index = -1;
     int16_t cls = -1;
-    slope_break(rest, static_cast<int32_t>(rest.size() / 3) - 1, &intervals, &index, &cls, 0);
+    std::ostringstream console;
+    slope_break(console, rest, static_cast<int32_t>(rest.size() / 3) - 1, &intervals, &index, &cls, 0);
+    EXPECT_EQ(console.str(), "");  // traces only with the debug flag
     return {index, cls};
 }
 
@@ -129,15 +132,25 @@ TEST(SlopeBreak, DegenerateArgumentsDoNotReadPastTheChain) {
     const std::vector<int32_t> chain{0, 0, 0, 100, 0, 0, 200, 0, 0};
     int32_t index = -1;
     int16_t cls = -1;
+    std::ostringstream console;
     // A last index beyond the array is limited to the vertices present.
-    slope_break(chain, 40, &kTwoClasses, &index, &cls, 0);
+    slope_break(console, chain, 40, &kTwoClasses, &index, &cls, 0);
     EXPECT_EQ(index, 2);
-    slope_break(std::span<const int32_t>(chain.data(), 3), 0, &kTwoClasses, &index, &cls, 0);
+    slope_break(console, std::span<const int32_t>(chain.data(), 3), 0, &kTwoClasses, &index, &cls, 0);
     EXPECT_EQ(index, 0);
     const BreakIntervals none;
-    slope_break(chain, 2, &none, &index, &cls, 0);
+    slope_break(console, chain, 2, &none, &index, &cls, 0);
     EXPECT_EQ(index, 2);
     EXPECT_EQ(cls, 0);
+}
+
+TEST(SlopeBreak, DebugFlagTracesToTheCallersConsole) {
+    const std::vector<int32_t> chain{0, 0, 0, 100, 0, 10};
+    int32_t index = -1;
+    int16_t cls = -1;
+    std::ostringstream console;
+    slope_break(console, chain, 1, &kTwoClasses, &index, &cls, 1);
+    EXPECT_EQ(console.str(), "\n100.0 = length  pct_slope = 10.0 indx=1");
 }
 
 // A direct reading of the cutting rules that measures every length afresh

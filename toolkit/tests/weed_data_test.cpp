@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "format/saturating.h"
@@ -40,16 +42,18 @@ struct Counters {
 constexpr std::array<double, 2> kOrigin{0.0, 0.0};
 
 // Runs weed_data (stride 2) or weed_data3d (stride 3) on a copy of `chain`
-// and returns the weeded vertices.
+// and returns the weeded vertices; what the weeder says goes to `printed`.
 std::vector<int32_t> weed(std::vector<int32_t> chain, int stride, float dist, float length, float* angle,
-                          Counters& counters, ZingerFlagPlacer* placer = nullptr, int* result = nullptr) {
+                          Counters& counters, ZingerFlagPlacer* placer = nullptr, int* result = nullptr,
+                          std::string* printed = nullptr) {
     auto last = static_cast<int32_t>(chain.size() / static_cast<size_t>(stride)) - 1;
-    const int r = stride == 2
-                      ? weed_data(chain, &last, dist, length, angle, 0, &counters.in, &counters.out, 5, 40.0,
-                                  &counters.zingers, 1.0, kOrigin.data(), placer)
-                      : weed_data3d(chain, &last, dist, length, angle, 0, &counters.in, &counters.out, 5, 40.0,
-                                    &counters.zingers, 1.0, kOrigin.data(), placer);
+    std::ostringstream console;
+    const int r = stride == 2 ? weed_data(console, chain, &last, dist, length, angle, 0, &counters.in, &counters.out, 5,
+                                          40.0, &counters.zingers, 1.0, kOrigin.data(), placer)
+                              : weed_data3d(console, chain, &last, dist, length, angle, 0, &counters.in, &counters.out,
+                                            5, 40.0, &counters.zingers, 1.0, kOrigin.data(), placer);
     if (result != nullptr) *result = r;
+    if (printed != nullptr) *printed = console.str();
     chain.resize(static_cast<size_t>(last + 1) * static_cast<size_t>(stride));
     return chain;
 }
@@ -148,9 +152,9 @@ TEST(WeedDataZingers, FailedPlacementIsReportedAndStillCounted) {
     RecordingPlacer placer;
     placer.status = 912;
     float angle = -10.0f;
-    testing::internal::CaptureStdout();
-    weed({0, 0, 100, 0, 0, 1}, 2, 0, 0, &angle, counters, &placer);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nError 912 placing ELLIPSE\n");
+    std::string printed;
+    weed({0, 0, 100, 0, 0, 1}, 2, 0, 0, &angle, counters, &placer, nullptr, &printed);
+    EXPECT_EQ(printed, "\nError 912 placing ELLIPSE\n");
     EXPECT_EQ(counters.zingers, 1);
 }
 
@@ -334,9 +338,8 @@ TEST(WeedDataLimits, ChainBeyondTheWorkArraysIsLeftUnchanged) {
     float angle = 0.0f;
     const auto chain = straight_run(kWeedMaxVertices + 1, 1);
     int result = -1;
-    testing::internal::CaptureStdout();
-    const auto weeded = weed(chain, 2, 0, 0, &angle, counters, nullptr, &result);
-    const std::string out = testing::internal::GetCapturedStdout();
+    std::string out;
+    const auto weeded = weed(chain, 2, 0, 0, &angle, counters, nullptr, &result, &out);
     EXPECT_EQ(result, weed_chain_too_long);
     EXPECT_EQ(weeded, chain);
     EXPECT_NE(out.find("exceeds the weeding limit of 25000"), std::string::npos) << out;
@@ -349,10 +352,11 @@ TEST(WeedDataLimits, LastIndexBeyondTheArrayIsRefused) {
     float angle = 0.0f;
     std::vector<int32_t> chain{0, 0, 1, 0, 2, 0};
     int32_t last = 5;
-    testing::internal::CaptureStdout();
-    const int result = weed_data(chain, &last, 0, 0, &angle, 0, &counters.in, &counters.out, 0, 1.0,
+    std::ostringstream console;
+    const int result = weed_data(console, chain, &last, 0, 0, &angle, 0, &counters.in, &counters.out, 0, 1.0,
                                  &counters.zingers, 1.0, kOrigin.data(), nullptr);
-    testing::internal::GetCapturedStdout();
+    EXPECT_NE(console.str().find("Weeding asked for 6 vertices of an array holding 3"), std::string::npos)
+        << console.str();
     EXPECT_EQ(result, weed_bad_argument);
     EXPECT_EQ(last, 5);
     EXPECT_EQ(chain, (std::vector<int32_t>{0, 0, 1, 0, 2, 0}));

@@ -1,8 +1,8 @@
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "format/saturating.h"
+#include "toolkit/console/console_print.h"
 #include "toolkit/geometry/distance.h"
 #include "toolkit/geometry/slope.h"
 #include "toolkit/weed/chain_bounds.h"
@@ -19,15 +19,15 @@ int64_t pixel_steps(const int32_t* from, const int32_t* to, int32_t pixel_size) 
 
 }  // namespace
 
-int extend_verts(int32_t* last_index, std::span<int32_t> vertices, int32_t pixel_size) {
+WeedResult extend_verts(std::ostream& console, int32_t* last_index, std::span<int32_t> vertices, int32_t pixel_size) {
     const int32_t last = *last_index;
     if (last < 0) return weed_done;
     if (pixel_size <= 0) {
-        std::printf("\nRaster pixel size %ld is not positive - chain left undensified\n",
-                    static_cast<long>(pixel_size));
+        print(console, "\nRaster pixel size %ld is not positive - chain left undensified\n",
+              static_cast<long>(pixel_size));
         return weed_bad_argument;
     }
-    if (!chain_within_array(last, vertices, 2, "Densifying")) return weed_bad_argument;
+    if (!chain_within_array(console, last, vertices, 2, "Densifying")) return weed_bad_argument;
     const size_t capacity = vertices.size() / 2;
     auto at = [&](int32_t index) { return &vertices[static_cast<size_t>(index) * 2]; };
 
@@ -39,8 +39,8 @@ int extend_verts(int32_t* last_index, std::span<int32_t> vertices, int32_t pixel
     }
     const int64_t limit = std::min<int64_t>(kDensifyMaxVertices, static_cast<int64_t>(capacity));
     if (needed > limit) {
-        std::printf("\nDensified chain of %ld vertices exceeds the limit of %ld - chain left undensified\n",
-                    static_cast<long>(needed), static_cast<long>(limit));
+        print(console, "\nDensified chain of %ld vertices exceeds the limit of %ld - chain left undensified\n",
+              static_cast<long>(needed), static_cast<long>(limit));
         return weed_chain_too_long;
     }
 

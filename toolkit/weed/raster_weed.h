@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <span>
 
 #include "toolkit/weed/weed_limits.h"
@@ -13,13 +14,16 @@ namespace vornel::toolkit {
 // Inserts points at pixel-size spacing along every segment longer than two
 // pixels. `vertices` is the caller's whole buffer (stride 2); the densified
 // chain must fit both it and kDensifyMaxVertices, otherwise the chain is left
-// as it was and weed_chain_too_long is returned.
-int extend_verts(int32_t* last_index, std::span<int32_t> vertices, int32_t pixel_size);
+// as it was and weed_chain_too_long is returned. Both raster weeders say why
+// they leave a chain alone on `console`.
+[[nodiscard]] WeedResult extend_verts(std::ostream& console, int32_t* last_index, std::span<int32_t> vertices,
+                                      int32_t pixel_size);
 
 // Replaces runs of equal slope by step midpoints, keeping true corners
 // (where both neighbouring steps are longer than a pixel). The result must
-// fit the caller's buffer and kRasterWeedMaxVertices, otherwise the chain is
+// fit the caller's buffer and kWeedMaxVertices, otherwise the chain is
 // left as it was and weed_chain_too_long is returned.
-int weed_ras_verts(int32_t* last_index, std::span<int32_t> vertices, int32_t pixel_size);
+[[nodiscard]] WeedResult weed_ras_verts(std::ostream& console, int32_t* last_index, std::span<int32_t> vertices,
+                                        int32_t pixel_size);
 
 }  // namespace vornel::toolkit

@@ -1,11 +1,11 @@
 #include "toolkit/weed/weed_data.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "format/saturating.h"
+#include "toolkit/console/console_print.h"
 #include "toolkit/geometry/distance.h"
 #include "toolkit/geometry/slope.h"
 #include "toolkit/weed/anchor_view.h"
@@ -26,6 +26,7 @@ struct Tolerances {
 };
 
 struct ZingerReport {
+    std::ostream& console;
     int16_t level;
     double flag_size;
     double unit_factor;
@@ -136,12 +137,12 @@ void check_zinger(const Chain& chain, int32_t k, double a1, double a3, float tol
     if (report.debug >= 1) {
         const int32_t* vk = chain.at(k);
         const double factor = report.unit_factor != 0.0 ? report.unit_factor : 1.0;
-        std::printf("\nZinger at %lf,%lf", (vk[0] - report.global_origin[0]) / factor,
-                    (vk[1] - report.global_origin[1]) / factor);
+        print(report.console, "\nZinger at %lf,%lf", (vk[0] - report.global_origin[0]) / factor,
+              (vk[1] - report.global_origin[1]) / factor);
     }
     if (report.placer == nullptr) return;
     const int16_t status = report.placer->place_zinger_flag(chain.vertex(k), report.level, report.flag_size);
-    if (status != 0) std::printf("\nError %d placing ELLIPSE\n", status);
+    if (status != 0) print(report.console, "\nError %d placing ELLIPSE\n", status);
 }
 
 // Whether every intermediate vertex k of the chord v[anchor]-v[i] passes:
@@ -192,25 +193,24 @@ bool chord_holds_everywhere(const Chain& chain, int32_t anchor, int32_t i, const
 // this; above it a straight run passes the angle test without evaluation.
 constexpr float kSmallestShortcutAngle = 1e-6f;
 
-int weed_chain(std::span<int32_t> vertices, int stride, int32_t* last_index, float distance_tol,
-               float length_tol, float* angle_tol, int16_t debug, int32_t* vertices_in,
-               int32_t* vertices_out, const ZingerReport& report) {
+WeedResult weed_chain(std::ostream& console, std::span<int32_t> vertices, int stride, int32_t* last_index,
+                      float distance_tol, float length_tol, float* angle_tol, int16_t debug, int32_t* vertices_in,
+                      int32_t* vertices_out, const ZingerReport& report) {
     const int32_t last = *last_index;
     if (last < 0) return weed_done;
     const int64_t count = static_cast<int64_t>(last) + 1;
     if (count > kWeedMaxVertices) {
-        std::printf("\nChain of %ld vertices exceeds the weeding limit of %ld vertices - left unweeded\n",
-                    static_cast<long>(count), static_cast<long>(kWeedMaxVertices));
+        print(console, "\nChain of %ld vertices exceeds the weeding limit of %ld vertices - left unweeded\n",
+              static_cast<long>(count), static_cast<long>(kWeedMaxVertices));
         return weed_chain_too_long;
     }
-    if (!chain_within_array(last, vertices, stride, "Weeding")) return weed_bad_argument;
+    if (!chain_within_array(console, last, vertices, stride, "Weeding")) return weed_bad_argument;
 
     *vertices_in += static_cast<int32_t>(count);
     if (distance_tol == 0.0f && length_tol == 0.0f && *angle_tol == 0.0f) *angle_tol = 0.005f;
     if (debug >= 1) {
-        std::printf("\n#verts = %d - %d\ndTol=%f\naTol=%f\nlTol=%f", static_cast<int>(count),
-                    static_cast<int>(last), static_cast<double>(distance_tol),
-                    static_cast<double>(*angle_tol), static_cast<double>(length_tol));
+        print(console, "\n#verts = %d - %d\ndTol=%f\naTol=%f\nlTol=%f", static_cast<int>(count), static_cast<int>(last),
+              static_cast<double>(distance_tol), static_cast<double>(*angle_tol), static_cast<double>(length_tol));
     }
     if (last <= 1) {
         // Nothing between the ends to remove.
@@ -266,28 +266,30 @@ int weed_chain(std::span<int32_t> vertices, int stride, int32_t* last_index, flo
     }
     *last_index = kept - 1;
     *vertices_out += kept;
-    if (debug >= 1) std::printf("\n weeded line - # of verts  = %d", static_cast<int>(kept));
+    if (debug >= 1) print(console, "\n weeded line - # of verts  = %d", static_cast<int>(kept));
     return weed_done;
 }
 
 }  // namespace
 
-int weed_data(std::span<int32_t> vertices, int32_t* last_index, float distance_tol,
-              float length_tol, float* angle_tol, int16_t debug, int32_t* vertices_in,
-              int32_t* vertices_out, int16_t flag_level, double flag_size, int32_t* zinger_count,
-              double unit_factor, const double* global_origin, ZingerFlagPlacer* flag_placer) {
-    const ZingerReport report{flag_level, flag_size, unit_factor, global_origin, flag_placer, zinger_count, debug};
-    return weed_chain(vertices, 2, last_index, distance_tol, length_tol, angle_tol, debug,
+WeedResult weed_data(std::ostream& console, std::span<int32_t> vertices, int32_t* last_index, float distance_tol,
+                     float length_tol, float* angle_tol, int16_t debug, int32_t* vertices_in,
+                     int32_t* vertices_out, int16_t flag_level, double flag_size, int32_t* zinger_count,
+                     double unit_factor, const double* global_origin, ZingerFlagPlacer* flag_placer) {
+    const ZingerReport report{console, flag_level, flag_size, unit_factor, global_origin, flag_placer, zinger_count,
+                              debug};
+    return weed_chain(console, vertices, 2, last_index, distance_tol, length_tol, angle_tol, debug,
                       vertices_in, vertices_out, report);
 }
 
-int weed_data3d(std::span<int32_t> vertices, int32_t* last_index, float distance_tol,
-                float length_tol, float* angle_tol, int16_t debug, int32_t* vertices_in,
-                int32_t* vertices_out, int16_t flag_level, double flag_size,
-                int32_t* zinger_count, double unit_factor, const double* global_origin,
-                ZingerFlagPlacer* flag_placer) {
-    const ZingerReport report{flag_level, flag_size, unit_factor, global_origin, flag_placer, zinger_count, debug};
-    return weed_chain(vertices, 3, last_index, distance_tol, length_tol, angle_tol, debug,
+WeedResult weed_data3d(std::ostream& console, std::span<int32_t> vertices, int32_t* last_index, float distance_tol,
+                       float length_tol, float* angle_tol, int16_t debug, int32_t* vertices_in,
+                       int32_t* vertices_out, int16_t flag_level, double flag_size,
+                       int32_t* zinger_count, double unit_factor, const double* global_origin,
+                       ZingerFlagPlacer* flag_placer) {
+    const ZingerReport report{console, flag_level, flag_size, unit_factor, global_origin, flag_placer, zinger_count,
+                              debug};
+    return weed_chain(console, vertices, 3, last_index, distance_tol, length_tol, angle_tol, debug,
                       vertices_in, vertices_out, report);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <span>
 
 #include "toolkit/weed/weed_limits.h"
@@ -22,18 +23,20 @@ namespace vornel::toolkit {
 // The in/out counters are raised by the vertex counts before and after;
 // unit_factor and global_origin (two doubles) only convert traced positions
 // to master units. Chains longer than kWeedMaxVertices, or longer than the
-// array holds, are left as they are and reported (see WeedResult).
-int weed_data(std::span<int32_t> vertices, int32_t* last_index, float distance_tol,
-              float length_tol, float* angle_tol, int16_t debug, int32_t* vertices_in,
-              int32_t* vertices_out, int16_t flag_level, double flag_size, int32_t* zinger_count,
-              double unit_factor, const double* global_origin, ZingerFlagPlacer* flag_placer);
+// array holds, are left as they are and reported (see WeedResult). Traces,
+// zinger reports and refusals go to `console`.
+[[nodiscard]] WeedResult weed_data(std::ostream& console, std::span<int32_t> vertices, int32_t* last_index,
+                                   float distance_tol, float length_tol, float* angle_tol, int16_t debug,
+                                   int32_t* vertices_in, int32_t* vertices_out, int16_t flag_level, double flag_size,
+                                   int32_t* zinger_count, double unit_factor, const double* global_origin,
+                                   ZingerFlagPlacer* flag_placer);
 
 // The same for three-dimensional chains (stride 3). Every decision is taken in
 // plan; elevations move with their vertices.
-int weed_data3d(std::span<int32_t> vertices, int32_t* last_index, float distance_tol,
-                float length_tol, float* angle_tol, int16_t debug, int32_t* vertices_in,
-                int32_t* vertices_out, int16_t flag_level, double flag_size,
-                int32_t* zinger_count, double unit_factor, const double* global_origin,
-                ZingerFlagPlacer* flag_placer);
+[[nodiscard]] WeedResult weed_data3d(std::ostream& console, std::span<int32_t> vertices, int32_t* last_index,
+                                     float distance_tol, float length_tol, float* angle_tol, int16_t debug,
+                                     int32_t* vertices_in, int32_t* vertices_out, int16_t flag_level, double flag_size,
+                                     int32_t* zinger_count, double unit_factor, const double* global_origin,
+                                     ZingerFlagPlacer* flag_placer);
 
 }  // namespace vornel::toolkit

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <vector>
 
+#include "toolkit/console/console_print.h"
 #include "toolkit/geometry/distance.h"
 #include "toolkit/geometry/slope.h"
 #include "toolkit/weed/chain_bounds.h"
@@ -45,15 +45,15 @@ private:
 
 }  // namespace
 
-int weed_ras_verts(int32_t* last_index, std::span<int32_t> vertices, int32_t pixel_size) {
+WeedResult weed_ras_verts(std::ostream& console, int32_t* last_index, std::span<int32_t> vertices, int32_t pixel_size) {
     const int32_t last = *last_index;
     if (last < 1) return weed_done;  // a single vertex has no step to weed
-    if (!chain_within_array(last, vertices, 2, "Raster weeding")) return weed_bad_argument;
+    if (!chain_within_array(console, last, vertices, 2, "Raster weeding")) return weed_bad_argument;
     const size_t capacity = vertices.size() / 2;
     auto v = [&](int32_t index) { return &vertices[static_cast<size_t>(index) * 2]; };
     auto step_is_long = [&](int32_t i) { return distance(v(i - 1), v(i), 2) > pixel_size; };
 
-    const size_t limit = std::min<size_t>(kRasterWeedMaxVertices, capacity);
+    const size_t limit = std::min<size_t>(kWeedMaxVertices, capacity);
     BoundedPoints out(limit);
     bool fits = out.set(0, {v(0)[0], v(0)[1]}) && out.set(1, midpoint(v(0), v(1)));
     int64_t current_slope = fits ? slope_class(out[1], out[0]) : 0;
@@ -82,8 +82,8 @@ int weed_ras_verts(int32_t* last_index, std::span<int32_t> vertices, int32_t pix
     }
     if (fits) fits = out.set(k, {v(last)[0], v(last)[1]});
     if (!fits) {
-        std::printf("\nRaster weeding needs more than %ld vertices - chain left unweeded\n",
-                    static_cast<long>(limit));
+        print(console, "\nRaster weeding needs more than %ld vertices - chain left unweeded\n",
+              static_cast<long>(limit));
         return weed_chain_too_long;
     }
 

@@ -12,7 +12,7 @@ namespace vornel::toolkit {
 // the vertex's elevation (0 for a two-dimensional vertex).
 class DesignZingerFlags final : public ZingerFlagPlacer {
 public:
-    int16_t place_zinger_flag(std::span<const int32_t> centre, int16_t level, double flag_size) override;
+    [[nodiscard]] int16_t place_zinger_flag(std::span<const int32_t> centre, int16_t level, double flag_size) override;
 };
 
 }  // namespace vornel::toolkit
