@@ -1,42 +1,86 @@
 # Fails when a library's code includes a folder above it. Run as a script:
 #   cmake -DSOURCE_DIR=<tree> [-DSTAMP=<file>] -P cmake/check_layers.cmake
-# Each folder may include itself and the folders listed for it; tests
-# (any tests/ folder, extractors/testsupport) may use whatever they test
-# with and are not checked. ARCHITECTURE.md draws the same table.
+# Each rule names a folder and the folders its code may include besides its
+# own; a source follows the longest folder that holds it. Tests (any tests/
+# folder, extractors/testsupport) may use whatever they test with and are
+# not checked. ARCHITECTURE.md draws the same table.
 cmake_minimum_required(VERSION 3.25)
 
-set(allowed_format "")
-set(allowed_protocol "format")
-set(allowed_pointlist "")
-set(allowed_testsupport "")
-set(allowed_client "format;protocol")
-set(allowed_host "format;protocol")
-set(allowed_toolkit "format;protocol;client")
-set(allowed_extractors "format;protocol;client;toolkit;pointlist")
-set(allowed_joiner "format;protocol;client;toolkit;pointlist")
-set(allowed_tools "format;protocol;client;host")
-set(layered format protocol pointlist testsupport client host toolkit extractors joiner tools)
+set(toolkit_core toolkit/console toolkit/geometry toolkit/weed toolkit/linkage toolkit/slopebreak
+    toolkit/centroid toolkit/toolkit.h)
+set(rules
+  "format="
+  "protocol=format"
+  "pointlist="
+  "testsupport="
+  "client=format,protocol"
+  "host=format,protocol"
+  "toolkit=format,protocol,client"
+  "extractors=format,protocol,client,toolkit,pointlist"
+  "joiner=format,protocol,client,toolkit,pointlist"
+  "tools=format,protocol,client,host")
+# The toolkit's pure part: no host request, so no client library.
+foreach(folder IN LISTS toolkit_core)
+  list(JOIN toolkit_core "," core)
+  list(APPEND rules "${folder}=format,${core}")
+endforeach()
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "check_layers: SOURCE_DIR is not set")
 endif()
 
-set(faults "")
-foreach(folder IN LISTS layered)
-  file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
-       ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
-  foreach(source IN LISTS sources)
-    if(source MATCHES "/tests/" OR source MATCHES "^extractors/testsupport/")
-      continue()
+# The rule of the longest folder holding `source`.
+function(rule_of source out_folder out_allowed)
+  set(best "")
+  set(best_allowed "")
+  foreach(rule IN LISTS rules)
+    string(REPLACE "=" ";" parts "${rule}")
+    list(GET parts 0 folder)
+    list(LENGTH parts count)
+    set(allowed "")
+    if(count GREATER 1)
+      list(GET parts 1 allowed)
+      string(REPLACE "," ";" allowed "${allowed}")
     endif()
-    file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[^\"/]+/")
-    foreach(line IN LISTS includes)
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"/]+)/.*$" "\\1" target "${line}")
-      if(target STREQUAL folder OR target IN_LIST allowed_${folder})
-        continue()
+    string(LENGTH "${folder}" length)
+    string(LENGTH "${best}" best_length)
+    if((source STREQUAL folder OR source MATCHES "^${folder}/") AND length GREATER best_length)
+      set(best "${folder}")
+      set(best_allowed "${allowed}")
+    endif()
+  endforeach()
+  set(${out_folder} "${best}" PARENT_SCOPE)
+  set(${out_allowed} "${best_allowed}" PARENT_SCOPE)
+endfunction()
+
+set(sources "")
+foreach(rule IN LISTS rules)
+  string(REGEX REPLACE "[/=].*$" "" top "${rule}")
+  file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${top}/*.h ${SOURCE_DIR}/${top}/*.cpp)
+  list(APPEND sources ${found})
+endforeach()
+list(REMOVE_DUPLICATES sources)
+set(faults "")
+foreach(source IN LISTS sources)
+  if(source MATCHES "/tests/" OR source MATCHES "^extractors/testsupport/")
+    continue()
+  endif()
+  rule_of("${source}" folder allowed)
+  if(NOT folder)
+    continue()  # applications outside the floors: bench/, frontend/
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[^\"/]+/")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*$" "\\1" target "${line}")
+    set(ok FALSE)
+    foreach(prefix IN LISTS folder allowed)
+      if(target STREQUAL prefix OR target MATCHES "^${prefix}/")
+        set(ok TRUE)
       endif()
-      list(APPEND faults "${source}: includes ${target}/, which ${folder}/ may not use")
     endforeach()
+    if(NOT ok)
+      list(APPEND faults "${source}: includes ${target}, which ${folder}/ may not use")
+    endif()
   endforeach()
 endforeach()
 

@@ -1,0 +1,3 @@
+#pragma once
+// Fixture of the layer check: the pure toolkit reaching for the host.
+#include "client/operations/operations.h"
