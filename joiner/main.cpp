@@ -10,14 +10,13 @@
 #include "joiner/command_line.h"
 #include "joiner/console_print.h"
 #include "joiner/engine/join_engine.h"
+#include "joiner/exit_status.h"
 #include "joiner/run/run_finish.h"
 #include "joiner/run/run_setup.h"
 
 namespace {
 
 using namespace vornel::joiner;
-
-constexpr int kOutOfMemory = 5;
 
 [[noreturn]] void fail_load(JoinRun& run, int status) {
   release_run(run);
@@ -32,14 +31,14 @@ void load_point_table(JoinRun& run) {
   const bool node_links = cfg.node_opt || cfg.id_n2l || cfg.id_l2n;
   if (!run.table.open_list(cfg.ptsname.c_str(), cfg.dimen, node_links, run.out)) {
     print(run.out, "\nerror opening %s", cfg.ptsname.c_str());
-    fail_load(run, 13);
+    fail_load(run, kExitPointListNotOpened);
   }
   try {
     run.table.allocate(cfg.dimen, cfg.maxverts, node_links);
   } catch (const std::bad_alloc&) {
     print(run.out, "\nInsufficient memory to allocate space for pts(%ld)", static_cast<long>(cfg.maxverts));
     run.out.flush();
-    fail_load(run, kOutOfMemory);
+    fail_load(run, kExitOutOfMemory);
   }
   std::int64_t failed = 0;
   switch (run.table.load(run.out, failed)) {
@@ -47,7 +46,7 @@ void load_point_table(JoinRun& run) {
       return;
     case PointTable::LoadResult::too_short:
       print(run.out, "\nerror reading %s at line %ld", cfg.ptsname.c_str(), static_cast<long>(failed));
-      fail_load(run, 14);
+      fail_load(run, kExitPointListShort);
   }
 }
 

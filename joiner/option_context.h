@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "joiner/console_print.h"
+#include "joiner/exit_status.h"
 #include "joiner/fixed_text.h"
 #include "joiner/run_config.h"
 #include "joiner/run_environment.h"
@@ -25,7 +26,7 @@ struct Verdict {
   int status = 0;
 
   static constexpr Verdict accept() { return {}; }
-  static constexpr Verdict improper() { return {Kind::improper, 3}; }
+  static constexpr Verdict improper() { return {Kind::improper, kExitImproperFlag}; }
   static constexpr Verdict stop(int exit_status) { return {Kind::stop, exit_status}; }
 };
 
@@ -51,9 +52,8 @@ struct OptionContext {
 };
 
 // A variable the run cannot do without is not set: the driver always sets it,
-// so this is a run started by hand, and guessing a value would damage data.
-inline constexpr int kMissingEnvironmentStatus = 4;
-
+// so this is a run started by hand, and guessing a value would damage data
+// (the run ends with kExitMissingEnvironment).
 inline void print_missing_environment(std::ostream& out, const char* name) {
   print(out, "\nQBT_vornel exiting .....\nEnvironment variable %s is not set\n", name);
 }

@@ -10,6 +10,7 @@
 #include "joiner/diag.h"
 #include "joiner/engine/chain_attributes.h"
 #include "joiner/engine/element_vertices.h"
+#include "joiner/exit_status.h"
 #include "joiner/options/option_hooks.h"
 #include "joiner/output/chain_output.h"
 #include "joiner/run/run_finish.h"
@@ -160,13 +161,13 @@ bool start_chain(JoinRun& run, std::int32_t r) {
   const std::int16_t status = read_element(run, position);
   if (status != 0) {
     print(run.out, "\n(2) rddfpi error(%d) - element %d at offset: %d", status, r, position);
-    stop(run, 15);
+    stop(run, kExitChainStartReadFailed);
   }
   if (element_deleted(run)) {
     print(run.out,
           "\nAbnormal Exit\n(1) read deleted element at %ld - check currency of input data\n",
           static_cast<long>(position));
-    stop(run, 22);
+    stop(run, kExitChainStartDeleted);
   }
   if (element_is_point(run)) {
     negate(run, r);
@@ -203,7 +204,7 @@ void walk_chain(JoinRun& run, std::int32_t r) {
     if (aindex < 0) {
       print(run.out, "\nError finding end of segment location at offset[%d] = %d\nAbnormal Exit from QBT_vornel",
             r, run.table.offset(r));
-      finish_after_error(run, 16);
+      finish_after_error(run, kExitLostEndInLinePass);
     }
     const auto [s_index, e_index] = node_bounds(run.table, aindex);
     delete_current(run);
@@ -218,13 +219,13 @@ void walk_chain(JoinRun& run, std::int32_t r) {
     const std::int16_t status = read_element(run, position);
     if (status != 0) {
       print(run.out, "\n(3) rddfpi error(%d) at offset: %d", status, position);
-      stop(run, 23);
+      stop(run, kExitCandidateReadFailed);
     }
     if (element_deleted(run)) {
       print(run.out,
             "\nAbnormal Exit\n(2) read deleted element at %ld - check currency of input data\n",
             static_cast<long>(position));
-      stop(run, 21);
+      stop(run, kExitCandidateDeleted);
     }
     run.current.position = position;
     if (element_is_point(run)) {
@@ -254,12 +255,12 @@ void walk_ring(JoinRun& run, std::int32_t r) {
   std::int16_t status = read_element(run, position);
   if (status != 0) {
     print(run.out, "\n(4) rddfpi error - element %d at offset: %d", r, position);
-    stop(run, 17);
+    stop(run, kExitRingStartReadFailed);
   }
   if (element_deleted(run)) {
     print(run.out, "\nAbnormal Exit\n(4) read deleted element at %ld - check currency of input data",
           static_cast<long>(position));
-    stop(run, 20);
+    stop(run, kExitRingStartDeleted);
   }
   if (element_is_point(run)) {
     negate(run, r);
@@ -307,12 +308,12 @@ void walk_ring(JoinRun& run, std::int32_t r) {
     status = read_element(run, candidate_position);
     if (status != 0) {
       print(run.out, "\n(5) rddfpi error at offset: %d", candidate_position);
-      stop(run, 22);
+      stop(run, kExitRingCandidateReadFailed);
     }
     if (element_deleted(run)) {
       print(run.out, "\nAbnormal Exit\n(4) read deleted element at %ld - check currency of input data",
             static_cast<long>(candidate_position));
-      stop(run, 19);
+      stop(run, kExitRingCandidateDeleted);
     }
     run.current.position = candidate_position;
 
@@ -334,7 +335,7 @@ void walk_ring(JoinRun& run, std::int32_t r) {
       if (back < 0) {
         print(run.out, "\nError finding end of segment location at offset[%d] = %d\nAbnormal Exit from QBT_vornel",
               r, run.table.offset(r));
-        finish_after_error(run, 18);
+        finish_after_error(run, kExitLostEndInRingPass);
       }
       negate(run, back);
       const auto [bs, be] = node_bounds(run.table, back);
@@ -350,7 +351,7 @@ void walk_ring(JoinRun& run, std::int32_t r) {
       if (element_deleted(run)) {
         print(run.out, "\nAbnormal Exit\n(5) read deleted element at %ld - check currency of input data",
               static_cast<long>(candidate_position));
-        stop(run, 29);
+        stop(run, kExitRingReturnCandidateDeleted);
       }
       if (status != 0 || element_is_point(run)) {
         if (element_is_point(run)) {

@@ -9,6 +9,7 @@
 #include "client/session/session.h"
 #include "joiner/console_print.h"
 #include "joiner/diag.h"
+#include "joiner/exit_status.h"
 #include "joiner/options/option_hooks.h"
 #include "joiner/output/break_table_row.h"
 #include "joiner/output/shape_centroid.h"
@@ -146,7 +147,7 @@ std::int32_t place_piece(JoinRun& run, std::int32_t s, std::int32_t n, WriteReas
     prt_error(&run.out_status);
     run.table.release();
     close_design(run);
-    throw RunEnd{199};
+    throw RunEnd{kExitDesignWriteFailed};
   }
   return tail;
 }

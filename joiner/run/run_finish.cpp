@@ -4,6 +4,7 @@
 #include "client/session/session.h"
 #include "joiner/console_print.h"
 #include "joiner/diag.h"
+#include "joiner/exit_status.h"
 #include "joiner/options/option_hooks.h"
 
 namespace vornel::joiner {
@@ -146,17 +147,17 @@ void finish_run(JoinRun& run) {
     print(run.out, "\n %d - %d = %d\n", run.counters.chains_started, run.counters.point_elements,
           run.counters.written_elements);
   print_summary(run, SummaryVariant::normal);
-  throw RunEnd{0};
+  throw RunEnd{kExitNormal};
 }
 
 void finish_at_label_limit(JoinRun& run) {
   release_run(run);
   print_summary(run, SummaryVariant::early);
-  throw RunEnd{1000};
+  throw RunEnd{kExitLabelLimit};
 }
 
 void finish_after_error(JoinRun& run, int status) {
-  if (status == 16) {
+  if (status == kExitLostEndInLinePass) {
     if (run.cfg.node_opt) finish_nodes(run);
     release_run(run);
     print_summary(run, SummaryVariant::line_pass_error);

@@ -8,6 +8,7 @@
 #include "client/session/session.h"
 #include "joiner/console_print.h"
 #include "joiner/diag.h"
+#include "joiner/exit_status.h"
 #include "joiner/run/run_finish.h"
 
 namespace vornel::joiner {
@@ -79,7 +80,7 @@ void list_columns(JoinRun& run, std::int16_t entity, ColumnList& list, const cha
     run.out.flush();
     prt_error(&status);
     clean_up(run);
-    stop(89);
+    stop(kExitColumnList);
   }
 }
 
@@ -93,7 +94,7 @@ std::int16_t require_column(JoinRun& run, const ColumnList& list, const char* wa
     else
       print(run.out, "\n Field name %s not found in table", wanted);
     clean_up(run);
-    stop(90);
+    stop(kExitColumnMissing);
   }
   if (diag) print(run.out, "\n table-Field name %s found in table field #%d", wanted, found);
   return static_cast<std::int16_t>(found);
@@ -125,7 +126,7 @@ void attach_database(JoinRun& run) {
     run.out.flush();
     prt_error(&status);
     clean_up(run);
-    stop(87);
+    stop(kExitDatabaseAttach);
   }
   v.db_attached = true;
   if (diag) {
@@ -148,7 +149,7 @@ void attach_database(JoinRun& run) {
     run.out.flush();
     prt_error(&status);
     clean_up(run);
-    stop(88);
+    stop(kExitDatabaseDefine);
   }
 
   ColumnList list;
@@ -320,7 +321,7 @@ void set_up_run(JoinRun& run) {
   indfpi(nullptr, cfg.dgnname.c_str(), nullptr, nullptr, &mode, nullptr, &status, nullptr);
   if (status != 0) {
     print(run.out, "\nError opening %s", cfg.dgnname.c_str());
-    stop(8);
+    stop(kExitDesignNotOpened);
   }
   v.design_open = true;
   print(run.out, "\n\n%s has been opened\n", cfg.dgnname.c_str());
@@ -328,7 +329,7 @@ void set_up_run(JoinRun& run) {
   std::int16_t word = 0;
   if (!read_tcb_word("GRAFIC", word, status)) {
     print(run.out, "\n*** tcb read error %d on GRAFIC ***", status);
-    stop(9);
+    stop(kExitTcbRead);
   }
   v.gg_state = {3, word};
   if (diag) print(run.out, "\n\nGRAFIC=%d\n\n", word);
@@ -336,7 +337,7 @@ void set_up_run(JoinRun& run) {
   std::int16_t dimension = 0;
   if (!read_tcb_word("NDICES", dimension, status)) {
     print(run.out, "\n*** tcb read error %d *** on NDICES ***", status);
-    stop(9);
+    stop(kExitTcbRead);
   }
   if (dimension != cfg.dimen) {
     print(run.out,
@@ -345,7 +346,7 @@ void set_up_run(JoinRun& run) {
           cfg.dgnname.c_str());
     close_design(run);
     run.table.release();
-    stop(10);
+    stop(kExitInconsistentDimension);
   }
   if (cfg.dimen == 3 && cfg.weed_mode != 0 && cfg.weed_mode != 3 && cfg.planar_3d_guard) {
     print(run.out,
@@ -355,7 +356,7 @@ void set_up_run(JoinRun& run) {
           cfg.dgnname.c_str());
     run.table.release();
     close_design(run);
-    stop(20);
+    stop(kExitPlanarWeedOf3d);
   }
 
   if (needs_global_origin(cfg)) {
@@ -363,7 +364,7 @@ void set_up_run(JoinRun& run) {
     for (int axis = 0; axis < 3; ++axis) {
       if (!read_tcb_double(kNames[axis], v.global_origin[static_cast<std::size_t>(axis)], status)) {
         print(run.out, "\n*** tcb (%s) read error %d ***\n", kNames[axis], status);
-        stop(24 + axis);
+        stop(kExitGlobalOriginX + axis);
       }
     }
     if (diag)
@@ -375,11 +376,11 @@ void set_up_run(JoinRun& run) {
   std::int16_t uors = 0;
   if (!read_tcb_word("EU.MU", subunits, status)) {
     print(run.out, "\n*** tcb read error %d ***", status);
-    stop(11);
+    stop(kExitMasterUnits);
   }
   if (!read_tcb_word("EU.UOR", uors, status)) {
     print(run.out, "\n*** tcb read error %d ***", status);
-    stop(12);
+    stop(kExitUors);
   }
   v.uor_fact = static_cast<double>(static_cast<std::uint32_t>(subunits * uors));
   if (diag) print(run.out, "\nuor_fact=%lf", v.uor_fact);
