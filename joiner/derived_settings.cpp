@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "joiner/buffer_limits.h"
 #include "joiner/diag.h"
 #include "joiner/exit_status.h"
 #include "joiner/usage.h"
@@ -11,8 +12,6 @@
 namespace vornel::joiner {
 
 namespace {
-
-constexpr int kChainCapacity = 25000;  // vertices the join engine's chain buffer holds
 
 // ppid, dimen, maxverts and ptsname from the driver's run variables.
 std::optional<int> read_run_identity(RunConfig& cfg, const RunEnvironment& env, std::ostream& out) {

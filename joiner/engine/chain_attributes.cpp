@@ -10,6 +10,7 @@
 #include "format/element_words.h"
 #include "joiner/console_print.h"
 #include "joiner/options/option_hooks.h"
+#include "protocol/database_requests.h"
 #include "toolkit/linkage/attr_link_check.h"
 #include "toolkit/linkage/get_mslink.h"
 
@@ -24,7 +25,7 @@ constexpr std::size_t kHighZ = 5;
 
 bool read_field(JoinRun& run, std::int16_t entity, std::int32_t mslink, std::int16_t column,
                 std::string& value) {
-  std::array<char, 256> text{};
+  std::array<char, protocol::kFieldValueBytes> text{};
   std::int16_t status = 0;
   db_getfld(&entity, &mslink, &column, text.data(), &status);
   if (status != 0) {

@@ -11,6 +11,7 @@
 #include "format/stroke_retry.h"
 #include "joiner/console_print.h"
 #include "joiner/diag.h"
+#include "protocol/element_requests.h"
 #include "toolkit/complex/following_elements.h"
 #include "toolkit/complex/type12_to_verts.h"
 
@@ -48,7 +49,7 @@ std::int32_t take_chain(JoinRun& run, const toolkit::complex::Vertices& chain) {
   return static_cast<std::int32_t>(chain.size());
 }
 
-using StrokeBuffer = std::array<std::int32_t, kStrokeBufferInts>;
+using StrokeBuffer = std::array<std::int32_t, protocol::kStrokeBufferBytes / 4>;
 
 std::span<const std::uint8_t> bytes_of(const StrokeBuffer& buffer) {
   return {reinterpret_cast<const std::uint8_t*>(buffer.data()), buffer.size() * 4};
@@ -65,7 +66,7 @@ bool same_point(const JoinRun& run, const std::int32_t* a, const std::int32_t* b
 
 std::int32_t stroke_single(JoinRun& run, double tolerance) {
   StrokeBuffer buffer{};
-  std::int32_t size = static_cast<std::int32_t>(kStrokeBufferBytes);
+  std::int32_t size = protocol::kStrokeBufferBytes;
   std::int32_t count = 0;
   stroke_element(buffer.data(), &size, &count, run.element.record.data() + 4, &tolerance, nullptr);
   return take_vertices(run, bytes_of(buffer), count);
@@ -87,7 +88,7 @@ std::int32_t stroke_curve(JoinRun& run) {
     parts[static_cast<std::size_t>(part_count++)] = reinterpret_cast<const std::uint16_t*>(component.bytes().data());
 
   StrokeBuffer buffer{};
-  std::int32_t size = static_cast<std::int32_t>(kStrokeBufferBytes);
+  std::int32_t size = protocol::kStrokeBufferBytes;
   const std::int32_t count = format::stroke_until_fits(
       [&](double tolerance) {
         std::int32_t stroked = 0;

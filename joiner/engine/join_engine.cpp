@@ -64,7 +64,7 @@ void report_progress(JoinRun& run) {
 // The most vertices the chain buffer may hold: MAXPTS, and with complex
 // output no more than one complex chain takes.
 std::int32_t chain_limit(const JoinRun& run) {
-  return run.cfg.complex_out ? std::min<std::int32_t>(kMaxChainVertices, run.cfg.maxpts_c) : kMaxChainVertices;
+  return run.cfg.complex_out ? std::min<std::int32_t>(kChainCapacity, run.cfg.maxpts_c) : kChainCapacity;
 }
 
 // Steps 1 to 6 of a walk iteration: progress, capacity, the direction the

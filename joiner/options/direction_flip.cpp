@@ -13,6 +13,7 @@
 #include "joiner/diag.h"
 #include "joiner/options/option_hooks.h"
 #include "joiner/options/row_update.h"
+#include "protocol/database_requests.h"
 #include "toolkit/linkage/get_mslink.h"
 
 namespace vornel::joiner {
@@ -79,7 +80,7 @@ void decide_by_geometry(JoinRun& run) {
 
 // One column of the chain's line row; empty when it cannot be read.
 std::string line_value(JoinRun& run, std::int32_t mslink, std::int16_t column) {
-  std::array<char, 256> text{};
+  std::array<char, protocol::kFieldValueBytes> text{};
   std::int16_t status = 0;
   db_getfld(&run.cfg.lineEnt, &mslink, &column, text.data(), &status);
   if (status != 0) {

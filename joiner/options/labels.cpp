@@ -8,7 +8,6 @@
 #include <string>
 
 #include "client/operations/operations.h"
-#include "protocol/position_words.h"
 #include "client/session/session.h"
 #include "format/element_header.h"
 #include "format/element_vertices.h"
@@ -23,6 +22,7 @@
 #include "toolkit/label/elm_label.h"
 #include "toolkit/linkage/attr_link_check.h"
 #include "toolkit/linkage/get_mslink.h"
+#include "toolkit/linkage/linkage_walk.h"
 
 namespace vornel::joiner {
 
@@ -140,7 +140,7 @@ int place_label(JoinRun& run, std::span<const std::int32_t> vertices, std::int32
   const std::string& text = run.chain.label_text;
   const LabelSource& source = run.chain.label_source;
 
-  std::array<std::int16_t, kAttributeBufferWords> attributes = source.links.words;
+  std::array<std::int16_t, toolkit::kAttributeBufferWords> attributes = source.links.words;
   const std::uint16_t group = source.graphic_group;
   std::array<std::int16_t, 2> placement{static_cast<std::int16_t>(group != 0 ? 1 : 2),
                                         static_cast<std::int16_t>(group)};

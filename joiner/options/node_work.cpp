@@ -16,13 +16,11 @@
 #include "joiner/options/diagnostic_flags.h"
 #include "joiner/options/option_hooks.h"
 #include "joiner/options/row_update.h"
+#include "protocol/database_requests.h"
 #include "toolkit/linkage/get_mslink.h"
 
 namespace vornel::joiner {
 namespace {
-
-constexpr std::size_t kValueBytes = 256;
-
 
 // What the records of one node say about node elements and line ends there.
 struct NodeTally {
@@ -96,7 +94,7 @@ bool update_id(JoinRun& run, const Name& table, const Name& column, const std::s
 // One column of one row as text; false, with the library's message, when
 // it cannot be read.
 bool read_column(JoinRun& run, std::int16_t entity, std::int32_t mslink, std::int16_t column, std::string& value) {
-  std::array<char, kValueBytes> text{};
+  std::array<char, protocol::kFieldValueBytes> text{};
   std::int16_t status = 0;
   if (db_getfld(&entity, &mslink, &column, text.data(), &status) != 0) {
     print(run.out, "\nError %d reading column %d of row %ld (entity %d)\n", status, column, static_cast<long>(mslink),

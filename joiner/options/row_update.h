@@ -14,6 +14,7 @@
 #include "client/database/database.h"
 #include "joiner/console_print.h"
 #include "joiner/run/join_run.h"
+#include "protocol/database_requests.h"
 
 namespace vornel::joiner {
 
@@ -46,8 +47,9 @@ inline std::string quoted_literal(std::string_view value) {
 // Sends one statement (request type 3, or `operation`) and returns the
 // database's status.
 inline std::int16_t send_statement(const std::string& statement, std::int32_t operation = 3) {
-  // The request copies its reply back into the buffer: at least 32 bytes.
-  std::vector<char> buffer(std::max<std::size_t>(statement.size() + 1, 32), '\0');
+  // The request copies its reply back into the buffer, which must hold the
+  // longest reply, an attached active entity's.
+  std::vector<char> buffer(std::max(statement.size() + 1, protocol::kActiveReplyBytes), '\0');
   std::copy(statement.begin(), statement.end(), buffer.begin());
   std::int32_t length = static_cast<std::int32_t>(statement.size() + 1);
   std::int16_t status = 0;

@@ -7,6 +7,7 @@
 #include "client/database/database.h"
 #include "joiner/console_print.h"
 #include "joiner/options/row_update.h"
+#include "protocol/database_requests.h"
 #include "toolkit/linkage/get_mslink.h"
 #include "toolkit/linkage/reset_linkage.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 constexpr std::int32_t kSelect = 6;
 constexpr std::int32_t kAttachActive = 10;
-constexpr std::size_t kLinkageWords = 9;  // the first 18 bytes of the attach reply
 
 }  // namespace
 
@@ -47,7 +47,7 @@ void add_break_table_row(JoinRun& run) {
     return;
   }
 
-  std::array<char, 32> reply{};
+  std::array<char, protocol::kActiveReplyBytes> reply{};
   std::int32_t length = 0;
   const std::int32_t attach = kAttachActive;
   db_std_request(reply.data(), &attach, &length, &status);
@@ -57,8 +57,8 @@ void add_break_table_row(JoinRun& run) {
   }
   // The reply begins with the new row's linkage; as an attribute buffer it
   // is one linkage behind the count and marker words.
-  std::array<std::int16_t, 2 + kLinkageWords> row_links{1, -1};
-  std::memcpy(row_links.data() + 2, reply.data(), kLinkageWords * 2);
+  std::array<std::int16_t, 2 + protocol::kActiveLinkageWords> row_links{1, -1};
+  std::memcpy(row_links.data() + 2, reply.data(), protocol::kActiveLinkageWords * 2);
   std::int32_t new_mslink = 0;
   if (cfg.newbrkTabEnt != 0) {
     toolkit::get_mslink_attrib(cfg.newbrkTabEnt, row_links, &new_mslink);

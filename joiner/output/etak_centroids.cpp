@@ -6,6 +6,7 @@
 
 #include "client/operations/operations.h"
 #include "format/element_words.h"
+#include "joiner/buffer_limits.h"
 #include "joiner/console_print.h"
 #include "joiner/diag.h"
 #include "joiner/output/chain_output.h"
@@ -20,7 +21,7 @@ void move_one(JoinRun& run, std::int32_t x, std::int32_t y, const char* side) {
     if (diag) print(run.out, "\n%scentroid not found", side);
     return;
   }
-  std::array<std::uint16_t, 1024 + 8> element{};
+  std::array<std::uint16_t, kElementBufferWords> element{};
   const std::int32_t file = 0;
   const std::int32_t position = std::abs(run.table.offset(record));
   if (ms_read_element(element.data(), &file, &position) != 0) return;

@@ -12,12 +12,15 @@
 
 #include "client/operations/operations.h"
 #include "format/element_view.h"
+#include "joiner/buffer_limits.h"
 #include "joiner/options/flag_state.h"
 #include "joiner/options/flip_state.h"
 #include "joiner/options/label_state.h"
 #include "joiner/options/node_state.h"
 #include "joiner/run/point_table.h"
 #include "joiner/run_config.h"
+#include "protocol/element_requests.h"
+#include "toolkit/linkage/linkage_walk.h"
 
 namespace vornel::joiner {
 
@@ -26,12 +29,6 @@ namespace vornel::joiner {
 struct RunEnd {
   int status = 0;
 };
-
-inline constexpr std::int32_t kMaxChainVertices = 25000;  // MAXPTS
-inline constexpr std::size_t kAttributeBufferWords = 770;  // 1,540 bytes
-inline constexpr std::size_t kStrokeBufferBytes = 11120;
-inline constexpr std::size_t kStrokeBufferInts = kStrokeBufferBytes / 4;
-inline constexpr std::size_t kElementVertexInts = 25000;
 
 using Axes = std::array<double, 2>;
 
@@ -81,7 +78,7 @@ struct RunCounters {
 
 // An attribute buffer with its next free word.
 struct LinkageSet {
-  std::array<std::int16_t, kAttributeBufferWords> words{};
+  std::array<std::int16_t, toolkit::kAttributeBufferWords> words{};
   std::int16_t next_free = 2;
 
   void clear() {
@@ -116,7 +113,7 @@ struct ChainAttributes {
 // The element read last, as the host returned it: three reply words, a spare
 // word, then the element in memory form from byte 8.
 struct ElementBuffer {
-  static constexpr std::size_t kWords = 4 + 1024 + 8;
+  static constexpr std::size_t kWords = 4 + kElementBufferWords;
   std::array<std::uint16_t, kWords> record{};
 
   const std::uint8_t* element() const { return reinterpret_cast<const std::uint8_t*>(record.data() + 4); }
@@ -134,9 +131,9 @@ struct CurrentElement {
   std::int32_t linepts = 0;
   bool loop = false;
   std::int32_t position = 0;
-  // Used vertices, dimen each: at least 25,000 integers, room for any
-  // stroked element; an expanded complex chain longer than that grows it.
-  std::vector<std::int32_t> vertices = std::vector<std::int32_t>(kElementVertexInts);
+  // Used vertices, dimen each: room for any element's own or stroked
+  // vertices; an expanded complex chain longer than that grows it.
+  std::vector<std::int32_t> vertices = std::vector<std::int32_t>(protocol::kStrokeBufferBytes / 4);
 };
 
 enum class Pass { first = 1, second = 2, ring = 3 };
@@ -154,7 +151,7 @@ struct JoinRun {
   ChainAttributes chain;
 
   // The chain buffer: vertindex is the index of its last vertex.
-  std::array<std::int32_t, kMaxChainVertices * 3> chain_vertices{};
+  std::array<std::int32_t, kChainCapacity * 3> chain_vertices{};
   std::int32_t vertindex = 0;
 
   // Option work, one member a kind.

@@ -10,6 +10,7 @@
 #include "joiner/diag.h"
 #include "joiner/exit_status.h"
 #include "joiner/run/run_finish.h"
+#include "protocol/database_requests.h"
 
 namespace vornel::joiner {
 namespace {
@@ -175,7 +176,7 @@ void attach_database(JoinRun& run) {
     }
   }
   if (cfg.brk_db) {
-    std::array<char, 32> mode{"NEW"};
+    std::array<char, protocol::kActiveReplyBytes> mode{"NEW"};
     std::int32_t mode_length = 4;
     const std::int32_t linkage_mode = 23;
     db_std_request(mode.data(), &linkage_mode, &mode_length, &status);
