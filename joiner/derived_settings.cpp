@@ -24,7 +24,7 @@ std::optional<int> read_run_identity(RunConfig& cfg, const RunEnvironment& env, 
   cfg.ppid.assign_cut(env.text("QBT_segpid"));
   cfg.dimen = to_int16(env.number("QBT_segdim"));
   cfg.maxverts = env.number("QBT_maxverts");
-  cfg.ptsname.assign(std::string("sorted.") + cfg.ppid.c_str());
+  cfg.ptsname.assign_cut(std::string("sorted.") + cfg.ppid.c_str());  // at most 12 characters
   if (diag == 1) {
     print(out, "\nppid=%s, dimen=%d, maxverts=%ld", cfg.ppid.c_str(), cfg.dimen,
           static_cast<long>(cfg.maxverts));

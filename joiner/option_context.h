@@ -20,7 +20,7 @@ struct ReadState {
 
 // The outcome of reading one option: go on, stop with the improper-option
 // message (status 3), or stop with a status whose message is already printed.
-struct Verdict {
+struct [[nodiscard]] Verdict {
   enum class Kind { accepted, improper, stop };
   Kind kind = Kind::accepted;
   int status = 0;
@@ -43,7 +43,7 @@ struct OptionContext {
   // buffer is refused with a message, and the caller makes its option improper:
   // a cut table or column name would quietly name another one.
   template <std::size_t N>
-  bool put(FixedText<N>& into, std::string_view text, const char* what) const {
+  [[nodiscard]] bool put(FixedText<N>& into, std::string_view text, const char* what) const {
     if (into.assign(text)) return true;
     print(out, "\n%s is too long (at most %zu characters): %.*s", what, FixedText<N>::capacity,
           static_cast<int>(text.size()), text.data());

@@ -258,7 +258,7 @@ struct RunConfig {
   std::int16_t del17 = 0;
   std::int16_t complex_parts = 0;
 
-  RunConfig() { dgnname.assign("-"); }
+  RunConfig() { dgnname.assign_cut("-"); }
 };
 
 }  // namespace vornel::joiner

@@ -32,15 +32,15 @@ class DirectionFlips {
   [[nodiscard]] bool apply(Pass pass, WriteReason reason);
 
  private:
-  std::optional<bool> compass_turn() const;
-  std::optional<bool> elevation_turn(std::int16_t mode) const;
+  [[nodiscard]] std::optional<bool> compass_turn() const;
+  [[nodiscard]] std::optional<bool> elevation_turn(std::int16_t mode) const;
   void dangle_turn();
   void decide_by_geometry(Pass pass);
-  std::string line_value(std::int32_t mslink, std::int16_t column);
-  bool identifiers_out_of_order(const std::string& from, const std::string& to);
-  bool flip_by_identifiers(std::int32_t mslink, WriteReason reason);
-  bool flip_by_value(std::int32_t mslink, WriteReason reason);
-  bool flip_by_row(WriteReason reason);
+  [[nodiscard]] std::string line_value(std::int32_t mslink, std::int16_t column);
+  [[nodiscard]] bool identifiers_out_of_order(const std::string& from, const std::string& to);
+  [[nodiscard]] bool flip_by_identifiers(std::int32_t mslink, WriteReason reason);
+  [[nodiscard]] bool flip_by_value(std::int32_t mslink, WriteReason reason);
+  [[nodiscard]] bool flip_by_row(WriteReason reason);
 
   const RunContext run_;
   ChainBuffer& chain_;

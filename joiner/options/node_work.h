@@ -49,11 +49,11 @@ class NodeWork {
   void update_node_row(const Tally& t, const Place& place);
   void line_ids_to_node(const Node& node, const Tally& t);
   void node_id_to_lines(const Node& node, const Tally& t);
-  bool update_id(const Name& table, const Name& column, const std::string& value, std::int32_t mslink);
-  bool read_column(std::int16_t entity, std::int32_t mslink, std::int16_t column, std::string& value);
-  bool read_record_element(std::int32_t record);
-  std::int32_t line_mslink() const;
-  bool is_from_end(std::int32_t record);
+  [[nodiscard]] bool update_id(const Name& table, const Name& column, const std::string& value, std::int32_t mslink);
+  [[nodiscard]] bool read_column(std::int16_t entity, std::int32_t mslink, std::int16_t column, std::string& value);
+  [[nodiscard]] bool read_record_element(std::int32_t record);
+  [[nodiscard]] std::int32_t line_mslink() const;
+  [[nodiscard]] bool is_from_end(std::int32_t record);
 
   const RunContext run_;
   const PointTable& table_;

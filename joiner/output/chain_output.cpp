@@ -75,6 +75,8 @@ void ChainOutput::drop_duplicates(std::int32_t& last) {
   last = kept;
 }
 
+// A weeder that cannot weed a chain (too long, a bad pixel size) says so
+// itself and leaves the chain as it was; the chain is then written unweeded.
 void ChainOutput::weed(std::int32_t& last) {
   const RunConfig& cfg = run_.cfg;
   const SetupValues& v = run_.setup;
