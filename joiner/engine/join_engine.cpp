@@ -63,9 +63,9 @@ void JoinEngine::run() {
   walk_isolated_rings();
 }
 
-// A line pass: every node where the pass starts chains gets its flags, and
-// a chain starts at each of its records not taken yet. In the chain-end
-// pass the node work comes first.
+// A line pass: in the chain-end pass the node work comes first; then every
+// node where the pass starts chains gets its flags, and a chain starts at
+// each of its records not taken yet.
 void JoinEngine::walk_from_nodes(Pass pass) {
   pass_ = pass;
   const RunConfig& cfg = run_.cfg;
@@ -75,14 +75,16 @@ void JoinEngine::walk_from_nodes(Pass pass) {
     stop_at_label_limit();
     const Node node = form_node(table_, i);
     if (pass == Pass::chain_ends && node_work_wanted && has_ordinary_record(node)) nodes_.work(node);
-    if (starts_chains(pass, node)) {
-      for (std::int32_t r = node.first; r < node.first + node.size; ++r) {
-        if (pass == Pass::dangling_ends) flips_.note_dangle_candidate(node, r);
-        flags_.node_flags(pass, node, r);
-        if (table_.offset(r) > 0 && start_chain(r)) walk_chain(r);
-      }
-    }
+    if (starts_chains(pass, node)) start_chains_at(node);
     i += node.size;
+  }
+}
+
+void JoinEngine::start_chains_at(const Node& node) {
+  for (std::int32_t r = node.first; r < node.first + node.size; ++r) {
+    if (pass_ == Pass::dangling_ends) flips_.note_dangle_candidate(node, r);
+    flags_.node_flags(pass_, node, r);
+    if (table_.offset(r) > 0 && start_chain(r)) walk_chain(r);
   }
 }
 
@@ -158,14 +160,11 @@ void JoinEngine::walk_chain(std::int32_t r) {
       ++counters_.point_elements;
       break;
     }
-    const CandidateValues candidate = read_candidate_values(run_, element_);
-    // The node point is the chain's last vertex; a flush or break keeps it.
-    std::array<std::int32_t, 3> node_point{};
-    std::copy_n(chain_.last_vertex(), run_.dimen(), node_point.begin());
-    if (passes_join_test(run_, element_, attributes_, candidate)) {
-      if (run_.cfg.join_flag) flags_.join_point(node_point.data());
+    const Candidate next = candidate_at(c, position);
+    if (passes_join_test(run_, element_, attributes_, next.values)) {
+      if (run_.cfg.join_flag) flags_.join_point(next.node_point.data());
     } else {
-      restart_after_break(node_point.data(), candidate);
+      restart_after_break(next);
       walk.chain_starts = true;
     }
     if (!take_candidate(c)) break;
@@ -199,10 +198,9 @@ bool JoinEngine::start_ring(std::int32_t r, Ring& ring) {
 
 // The first break of a ring walk: the chain is turned (unless nothing is
 // ever joined) and the walk goes on from the ring's start in the other
-// direction. Returns the record of the element found there, -1 when the
-// walk ends; `values` and `node_point` describe that element.
-std::int32_t JoinEngine::turn_back_at_first_break(std::int32_t r, Ring& ring, std::int32_t& candidate_position,
-                                                  CandidateValues& values, std::int32_t* node_point) {
+// direction, with the element found there; none when the walk ends.
+std::optional<JoinEngine::Candidate> JoinEngine::turn_back_at_first_break(std::int32_t r, Ring& ring,
+                                                                         bool broken_by_point_element) {
   if (diag) print(run_.out, "\nBreak in loop found - %d vertices so far", chain_.vertindex + 1);
   if (!run_.cfg.no_join) {
     ring.turned_back = true;
@@ -212,27 +210,23 @@ std::int32_t JoinEngine::turn_back_at_first_break(std::int32_t r, Ring& ring, st
   if (back < 0) lost_end(r, kExitLostEndInRingPass);
   negate(back);
   const auto bounds = node_bounds(table_, back);
-  if (!holds_two_records(bounds)) return -1;
+  if (!holds_two_records(bounds)) return std::nullopt;
   const std::int32_t c = other_record(bounds, back);
-  candidate_position = table_.offset(c);
-  if (candidate_position <= 0) {
-    // The walk ends; the candidate that broke it, still in the buffer, is
-    // counted when it is a point element.
-    if (format::vertex_kind(element_.view().type()) == format::VertexKind::origin) ++counters_.point_elements;
-    return -1;
+  const std::int32_t position = table_.offset(c);
+  if (position <= 0) {
+    if (broken_by_point_element) ++counters_.point_elements;
+    return std::nullopt;
   }
-  const ReadOutcome read = read_candidate(element_, run_.out, ReadPlace::ring_return, c, candidate_position);
+  const ReadOutcome read = read_candidate(element_, run_.out, ReadPlace::ring_return, c, position);
   if (!read.read || read.point_element) {
     if (read.point_element) {
       negate(c);
       ++counters_.point_elements;
     }
-    return -1;
+    return std::nullopt;
   }
-  current_.position = candidate_position;
-  std::copy_n(chain_.last_vertex(), run_.dimen(), node_point);
-  values = read_candidate_values(run_, element_);
-  return c;
+  current_.position = position;
+  return candidate_at(c, position);
 }
 
 // A ring walk: as a line walk, until the chain comes back to the ring's
@@ -247,7 +241,7 @@ void JoinEngine::walk_ring(std::int32_t r) {
   for (;;) {
     append_current(walk);
     const bool closed = same_point(chain_.last_vertex(), ring.start_point.data());
-    // A looped start element's far end is r + 1; no far end ends the walk.
+    // No far end ends the walk here; the element is still deleted.
     const std::int32_t aindex = end_record(r, walk);
     if (aindex < 0) {
       delete_current();
@@ -257,37 +251,36 @@ void JoinEngine::walk_ring(std::int32_t r) {
     delete_current();
     negate(aindex);
     if (closed || !holds_two_records(bounds)) break;
-    std::int32_t c = other_record(bounds, aindex);
-    std::int32_t candidate_position = table_.offset(c);
-    if (candidate_position <= 0) break;
-    const ReadOutcome read = read_candidate(element_, run_.out, ReadPlace::ring_candidate, c, candidate_position);
-    current_.position = candidate_position;
-
-    std::array<std::int32_t, 3> node_point{};
-    std::copy_n(chain_.last_vertex(), run_.dimen(), node_point.begin());
-    CandidateValues candidate;
-    if (!read.point_element) candidate = read_candidate_values(run_, element_);
-    bool passes = false;
+    const std::int32_t c = other_record(bounds, aindex);
+    const std::int32_t position = table_.offset(c);
+    if (position <= 0) break;
+    const ReadOutcome read = read_candidate(element_, run_.out, ReadPlace::ring_candidate, c, position);
+    current_.position = position;
+    Candidate next;
+    if (read.point_element) {
+      next.record = c;
+    } else {
+      next = candidate_at(c, position);
+    }
     const bool first_break =
         read.point_element ||
-        (!ring.turned_back && !passes_join_test(run_, element_, attributes_, candidate, false));
+        (!ring.turned_back && !passes_join_test(run_, element_, attributes_, next.values, false));
     if (first_break) {
       if (read.point_element) negate(c);
-      c = turn_back_at_first_break(r, ring, candidate_position, candidate, node_point.data());
-      if (c < 0) break;
-      passes = passes_join_test(run_, element_, attributes_, candidate);
-    } else {
-      if (run_.cfg.join_flag) flags_.join_point(node_point.data());
-      passes = passes_join_test(run_, element_, attributes_, candidate);
+      const std::optional<Candidate> from_start = turn_back_at_first_break(r, ring, read.point_element);
+      if (!from_start) break;
+      next = *from_start;
+    } else if (run_.cfg.join_flag) {
+      flags_.join_point(next.node_point.data());
     }
-    if (!passes) {
+    if (!passes_join_test(run_, element_, attributes_, next.values)) {
       // A second break: the chain so far is written and restarts here.
-      ring.chain_start_position = candidate_position;
+      ring.chain_start_position = next.position;
       ring.turned_back = false;
-      restart_after_break(node_point.data(), candidate);
+      restart_after_break(next);
       walk.chain_starts = true;
     }
-    if (!take_candidate(c)) break;
+    if (!take_candidate(next.record)) break;
   }
   output_.write(pass_, WriteReason::end);
 }
@@ -361,6 +354,18 @@ void JoinEngine::delete_current() {
   ++counters_.deleted_elements;
 }
 
+// The candidate in the element buffer, at record `record` and file position
+// `position`, with its own values.
+JoinEngine::Candidate JoinEngine::candidate_at(std::int32_t record, std::int32_t position) const {
+  Candidate candidate;
+  candidate.record = record;
+  candidate.position = position;
+  // A flush or a break keeps the node point as the chain's last vertex.
+  std::copy_n(chain_.last_vertex(), run_.dimen(), candidate.node_point.begin());
+  candidate.values = read_candidate_values(run_, element_);
+  return candidate;
+}
+
 // The candidate in the element buffer becomes the current element; false
 // when its vertices cannot be had and the walk ends.
 bool JoinEngine::take_candidate(std::int32_t record) {
@@ -376,9 +381,9 @@ bool JoinEngine::take_candidate(std::int32_t record) {
 
 // A failed join test: the chain so far is written with its own attributes,
 // the changes are flagged, and the candidate's attributes rule from here.
-void JoinEngine::restart_after_break(const std::int32_t* node_point, const CandidateValues& candidate) {
+void JoinEngine::restart_after_break(const Candidate& candidate) {
   output_.write(pass_, WriteReason::break_);
-  flags_.mismatches(node_point, candidate.attribute_value);
+  flags_.mismatches(candidate.node_point.data(), candidate.values.attribute_value);
   capture_chain_attributes(run_, element_, attributes_, labels_);
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "joiner/engine/chain.h"
 #include "joiner/engine/chain_attributes.h"
@@ -54,7 +55,16 @@ class JoinEngine {
     bool turned_back = false;
   };
 
+  // The element the walk may take next, read into the element buffer.
+  struct Candidate {
+    std::int32_t record = -1;
+    std::int32_t position = 0;
+    std::array<std::int32_t, 3> node_point{};  // where it meets the chain: the chain's last vertex
+    CandidateValues values;
+  };
+
   void walk_from_nodes(Pass pass);
+  void start_chains_at(const Node& node);
   void walk_isolated_rings();
   void stop_at_label_limit() const;
 
@@ -62,14 +72,15 @@ class JoinEngine {
   void walk_chain(std::int32_t record);
   [[nodiscard]] bool start_ring(std::int32_t record, Ring& ring);
   void walk_ring(std::int32_t record);
-  [[nodiscard]] std::int32_t turn_back_at_first_break(std::int32_t record, Ring& ring, std::int32_t& candidate,
-                                                       CandidateValues& values, std::int32_t* node_point);
+  [[nodiscard]] std::optional<Candidate> turn_back_at_first_break(std::int32_t record, Ring& ring,
+                                                                  bool broken_by_point_element);
 
   void append_current(Walk& walk);
   [[nodiscard]] std::int32_t end_record(std::int32_t start_record, Walk& walk);
   void delete_current();
+  [[nodiscard]] Candidate candidate_at(std::int32_t record, std::int32_t position) const;
   [[nodiscard]] bool take_candidate(std::int32_t record);
-  void restart_after_break(const std::int32_t* node_point, const CandidateValues& candidate);
+  void restart_after_break(const Candidate& candidate);
   void report_progress();
   void keep_unjoinable(std::int32_t record);
   void negate(std::int32_t record);
