@@ -19,7 +19,7 @@ struct RunExit {
 // Reads the options (args[0] is the program name), the environment, derives
 // the remaining settings and checks their combinations. Every message goes to
 // `out`. Sets the process-wide `diag` switch.
-std::variant<RunConfig, RunExit> configure_run(std::span<const std::string_view> args,
+[[nodiscard]] std::variant<RunConfig, RunExit> configure_run(std::span<const std::string_view> args,
                                                const EnvLookup& env, std::ostream& out);
 
 }  // namespace vornel::joiner

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "joiner/diag.h"
+#include "joiner/exit_status.h"
 #include "joiner/level_rules.h"
 #include "joiner/value_lists.h"
 #include "joiner/value_syntax.h"
@@ -142,7 +143,7 @@ Verdict read_fDbValue(OptionContext& ctx) {
   if (found == kOperators.end()) {
     print(ctx.out, "\nInvalid DbValOpt %.*s entered - try lt, le, eq, ge, gt, or ne\n",
           static_cast<int>(op.size()), op.data());
-    return Verdict::stop(-1);
+    return Verdict::stop(kExitOptionConflict);
   }
   cfg.DbValOpt = static_cast<std::int16_t>(found - kOperators.begin() + 1);
   cfg.DbFlipVal = list.integer(4);
@@ -158,7 +159,7 @@ Verdict read_PN(OptionContext& ctx) {
   const auto next = ctx.env.get("QBT_nodeNextOcc");
   if (!next) {
     print_missing_environment(ctx.out, "QBT_nodeNextOcc");
-    return Verdict::stop(kMissingEnvironmentStatus);
+    return Verdict::stop(kExitMissingEnvironment);
   }
   cfg.node_opt = ctx.option == "-PNU" ? 2 : 1;
   cfg.db_needed = 1;
@@ -205,7 +206,7 @@ Verdict read_XY(OptionContext& ctx) {
   cfg.highZ_opt = list.integer(9) == 1 ? 1 : 0;
   if (!cfg.slopeCol.empty() && (slope_opt < 1 || slope_opt > 4)) {
     print(ctx.out, "\nInvalid slope option:%d\n", slope_opt);
-    return Verdict::stop(101);
+    return Verdict::stop(kExitSlopeOption);
   }
   return Verdict::accept();
 }

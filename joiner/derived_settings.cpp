@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "joiner/buffer_limits.h"
 #include "joiner/diag.h"
+#include "joiner/exit_status.h"
 #include "joiner/usage.h"
 #include "joiner/value_lists.h"
 
@@ -11,20 +13,18 @@ namespace vornel::joiner {
 
 namespace {
 
-constexpr int kChainCapacity = 25000;  // vertices the join engine's chain buffer holds
-
 // ppid, dimen, maxverts and ptsname from the driver's run variables.
 std::optional<int> read_run_identity(RunConfig& cfg, const RunEnvironment& env, std::ostream& out) {
   for (const char* name : {"QBT_segpid", "QBT_segdim", "QBT_maxverts"}) {
     if (!env.has(name)) {
       print_missing_environment(out, name);
-      return kMissingEnvironmentStatus;
+      return kExitMissingEnvironment;
     }
   }
   cfg.ppid.assign_cut(env.text("QBT_segpid"));
   cfg.dimen = to_int16(env.number("QBT_segdim"));
   cfg.maxverts = env.number("QBT_maxverts");
-  cfg.ptsname.assign(std::string("sorted.") + cfg.ppid.c_str());
+  cfg.ptsname.assign_cut(std::string("sorted.") + cfg.ppid.c_str());  // at most 12 characters
   if (diag == 1) {
     print(out, "\nppid=%s, dimen=%d, maxverts=%ld", cfg.ppid.c_str(), cfg.dimen,
           static_cast<long>(cfg.maxverts));
@@ -48,18 +48,18 @@ std::optional<int> check_output_and_flips(const RunConfig& cfg, std::ostream& ou
     print(out,
           "\n \nImproper combination of flags:\nCannot output joined linework to original level "
           "(No [ -L outlevel ] option) AND\n save [ -s option ] the original data on the same level\n");
-    return -1;
+    return kExitOptionConflict;
   }
   if (cfg.id_n2l && cfg.id_l2n) {
     print(out,
           "\n\n\aSorry - you can't have it both ways and load node ids to linear ids and visa versa "
           "during the same run");
-    return -2;
+    return kExitIdsBothWays;
   }
   const int flips = (cfg.flip_chk != 0) + (cfg.flip_ids != 0) + (cfg.flip_dbval != 0);
   if (flips >= 2) {
     print(out, "\nCannot perform multiple flip options (-f...) at same time\n\nvornel exiting");
-    return -1;
+    return kExitOptionConflict;
   }
   return std::nullopt;
 }
@@ -69,7 +69,7 @@ std::optional<int> settle_break_intervals(RunConfig& cfg, const ReadState& state
   if (cfg.brk_color) cfg.rainbow = 0;
   if (cfg.dimen == 2) {
     print(out, "\n \nImproper combination of options:\nCannot break linework by slope in 2-d file");
-    return -1;
+    return kExitOptionConflict;
   }
   // Intervals are numbered by the user; a number skipped below the highest one
   // would leave an interval of zeros in the middle of the table.
@@ -77,7 +77,7 @@ std::optional<int> settle_break_intervals(RunConfig& cfg, const ReadState& state
     if (!state.intervals_given.test(static_cast<std::size_t>(n))) {
       print(out, "\nSlope break interval %d was not specified - intervals 1 to %d are needed\n", n,
             cfg.brk_count);
-      return 111;
+      return kExitBreakLimits;
     }
   }
   const int last = cfg.brk_count;
@@ -102,7 +102,7 @@ std::optional<int> settle_break_intervals(RunConfig& cfg, const ReadState& state
             "upper limit %.2f",
             n - 1, n - 2, static_cast<double>(cfg.brk_min_pct[n]),
             static_cast<double>(cfg.brk_max_pct[n - 1]));
-      return 111;
+      return kExitBreakLimits;
     }
   }
   return std::nullopt;
@@ -152,14 +152,14 @@ std::optional<int> derive_settings(RunConfig& cfg, const ReadState& state, const
 
   if (cfg.brk_count == 0 && cfg.curbrkTabEnt != 0) {
     print(out, "\nInvalid use of -BD and -B options - no -B intervals specified\n");
-    return 5;
+    return kExitBreakTableWithoutIntervals;
   }
   if (cfg.lin_par_opt) print(out, "\nWill load linear parameters to the database\n");
   if (cfg.complex_parts && cfg.delete_orig) {
     print(out,
           "\n \nImproper combination of flags:\nCannot delete complex element parts (types 14)\n"
           " Must use -L flag to output to new level");
-    return -1;
+    return kExitOptionConflict;
   }
   announce_output_choice(cfg, out);
 

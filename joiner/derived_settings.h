@@ -11,7 +11,7 @@ namespace vornel::joiner {
 
 // Completes `cfg`. Returns the exit status when a check stops the run; its
 // message is printed to `out` by then.
-std::optional<int> derive_settings(RunConfig& cfg, const ReadState& state, const RunEnvironment& env,
+[[nodiscard]] std::optional<int> derive_settings(RunConfig& cfg, const ReadState& state, const RunEnvironment& env,
                                    std::ostream& out);
 
 }  // namespace vornel::joiner

@@ -20,17 +20,14 @@ class FixedText {
 
   // Replaces the text when it fits; a text that does not fit leaves the
   // buffer unchanged and returns false, so the caller can refuse it.
-  constexpr bool assign(std::string_view text) {
+  [[nodiscard]] constexpr bool assign(std::string_view text) {
     if (text.size() > capacity) return false;
-    bytes_.fill('\0');
-    std::copy(text.begin(), text.end(), bytes_.begin());
+    store(text);
     return true;
   }
 
   // Replaces the text with as much of it as fits.
-  constexpr void assign_cut(std::string_view text) {
-    assign(text.substr(0, std::min(text.size(), capacity)));
-  }
+  constexpr void assign_cut(std::string_view text) { store(text.substr(0, std::min(text.size(), capacity))); }
 
   constexpr std::string_view view() const { return std::string_view(bytes_.data()); }
   constexpr const char* c_str() const { return bytes_.data(); }
@@ -43,6 +40,11 @@ class FixedText {
   }
 
  private:
+  constexpr void store(std::string_view text) {
+    bytes_.fill('\0');
+    std::copy(text.begin(), text.end(), bytes_.begin());
+  }
+
   std::array<char, N> bytes_{};
 };
 

@@ -10,6 +10,9 @@
 #include "joiner/command_line.h"
 #include "joiner/console_print.h"
 #include "joiner/engine/join_engine.h"
+#include "joiner/exit_status.h"
+#include "joiner/run/host_link.h"
+#include "joiner/run/run_end.h"
 #include "joiner/run/run_finish.h"
 #include "joiner/run/run_setup.h"
 
@@ -17,52 +20,60 @@ namespace {
 
 using namespace vornel::joiner;
 
-constexpr int kOutOfMemory = 5;
-
-[[noreturn]] void fail_load(JoinRun& run, int status) {
-  release_run(run);
+[[noreturn]] void fail_load(HostLink& host, int status) {
+  host.release();
   throw RunEnd{status};
 }
 
 // Opens the sorted point list, sizes the table by it and loads it. The list
 // is looked at before anything is allocated, so a record count that the list
 // cannot hold never sizes the table beyond the list.
-void load_point_table(JoinRun& run) {
-  const RunConfig& cfg = run.cfg;
+void load_point_table(const RunConfig& cfg, HostLink& host, PointTable& table, std::ostream& out) {
   const bool node_links = cfg.node_opt || cfg.id_n2l || cfg.id_l2n;
-  if (!run.table.open_list(cfg.ptsname.c_str(), cfg.dimen, node_links, run.out)) {
-    print(run.out, "\nerror opening %s", cfg.ptsname.c_str());
-    fail_load(run, 13);
+  if (!table.open_list(cfg.ptsname.c_str(), cfg.dimen, node_links, out)) {
+    print(out, "\nerror opening %s", cfg.ptsname.c_str());
+    fail_load(host, kExitPointListNotOpened);
   }
   try {
-    run.table.allocate(cfg.dimen, cfg.maxverts, node_links);
+    table.allocate(cfg.dimen, cfg.maxverts, node_links);
   } catch (const std::bad_alloc&) {
-    print(run.out, "\nInsufficient memory to allocate space for pts(%ld)", static_cast<long>(cfg.maxverts));
-    run.out.flush();
-    fail_load(run, kOutOfMemory);
+    print(out, "\nInsufficient memory to allocate space for pts(%ld)", static_cast<long>(cfg.maxverts));
+    out.flush();
+    fail_load(host, kExitOutOfMemory);
   }
   std::int64_t failed = 0;
-  switch (run.table.load(run.out, failed)) {
+  switch (table.load(out, failed)) {
     case PointTable::LoadResult::loaded:
       return;
     case PointTable::LoadResult::too_short:
-      print(run.out, "\nerror reading %s at line %ld", cfg.ptsname.c_str(), static_cast<long>(failed));
-      fail_load(run, 14);
+      print(out, "\nerror reading %s at line %ld", cfg.ptsname.c_str(), static_cast<long>(failed));
+      fail_load(host, kExitPointListShort);
   }
 }
 
-int join(RunConfig& cfg) {
-  auto run = std::make_unique<JoinRun>(cfg, std::cout);
+// Sets the run up, walks the point table and finishes; the exit status.
+int join(const RunConfig& cfg, std::ostream& out) {
+  HostLink host(out);
+  RunCounters counters(cfg);
   try {
-    set_up_run(*run);
-    load_point_table(*run);
-    run_join_passes(*run);
-    finish_run(*run);
+    const SetupValues setup = set_up_run(cfg, host, out);
+    PointTable table;
+    load_point_table(cfg, host, table, out);
+    const RunFinish finish(cfg, counters, host, out);
+    // The chain and element buffers are too large for the stack.
+    const auto engine = std::make_unique<JoinEngine>(RunContext{cfg, setup, out}, table, counters);
+    try {
+      engine->run();
+    } catch (const FinishEarly& early) {
+      if (early.why == FinishEarly::Why::label_limit) return finish.at_label_limit();
+      return finish.after_lost_end(early.status, engine->node_work());
+    }
+    return finish.normal(engine->node_work());
   } catch (const RunEnd& end) {
     // The early exits of the walk leave without the finish; the host still
     // gets its file closed so no edit is left pending.
-    close_design(*run);
-    std::cout.flush();
+    host.close_design();
+    out.flush();
     return end.status;
   }
 }
@@ -74,5 +85,5 @@ int main(int argc, char** argv) {
   auto outcome = configure_run(args, process_environment(), std::cout);
   std::cout.flush();
   if (const auto* stop = std::get_if<RunExit>(&outcome)) return stop->status;
-  return join(std::get<RunConfig>(outcome));
+  return join(std::get<RunConfig>(outcome), std::cout);
 }

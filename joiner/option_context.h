@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "joiner/console_print.h"
+#include "joiner/exit_status.h"
 #include "joiner/fixed_text.h"
 #include "joiner/run_config.h"
 #include "joiner/run_environment.h"
@@ -19,13 +20,13 @@ struct ReadState {
 
 // The outcome of reading one option: go on, stop with the improper-option
 // message (status 3), or stop with a status whose message is already printed.
-struct Verdict {
+struct [[nodiscard]] Verdict {
   enum class Kind { accepted, improper, stop };
   Kind kind = Kind::accepted;
   int status = 0;
 
   static constexpr Verdict accept() { return {}; }
-  static constexpr Verdict improper() { return {Kind::improper, 3}; }
+  static constexpr Verdict improper() { return {Kind::improper, kExitImproperFlag}; }
   static constexpr Verdict stop(int exit_status) { return {Kind::stop, exit_status}; }
 };
 
@@ -42,7 +43,7 @@ struct OptionContext {
   // buffer is refused with a message, and the caller makes its option improper:
   // a cut table or column name would quietly name another one.
   template <std::size_t N>
-  bool put(FixedText<N>& into, std::string_view text, const char* what) const {
+  [[nodiscard]] bool put(FixedText<N>& into, std::string_view text, const char* what) const {
     if (into.assign(text)) return true;
     print(out, "\n%s is too long (at most %zu characters): %.*s", what, FixedText<N>::capacity,
           static_cast<int>(text.size()), text.data());
@@ -51,9 +52,8 @@ struct OptionContext {
 };
 
 // A variable the run cannot do without is not set: the driver always sets it,
-// so this is a run started by hand, and guessing a value would damage data.
-inline constexpr int kMissingEnvironmentStatus = 4;
-
+// so this is a run started by hand, and guessing a value would damage data
+// (the run ends with kExitMissingEnvironment).
 inline void print_missing_environment(std::ostream& out, const char* name) {
   print(out, "\nQBT_vornel exiting .....\nEnvironment variable %s is not set\n", name);
 }

@@ -6,6 +6,7 @@
 
 #include "joiner/database_options.h"
 #include "joiner/diag.h"
+#include "joiner/exit_status.h"
 #include "joiner/level_rules.h"
 #include "joiner/usage.h"
 #include "joiner/value_lists.h"
@@ -254,7 +255,7 @@ Verdict read_d(OptionContext& ctx) {
 
 Verdict read_h(OptionContext& ctx) {
   print_usage(ctx.out);
-  return Verdict::stop(-1);
+  return Verdict::stop(kExitUsage);
 }
 
 Verdict read_R(OptionContext& ctx) {
@@ -314,7 +315,7 @@ Verdict read_U(OptionContext& ctx) {
   const std::string name = ctx.env.text("QBT_dgnname");
   if (name.empty()) {
     print_missing_environment(ctx.out, "QBT_dgnname");
-    return Verdict::stop(kMissingEnvironmentStatus);
+    return Verdict::stop(kExitMissingEnvironment);
   }
   if (name.front() == '-') return Verdict::improper();
   return ctx.put(ctx.cfg.dgnname, name, "QBT_dgnname") ? Verdict::accept() : Verdict::improper();
@@ -328,7 +329,7 @@ Verdict read_SH(OptionContext& ctx) {
   const int type = list.integer(1);
   if (type != 3 && type != 7 && type != 17) {
     print(ctx.out, "\nInvalid centroid type %d specified - must be 3,7, or 17\n\nprocess exiting\n", type);
-    return Verdict::stop(-1);
+    return Verdict::stop(kExitOptionConflict);
   }
   const int level = list.integer(2);
   cfg.shape_centroid = 1;
@@ -499,7 +500,7 @@ std::optional<int> read_options(std::span<const std::string_view> args, const Ru
     if (!arg.starts_with('-')) {
       print(out, "\nImproper command syntax - arg %.*s\n", held_length, held.data());
       print_usage(out);
-      return 1;
+      return kExitImproperSyntax;
     }
 
     const OptionSpec* spec = arg.size() < kArgumentBytes ? find_option(arg) : nullptr;

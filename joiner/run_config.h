@@ -1,5 +1,8 @@
 // RunConfig: the joiner's run configuration, filled once from the command
-// line and the environment and read by every later stage of a run.
+// line and the environment by configure_run and const from then on: every
+// later stage reads it, none changes it. What changes during a run lives
+// with its owner (the chain's symbology, the counters, the label settings,
+// the node table's next occurrence, ...).
 // Field names follow the option descriptions users and scripts know them by.
 #pragma once
 
@@ -255,7 +258,7 @@ struct RunConfig {
   std::int16_t del17 = 0;
   std::int16_t complex_parts = 0;
 
-  RunConfig() { dgnname.assign("-"); }
+  RunConfig() { dgnname.assign_cut("-"); }
 };
 
 }  // namespace vornel::joiner

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "joiner/diag.h"
+#include "joiner/exit_status.h"
 #include "joiner/level_rules.h"
 #include "joiner/value_lists.h"
 
@@ -35,7 +36,7 @@ Verdict read_level_code(OptionContext& ctx) {
     cfg.split_flag_size = size.number == 0 ? 1 : static_cast<std::int32_t>(size.number);
     if (out_level > kTopLevel) {
       print(ctx.out, "\ninvalid level number %d - exiting\n", static_cast<int>(out_level));
-      return Verdict::stop(2);
+      return Verdict::stop(kExitLevelTooHigh);
     }
     // Every level code below -2 means the same thing; keep 1 - out_level in range.
     cfg.out_level = to_int16(std::max(out_level, -32766LL));
@@ -179,7 +180,7 @@ Verdict read_label(OptionContext& ctx) {
   if (cfg.labLevel == 0) cfg.lab_same_level = 1;
   if (!cfg.lab_dxf && !(cfg.labSize > 0)) {
     print(ctx.out, "\ninvalid label size - vornel exiting");
-    return Verdict::stop(79);
+    return Verdict::stop(kExitLabelSize);
   }
   if (diag) {
     print(ctx.out,

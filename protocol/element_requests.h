@@ -89,6 +89,9 @@ struct StrokeReplyFields {
 inline constexpr StrokeReplyFields kStrokeReply{};
 // No stroke answers with more bytes of vertices than this.
 inline constexpr std::uint32_t kMaxStrokeBytes = 8192;
+// The vertex buffer the tools hand to both strokes, and the most bytes they
+// ask for; the host lowers a larger size to kMaxStrokeBytes.
+inline constexpr std::uint32_t kStrokeBufferBytes = 11120;
 
 // Text inquiry (25) on a text element carried from offset 16. The reply:
 // the character count and the enter-data field count; the rotation in

@@ -8,15 +8,15 @@
 #include "client/operations/operations.h"
 #include "format/bspline_components.h"
 #include "format/stroke_retry.h"
+#include "protocol/element_requests.h"
 #include "toolkit/complex/type12_to_verts.h"
 
 namespace vornel::extract {
 namespace {
 
-constexpr std::int32_t kStrokeBufferBytes = 11120;
 constexpr std::size_t kMaxBsplineParts = format::kMaxBsplineComponents + 1;  // with the curve header
 
-using StrokeBuffer = std::array<std::int32_t, kStrokeBufferBytes / 4>;
+using StrokeBuffer = std::array<std::int32_t, protocol::kStrokeBufferBytes / 4>;
 
 void copy_vertices(const StrokeBuffer& buffer, std::int32_t count, int dimension,
                    std::vector<format::Vertex>& out) {
@@ -54,7 +54,7 @@ int expand_complex_chain(std::span<const std::uint8_t> header, std::int32_t head
 int stroke_arc_or_curve(std::span<const std::uint8_t> element, double tolerance, int dimension,
                         std::vector<format::Vertex>& out) {
   StrokeBuffer buffer{};
-  std::int32_t size = kStrokeBufferBytes;
+  std::int32_t size = protocol::kStrokeBufferBytes;
   std::int32_t count = 0;
   const int status = stroke_element(buffer.data(), &size, &count, words_of(element), &tolerance,
                                     nullptr);
@@ -75,7 +75,7 @@ int stroke_bspline_curve(std::span<const std::uint8_t> header,
   const auto part_count = static_cast<std::int16_t>(n);
   // The size value is set once per curve; each stroke updates it and the
   // next one takes it as updated.
-  std::int32_t size = kStrokeBufferBytes;
+  std::int32_t size = protocol::kStrokeBufferBytes;
   int status = 0;
   format::stroke_until_fits(
       [&](double t) {

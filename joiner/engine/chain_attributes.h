@@ -2,13 +2,23 @@
 // test that compares every candidate with them.
 #pragma once
 
-#include "joiner/run/join_run.h"
+#include <cstdint>
+#include <string>
+
+#include "joiner/engine/chain.h"
+#include "joiner/engine/element_buffer.h"
+#include "joiner/run/run_context.h"
 
 namespace vornel::joiner {
 
-// Fills run.chain (and the level and symbology of run.cfg whose codes ask
-// for it) from the element in run.element.
-void capture_chain_attributes(JoinRun& run);
+class Labels;
+
+// Fills `chain` from the element in `element`: elevations, graphic group,
+// the symbology and level its codes ask for, linkages and attribute value;
+// `labels` takes the chain's label text in between, as the order of the
+// database reads has it. With -g0 the element's graphic group is cleared.
+void capture_chain_attributes(const RunContext& run, ElementBuffer& element, ChainAttributes& chain,
+                              Labels& labels);
 
 // The candidate's own values, read before it is tested.
 struct CandidateValues {
@@ -17,18 +27,14 @@ struct CandidateValues {
   std::string attribute_value;
   LinkageSet compare_links;
 };
-void read_candidate_values(JoinRun& run, CandidateValues& values);
+[[nodiscard]] CandidateValues read_candidate_values(const RunContext& run, const ElementBuffer& candidate);
 
-// 1 when the candidate in run.element may join the chain. Without
+// Whether the candidate in `element` may join the chain. Without
 // `with_linkages` the linkage comparison is left out.
-int join_test(JoinRun& run, const CandidateValues& candidate, bool with_linkages = true);
+[[nodiscard]] bool passes_join_test(const RunContext& run, const ElementBuffer& element, const ChainAttributes& chain,
+                                    const CandidateValues& candidate, bool with_linkages = true);
 
-// Reads one column of a database row; on failure prints the three error
-// lines and returns false.
-bool read_field(JoinRun& run, std::int16_t entity, std::int32_t mslink, std::int16_t column,
-                std::string& value);
-
-// Adds the linkages of a taken element to the output linkage set.
-void merge_linkages(JoinRun& run);
+// Adds the linkages of a taken element to the chain's output linkage set.
+void merge_linkages(const RunContext& run, const ElementBuffer& element, ChainAttributes& chain);
 
 }  // namespace vornel::joiner

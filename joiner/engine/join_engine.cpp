@@ -8,82 +8,300 @@
 #include "format/element_vertices.h"
 #include "joiner/console_print.h"
 #include "joiner/diag.h"
-#include "joiner/engine/chain_attributes.h"
-#include "joiner/engine/element_vertices.h"
-#include "joiner/options/option_hooks.h"
-#include "joiner/output/chain_output.h"
-#include "joiner/run/run_finish.h"
+#include "joiner/engine/read_candidate.h"
+#include "joiner/exit_status.h"
+#include "joiner/output/etak_centroids.h"
+#include "joiner/run/run_end.h"
 
 namespace vornel::joiner {
 namespace {
 
-[[noreturn]] void stop(JoinRun& run, int status) {
-  run.out.flush();
-  throw RunEnd{status};
+// A dangling end: one record, which is not supplementary.
+bool is_dangling_end(const Node& node) { return node.size == 1 && node.supplementary == 0; }
+
+// Two ordinary records: a chain passes through without ending.
+bool is_pass_through(const Node& node) { return node.size == 2 && node.supplementary == 0; }
+
+// A supplementary record alone: no element of this file ends here.
+bool is_lone_supplementary(const Node& node) { return node.size == 1 && node.supplementary == 1; }
+
+// A chain must end here: every node but a pass-through and a lone
+// supplementary record.
+bool chains_end_at(const Node& node) { return !is_pass_through(node) && !is_lone_supplementary(node); }
+
+// At least one record of an element of this file.
+bool has_ordinary_record(const Node& node) { return node.supplementary < node.size; }
+
+bool starts_chains(Pass pass, const Node& node) {
+  return pass == Pass::dangling_ends ? is_dangling_end(node) : chains_end_at(node);
 }
 
-bool element_deleted(const JoinRun& run) { return run.element.view().deleted(); }
-// Cells, text nodes, ellipses and texts: they end walks and are never joined.
-bool element_is_point(const JoinRun& run) {
-  return format::vertex_kind(run.element.view().type()) == format::VertexKind::origin;
+// The other record of a node of two: where the walk goes on.
+std::int32_t other_record(std::pair<std::int32_t, std::int32_t> bounds, std::int32_t record) {
+  return record == bounds.first ? bounds.second : bounds.first;
 }
 
-void negate(JoinRun& run, std::int32_t record) {
-  std::int32_t& offset = run.table.offset(record);
-  if (offset > 0) offset = -offset;
+bool holds_two_records(std::pair<std::int32_t, std::int32_t> bounds) { return bounds.second - bounds.first == 1; }
+
+}  // namespace
+
+JoinEngine::JoinEngine(const RunContext& run, PointTable& table, RunCounters& counters)
+    : run_(run),
+      table_(table),
+      counters_(counters),
+      chain_(run.dimen()),
+      attributes_(run.cfg),
+      labels_(run, element_, counters),
+      flags_(run, attributes_, element_, table, counters),
+      flips_(run, chain_, attributes_, table, counters),
+      nodes_(run, table, element_, attributes_, flags_, counters),
+      output_(run, chain_, attributes_, current_, element_, table, flips_, flags_, labels_, counters) {}
+
+void JoinEngine::run() {
+  if (run_.cfg.first_pass == 1) walk_from_nodes(Pass::dangling_ends);
+  walk_from_nodes(Pass::chain_ends);
+  walk_isolated_rings();
 }
 
-bool same_point(const JoinRun& run, const std::int32_t* a, const std::int32_t* b) {
-  return a[0] == b[0] && a[1] == b[1] && (run.cfg.dimen == 2 || a[2] == b[2]);
-}
-
-void copy_point(JoinRun& run, std::int32_t* to, const std::int32_t* from) {
-  std::copy(from, from + run.cfg.dimen, to);
-}
-
-// An element whose vertices cannot be had stays in the file as it is.
-void keep_unjoinable(JoinRun& run, std::int32_t record) {
-  print(run.out, "\nElement of type %d at offset %d left as it is: its vertices cannot be read",
-        run.element.view().type(), std::abs(run.table.offset(record)));
-  negate(run, record);
-}
-
-void report_progress(JoinRun& run) {
-  RunCounters& c = run.counters;
-  c.progress_count += 2;
-  if (c.progress_count % run.table.progress_step() != 0) return;
-  int percent = 0;
-  if (run.table.count() > 0) {
-    percent = static_cast<int>(static_cast<double>(c.progress_count) / run.table.count() * 100 + 0.5);
-    percent = std::min(percent, 100);
+// A line pass: in the chain-end pass the node work comes first; then every
+// node where the pass starts chains gets its flags, and a chain starts at
+// each of its records not taken yet.
+void JoinEngine::walk_from_nodes(Pass pass) {
+  pass_ = pass;
+  const RunConfig& cfg = run_.cfg;
+  const bool node_work_wanted = cfg.id_n2l || cfg.id_l2n || cfg.node_opt;
+  std::int32_t i = 0;
+  while (i < table_.count()) {
+    stop_at_label_limit();
+    const Node node = form_node(table_, i);
+    if (pass == Pass::chain_ends && node_work_wanted && has_ordinary_record(node)) nodes_.work(node);
+    if (starts_chains(pass, node)) start_chains_at(node);
+    i += node.size;
   }
-  print(run.out, "\n%5d Points Processed - %3d Percent Complete", c.progress_count, percent);
 }
 
-// The most vertices the chain buffer may hold: MAXPTS, and with complex
-// output no more than one complex chain takes.
-std::int32_t chain_limit(const JoinRun& run) {
-  return run.cfg.complex_out ? std::min<std::int32_t>(kMaxChainVertices, run.cfg.maxpts_c) : kMaxChainVertices;
-}
-
-// Steps 1 to 6 of a walk iteration: progress, capacity, the direction the
-// current element is appended in, the append itself and, for the first
-// element of a chain (at its start or after a break), the centroid moves.
-void append_current(JoinRun& run, bool& first_reversal, bool first_of_chain) {
-  report_progress(run);
-  const std::int32_t linepts = run.current.linepts;
-  const std::int32_t limit = chain_limit(run);
-  if (linepts + run.vertindex > limit) write_chain(run, WriteReason::flush);
-  if (run.vertindex == 0) first_reversal = true;
-  run.flip_elm = 0;
-  const int d = run.cfg.dimen;
-  const std::int32_t* v = run.current.vertices.data();
-  const bool flip_pt = !same_point(run, v, run.vertex(run.vertindex));
-  if (flip_pt && first_reversal) {
-    run.flip_elm = 1;
-    first_reversal = false;
+void JoinEngine::start_chains_at(const Node& node) {
+  for (std::int32_t r = node.first; r < node.first + node.size; ++r) {
+    if (pass_ == Pass::dangling_ends) flips_.note_dangle_candidate(node, r);
+    flags_.node_flags(pass_, node, r);
+    if (table_.offset(r) > 0 && start_chain(r)) walk_chain(r);
   }
-  if (diag) print(run.out, "\nTransfering %d vertices - flip_pt = %d", linepts, flip_pt ? 1 : 0);
+}
+
+// The ring pass: after the line passes only elements whose both ends lie at
+// pass-through nodes are left; each such node starts a ring walk.
+void JoinEngine::walk_isolated_rings() {
+  pass_ = Pass::rings;
+  std::int32_t i = 0;
+  while (i < table_.count()) {
+    const Node node = form_node(table_, i);
+    if (node.size == 2)
+      for (std::int32_t r = node.first; r < node.first + 2; ++r)
+        if (table_.offset(r) > 0) walk_ring(r);
+    i += node.size;
+  }
+}
+
+void JoinEngine::stop_at_label_limit() const {
+  const RunConfig& cfg = run_.cfg;
+  if (cfg.label_opt && cfg.label_limit_opt && counters_.labels_placed > cfg.label_limit)
+    throw FinishEarly{FinishEarly::Why::label_limit, kExitLabelLimit};
+}
+
+// Begins a chain at record r; false when no chain starts there (a point
+// element, labelled when labels are on, or an element without vertices).
+bool JoinEngine::start_chain(std::int32_t r) {
+  const std::int32_t position = table_.offset(r);
+  if (read_candidate(element_, run_.out, ReadPlace::chain_start, r, position).point_element) {
+    negate(r);
+    ++counters_.point_elements;
+    if (run_.cfg.label_opt) labels_.label_point_element(pass_);
+    return false;
+  }
+  current_.position = position;
+  if (load_element_vertices(run_, element_, current_, true) == VertexSource::unavailable) {
+    keep_unjoinable(r);
+    return false;
+  }
+  capture_chain_attributes(run_, element_, attributes_, labels_);
+  chain_.vertindex = 0;
+  std::copy_n(table_.point(r), run_.dimen(), chain_.vertex(0));
+  negate(r);
+  ++counters_.processed_elements;
+  ++counters_.chains_started;
+  return true;
+}
+
+// From the chain's start, element by element: at a node of two records the
+// other element is the candidate; one that passes the join test is taken,
+// one that fails it breaks the chain there and starts the next. Any other
+// node, a candidate already taken, or a point element ends the walk.
+void JoinEngine::walk_chain(std::int32_t r) {
+  Walk walk;
+  for (;;) {
+    append_current(walk);
+    const std::int32_t aindex = end_record(r, walk);
+    if (aindex < 0) lost_end(r, kExitLostEndInLinePass);
+    const auto bounds = node_bounds(table_, aindex);
+    delete_current();
+    negate(aindex);
+    if (!holds_two_records(bounds)) {
+      if (diag) print(run_.out, "\n  next point is not a join point ...");
+      break;
+    }
+    const std::int32_t c = other_record(bounds, aindex);
+    const std::int32_t position = table_.offset(c);
+    // With dangle flips every line is written by itself.
+    if (position <= 0 || run_.cfg.dangle_flip) break;
+    const ReadOutcome read = read_candidate(element_, run_.out, ReadPlace::line_candidate, c, position);
+    current_.position = position;
+    if (read.point_element) {
+      negate(c);
+      ++counters_.point_elements;
+      break;
+    }
+    const Candidate next = candidate_at(c, position);
+    if (passes_join_test(run_, element_, attributes_, next.values)) {
+      if (run_.cfg.join_flag) flags_.join_point(next.node_point.data());
+    } else {
+      restart_after_break(next);
+      walk.chain_starts = true;
+    }
+    if (!take_candidate(c)) break;
+  }
+  output_.write(pass_, WriteReason::end);
+}
+
+// Begins a ring walk at record r; false when no chain starts there.
+bool JoinEngine::start_ring(std::int32_t r, Ring& ring) {
+  const std::int32_t position = table_.offset(r);
+  if (read_candidate(element_, run_.out, ReadPlace::ring_start, r, position).point_element) {
+    negate(r);
+    ++counters_.point_elements;
+    return false;
+  }
+  current_.position = position;
+  if (load_element_vertices(run_, element_, current_, false) == VertexSource::unavailable) {
+    keep_unjoinable(r);
+    return false;
+  }
+  ++counters_.processed_elements;
+  capture_chain_attributes(run_, element_, attributes_, labels_);
+  current_.loop = r + 1 < table_.count() && table_.offset(r + 1) == position;
+  chain_.vertindex = 0;
+  std::copy_n(table_.point(r), run_.dimen(), chain_.vertex(0));
+  ring.chain_start_position = position;
+  std::copy_n(table_.point(r), run_.dimen(), ring.start_point.begin());
+  negate(r);
+  return true;
+}
+
+// The first break of a ring walk: the chain is turned (unless nothing is
+// ever joined) and the walk goes on from the ring's start in the other
+// direction, with the element found there; none when the walk ends.
+std::optional<JoinEngine::Candidate> JoinEngine::turn_back_at_first_break(std::int32_t r, Ring& ring,
+                                                                         bool broken_by_point_element) {
+  if (diag) print(run_.out, "\nBreak in loop found - %d vertices so far", chain_.vertindex + 1);
+  if (!run_.cfg.no_join) {
+    ring.turned_back = true;
+    chain_.reverse();
+  }
+  const std::int32_t back = find_end_record(table_, chain_.last_vertex(), ring.chain_start_position);
+  if (back < 0) lost_end(r, kExitLostEndInRingPass);
+  negate(back);
+  const auto bounds = node_bounds(table_, back);
+  if (!holds_two_records(bounds)) return std::nullopt;
+  const std::int32_t c = other_record(bounds, back);
+  const std::int32_t position = table_.offset(c);
+  if (position <= 0) {
+    if (broken_by_point_element) ++counters_.point_elements;
+    return std::nullopt;
+  }
+  const ReadOutcome read = read_candidate(element_, run_.out, ReadPlace::ring_return, c, position);
+  if (!read.read || read.point_element) {
+    if (read.point_element) {
+      negate(c);
+      ++counters_.point_elements;
+    }
+    return std::nullopt;
+  }
+  current_.position = position;
+  return candidate_at(c, position);
+}
+
+// A ring walk: as a line walk, until the chain comes back to the ring's
+// start point. At the first change met the walk turns and goes on from the
+// start the other way; a second change breaks the chain there. So a ring
+// without changes is one closed chain, and a ring with changes is cut at
+// them, its start piece running through the start point.
+void JoinEngine::walk_ring(std::int32_t r) {
+  Ring ring;
+  if (!start_ring(r, ring)) return;
+  Walk walk;
+  for (;;) {
+    append_current(walk);
+    const bool closed = same_point(chain_.last_vertex(), ring.start_point.data());
+    // No far end ends the walk here; the element is still deleted.
+    const std::int32_t aindex = end_record(r, walk);
+    if (aindex < 0) {
+      delete_current();
+      break;
+    }
+    const auto bounds = node_bounds(table_, aindex);
+    delete_current();
+    negate(aindex);
+    if (closed || !holds_two_records(bounds)) break;
+    const std::int32_t c = other_record(bounds, aindex);
+    const std::int32_t position = table_.offset(c);
+    if (position <= 0) break;
+    const ReadOutcome read = read_candidate(element_, run_.out, ReadPlace::ring_candidate, c, position);
+    current_.position = position;
+    Candidate next;
+    if (read.point_element) {
+      next.record = c;
+    } else {
+      next = candidate_at(c, position);
+    }
+    const bool first_break =
+        read.point_element ||
+        (!ring.turned_back && !passes_join_test(run_, element_, attributes_, next.values, false));
+    if (first_break) {
+      if (read.point_element) negate(c);
+      const std::optional<Candidate> from_start = turn_back_at_first_break(r, ring, read.point_element);
+      if (!from_start) break;
+      next = *from_start;
+    } else if (run_.cfg.join_flag) {
+      flags_.join_point(next.node_point.data());
+    }
+    if (!passes_join_test(run_, element_, attributes_, next.values)) {
+      // A second break: the chain so far is written and restarts here.
+      ring.chain_start_position = next.position;
+      ring.turned_back = false;
+      restart_after_break(next);
+      walk.chain_starts = true;
+    }
+    if (!take_candidate(next.record)) break;
+  }
+  output_.write(pass_, WriteReason::end);
+}
+
+// Steps 1 to 6 of a walk: progress, capacity, the direction the current
+// element is appended in, the append itself and, for the first element of
+// a chain (at its start or after a break), the centroid moves.
+void JoinEngine::append_current(Walk& walk) {
+  report_progress();
+  const std::int32_t linepts = current_.linepts;
+  const std::int32_t limit = chain_limit();
+  if (linepts + chain_.vertindex > limit) output_.write(pass_, WriteReason::flush);
+  if (chain_.vertindex == 0) walk.first_reversal = true;
+  const int d = run_.dimen();
+  const std::int32_t* v = current_.vertices.data();
+  const bool flip_pt = !same_point(v, chain_.last_vertex());
+  const bool first_reversal = flip_pt && walk.first_reversal;
+  flips_.note_transfer(first_reversal);
+  if (first_reversal) walk.first_reversal = false;
+  if (diag) print(run_.out, "\nTransfering %d vertices - flip_pt = %d", linepts, flip_pt ? 1 : 0);
+  bool first_of_chain = walk.chain_starts;
   // The element goes in as one part, or, when it is longer than the room the
   // buffer has, as several: each time the buffer is full the chain is flushed
   // and the element goes on from the unwritten tail, so all of its vertices
@@ -93,353 +311,121 @@ void append_current(JoinRun& run, bool& first_reversal, bool first_of_chain) {
   for (;;) {
     // A tail that leaves no room for one more vertex is written whole; what
     // follows is a new chain.
-    if (run.vertindex + 1 >= limit) {
-      write_chain(run, WriteReason::break_);
+    if (chain_.vertindex + 1 >= limit) {
+      output_.write(pass_, WriteReason::break_);
       first_of_chain = true;
     }
-    const std::int32_t b = run.vertindex;
+    const std::int32_t b = chain_.vertindex;
     const std::int32_t part = std::min(linepts - m, limit - b);
     for (std::int32_t k = 0; k < part; ++k) {
       const std::int32_t source = flip_pt ? linepts - 1 - (m + k) : m + k;
-      std::copy(v + source * d, v + source * d + d, run.vertex(b + k));
+      std::copy(v + source * d, v + source * d + d, chain_.vertex(b + k));
     }
-    run.vertindex = b + part - 1;
+    chain_.vertindex = b + part - 1;
     m += part - 1;
     if (m >= linepts - 1) break;
-    write_chain(run, WriteReason::flush);
+    output_.write(pass_, WriteReason::flush);
   }
-  if (diag) print(run.out, "\nTransfer complete - vertindex = %d - find next segment", run.vertindex);
-  if (run.cfg.etak && first_of_chain) move_etak_centroids(run, flip_pt);
+  if (diag) print(run_.out, "\nTransfer complete - vertindex = %d - find next segment", chain_.vertindex);
+  if (run_.cfg.etak && first_of_chain) move_etak_centroids(run_, table_, current_, flip_pt, counters_);
+  walk.chain_starts = false;
 }
 
-void delete_current(JoinRun& run) {
-  if (!run.cfg.delete_orig) return;
-  const format::ElementPosition at{run.current.position};
+// The record of the current element at the chain's last vertex: r + 1 for a
+// start element that is a loop, else found by bisection; -1 when none.
+std::int32_t JoinEngine::end_record(std::int32_t start_record, Walk& walk) {
+  const bool start_element = walk.start_element;
+  walk.start_element = false;
+  if (start_element && current_.loop && start_record + 1 < table_.count() &&
+      std::abs(table_.offset(start_record + 1)) == current_.position)
+    return start_record + 1;
+  return find_end_record(table_, chain_.last_vertex(), current_.position);
+}
+
+void JoinEngine::delete_current() {
+  if (!run_.cfg.delete_orig) return;
+  const format::ElementPosition at{current_.position};
   const auto block = static_cast<std::int32_t>(at.block());
   const auto byte = static_cast<std::int16_t>(at.byte());
   const std::int16_t flags = 0;
   std::int16_t status = 0;
   delete_element(&block, &byte, &flags, &status);
-  if (status != 0) print(run.out, "\nError deleting segment at %d/%d", block, byte);
-  ++run.counters.deleted_elements;
+  if (status != 0) print(run_.out, "\nError deleting segment at %d/%d", block, byte);
+  ++counters_.deleted_elements;
 }
 
-// The record of the current element at the chain's last vertex: r + 1 for a
-// start element that is a loop, else found by bisection.
-std::int32_t end_record(JoinRun& run, std::int32_t start_record, bool start_element) {
-  if (start_element && run.current.loop && start_record + 1 < run.table.count() &&
-      std::abs(run.table.offset(start_record + 1)) == run.current.position)
-    return start_record + 1;
-  return find_end_record(run.table, run.vertex(run.vertindex), run.current.position);
+// The candidate in the element buffer, at record `record` and file position
+// `position`, with its own values.
+JoinEngine::Candidate JoinEngine::candidate_at(std::int32_t record, std::int32_t position) const {
+  Candidate candidate;
+  candidate.record = record;
+  candidate.position = position;
+  // A flush or a break keeps the node point as the chain's last vertex.
+  std::copy_n(chain_.last_vertex(), run_.dimen(), candidate.node_point.begin());
+  candidate.values = read_candidate_values(run_, element_);
+  return candidate;
 }
 
-// Step 12: the candidate in the element buffer becomes the current element;
-// false when its vertices cannot be had and the walk ends.
-bool take_candidate(JoinRun& run, std::int32_t record) {
-  negate(run, record);
-  if (load_element_vertices(run, false) == VertexSource::unavailable) {
-    keep_unjoinable(run, record);
+// The candidate in the element buffer becomes the current element; false
+// when its vertices cannot be had and the walk ends.
+bool JoinEngine::take_candidate(std::int32_t record) {
+  negate(record);
+  if (load_element_vertices(run_, element_, current_, false) == VertexSource::unavailable) {
+    keep_unjoinable(record);
     return false;
   }
-  merge_linkages(run);
-  ++run.counters.processed_elements;
+  merge_linkages(run_, element_, attributes_);
+  ++counters_.processed_elements;
   return true;
 }
 
 // A failed join test: the chain so far is written with its own attributes,
 // the changes are flagged, and the candidate's attributes rule from here.
-void restart_after_break(JoinRun& run, const std::int32_t* node_point, const CandidateValues& candidate) {
-  write_chain(run, WriteReason::break_);
-  mismatch_flags(run, node_point, candidate.attribute_value);
-  capture_chain_attributes(run);
+void JoinEngine::restart_after_break(const Candidate& candidate) {
+  output_.write(pass_, WriteReason::break_);
+  flags_.mismatches(candidate.node_point.data(), candidate.values.attribute_value);
+  capture_chain_attributes(run_, element_, attributes_, labels_);
 }
 
-// Begins a chain at record r; false when no chain starts there.
-bool start_chain(JoinRun& run, std::int32_t r) {
-  const std::int32_t position = run.table.offset(r);
-  const std::int16_t status = read_element(run, position);
-  if (status != 0) {
-    print(run.out, "\n(2) rddfpi error(%d) - element %d at offset: %d", status, r, position);
-    stop(run, 15);
+void JoinEngine::report_progress() {
+  counters_.progress_count += 2;
+  if (counters_.progress_count % table_.progress_step() != 0) return;
+  int percent = 0;
+  if (table_.count() > 0) {
+    percent = static_cast<int>(static_cast<double>(counters_.progress_count) / table_.count() * 100 + 0.5);
+    percent = std::min(percent, 100);
   }
-  if (element_deleted(run)) {
-    print(run.out,
-          "\nAbnormal Exit\n(1) read deleted element at %ld - check currency of input data\n",
-          static_cast<long>(position));
-    stop(run, 22);
-  }
-  if (element_is_point(run)) {
-    negate(run, r);
-    ++run.counters.point_elements;
-    if (run.cfg.label_opt) label_point_element(run);
-    return false;
-  }
-  run.current.position = position;
-  if (load_element_vertices(run, true) == VertexSource::unavailable) {
-    keep_unjoinable(run, r);
-    return false;
-  }
-  capture_chain_attributes(run);
-  run.vertindex = 0;
-  copy_point(run, run.vertex(0), run.table.point(r));
-  negate(run, r);
-  ++run.counters.processed_elements;
-  ++run.counters.chains_started;
-  return true;
+  print(run_.out, "\n%5d Points Processed - %3d Percent Complete", counters_.progress_count, percent);
 }
 
-void walk_chain(JoinRun& run, std::int32_t r) {
-  bool join_pt = true;
-  bool first_reversal = true;
-  bool start_element = true;
-  // The element appended next is a chain's first: at the start and after a
-  // break, not after a flush, whose tail is the same chain going on.
-  bool chain_starts = true;
-  while (join_pt) {
-    append_current(run, first_reversal, chain_starts);
-    chain_starts = false;
-    const std::int32_t aindex = end_record(run, r, start_element);
-    start_element = false;
-    if (aindex < 0) {
-      print(run.out, "\nError finding end of segment location at offset[%d] = %d\nAbnormal Exit from QBT_vornel",
-            r, run.table.offset(r));
-      finish_after_error(run, 16);
-    }
-    const auto [s_index, e_index] = node_bounds(run.table, aindex);
-    delete_current(run);
-    negate(run, aindex);
-    if (e_index - s_index != 1) {
-      if (diag) print(run.out, "\n  next point is not a join point ...");
-      break;
-    }
-    const std::int32_t c = aindex == s_index ? e_index : s_index;
-    const std::int32_t position = run.table.offset(c);
-    if (position <= 0 || run.cfg.dangle_flip) break;
-    const std::int16_t status = read_element(run, position);
-    if (status != 0) {
-      print(run.out, "\n(3) rddfpi error(%d) at offset: %d", status, position);
-      stop(run, 23);
-    }
-    if (element_deleted(run)) {
-      print(run.out,
-            "\nAbnormal Exit\n(2) read deleted element at %ld - check currency of input data\n",
-            static_cast<long>(position));
-      stop(run, 21);
-    }
-    run.current.position = position;
-    if (element_is_point(run)) {
-      negate(run, c);
-      ++run.counters.point_elements;
-      break;
-    }
-    CandidateValues candidate;
-    read_candidate_values(run, candidate);
-    // The node point is the chain's last vertex; a flush or break keeps it.
-    std::array<std::int32_t, 3> node_point{};
-    copy_point(run, node_point.data(), run.vertex(run.vertindex));
-    if (join_test(run, candidate) != 0) {
-      if (run.cfg.join_flag) join_point_flag(run, node_point.data());
-    } else {
-      restart_after_break(run, node_point.data(), candidate);
-      chain_starts = true;
-    }
-    if (!take_candidate(run, c)) break;
-  }
-  write_chain(run, WriteReason::end);
+// An element whose vertices cannot be had stays in the file as it is.
+void JoinEngine::keep_unjoinable(std::int32_t record) {
+  print(run_.out, "\nElement of type %d at offset %d left as it is: its vertices cannot be read",
+        element_.view().type(), std::abs(table_.offset(record)));
+  negate(record);
 }
 
-// The ring pass walk from record r.
-void walk_ring(JoinRun& run, std::int32_t r) {
-  const std::int32_t position = run.table.offset(r);
-  std::int16_t status = read_element(run, position);
-  if (status != 0) {
-    print(run.out, "\n(4) rddfpi error - element %d at offset: %d", r, position);
-    stop(run, 17);
-  }
-  if (element_deleted(run)) {
-    print(run.out, "\nAbnormal Exit\n(4) read deleted element at %ld - check currency of input data",
-          static_cast<long>(position));
-    stop(run, 20);
-  }
-  if (element_is_point(run)) {
-    negate(run, r);
-    ++run.counters.point_elements;
-    return;
-  }
-  run.current.position = position;
-  if (load_element_vertices(run, false) == VertexSource::unavailable) {
-    keep_unjoinable(run, r);
-    return;
-  }
-  ++run.counters.processed_elements;
-  capture_chain_attributes(run);
-  run.current.loop = r + 1 < run.table.count() && run.table.offset(r + 1) == position;
-  run.vertindex = 0;
-  copy_point(run, run.vertex(0), run.table.point(r));
-  run.ring_start_position = position;
-  std::array<std::int32_t, 3> ring_start{};
-  copy_point(run, ring_start.data(), run.table.point(r));
-  negate(run, r);
-  bool break_noted = false;
-
-  bool join_pt = true;
-  bool first_reversal = true;
-  bool start_element = true;
-  bool chain_starts = true;  // as in walk_chain
-  while (join_pt) {
-    append_current(run, first_reversal, chain_starts);
-    chain_starts = false;
-    if (same_point(run, run.vertex(run.vertindex), ring_start.data())) join_pt = false;
-    const std::int32_t aindex = end_record(run, r, start_element);
-    start_element = false;
-    if (aindex < 0) {
-      delete_current(run);
-      break;
-    }
-    const auto [s_index, e_index] = node_bounds(run.table, aindex);
-    delete_current(run);
-    negate(run, aindex);
-    if (!join_pt) break;
-    if (e_index - s_index != 1) break;
-    std::int32_t c = aindex == s_index ? e_index : s_index;
-    std::int32_t candidate_position = run.table.offset(c);
-    if (candidate_position <= 0) break;
-    status = read_element(run, candidate_position);
-    if (status != 0) {
-      print(run.out, "\n(5) rddfpi error at offset: %d", candidate_position);
-      stop(run, 22);
-    }
-    if (element_deleted(run)) {
-      print(run.out, "\nAbnormal Exit\n(4) read deleted element at %ld - check currency of input data",
-            static_cast<long>(candidate_position));
-      stop(run, 19);
-    }
-    run.current.position = candidate_position;
-
-    std::array<std::int32_t, 3> node_point{};
-    copy_point(run, node_point.data(), run.vertex(run.vertindex));
-    CandidateValues candidate;
-    const bool point = element_is_point(run);
-    if (!point) read_candidate_values(run, candidate);
-    bool passes = false;
-    if (point || (!break_noted && join_test(run, candidate, false) == 0)) {
-      // First break: turn round and continue from the chain's start.
-      if (diag) print(run.out, "\nBreak in loop found - %d vertices so far", run.vertindex + 1);
-      if (point) negate(run, c);
-      if (!run.cfg.no_join) {
-        break_noted = true;
-        reverse_chain(run);
-      }
-      const std::int32_t back = find_end_record(run.table, run.vertex(run.vertindex), run.ring_start_position);
-      if (back < 0) {
-        print(run.out, "\nError finding end of segment location at offset[%d] = %d\nAbnormal Exit from QBT_vornel",
-              r, run.table.offset(r));
-        finish_after_error(run, 18);
-      }
-      negate(run, back);
-      const auto [bs, be] = node_bounds(run.table, back);
-      if (be - bs != 1) break;
-      c = back == bs ? be : bs;
-      candidate_position = run.table.offset(c);
-      if (candidate_position <= 0) {
-        if (element_is_point(run)) ++run.counters.point_elements;
-        break;
-      }
-      status = read_element(run, candidate_position);
-      if (status != 0) print(run.out, "\n(6) rddfpi error at offset: %d", candidate_position);
-      if (element_deleted(run)) {
-        print(run.out, "\nAbnormal Exit\n(5) read deleted element at %ld - check currency of input data",
-              static_cast<long>(candidate_position));
-        stop(run, 29);
-      }
-      if (status != 0 || element_is_point(run)) {
-        if (element_is_point(run)) {
-          negate(run, c);
-          ++run.counters.point_elements;
-        }
-        break;
-      }
-      run.current.position = candidate_position;
-      copy_point(run, node_point.data(), run.vertex(run.vertindex));
-      read_candidate_values(run, candidate);
-      passes = join_test(run, candidate) != 0;
-    } else {
-      if (run.cfg.join_flag) join_point_flag(run, node_point.data());
-      passes = join_test(run, candidate) != 0;
-    }
-    if (!passes) {
-      // Second break: the chain so far is written and restarts here.
-      run.ring_start_position = candidate_position;
-      break_noted = false;
-      restart_after_break(run, node_point.data(), candidate);
-      chain_starts = true;
-    }
-    if (!take_candidate(run, c)) break;
-  }
-  write_chain(run, WriteReason::end);
+// Marks a record taken.
+void JoinEngine::negate(std::int32_t record) {
+  std::int32_t& offset = table_.offset(record);
+  if (offset > 0) offset = -offset;
 }
 
-}  // namespace
-
-std::int16_t read_element(JoinRun& run, std::int32_t position, bool kept_for_chain_start) {
-  // The node flags read a dangling element just before its chain starts
-  // there: that read serves the start too, so each element is read once.
-  if (run.element_read_ahead == position) {
-    run.element_read_ahead = -1;
-    return 0;
-  }
-  run.element_read_ahead = -1;
-  const format::ElementPosition at{position};
-  const auto block = static_cast<std::int32_t>(at.block());
-  const auto byte = static_cast<std::int16_t>(at.byte());
-  const std::int16_t raw = 0;
-  std::int16_t status = 0;
-  rddfpi(&block, &byte, &raw, run.element.record.data(), &status);
-  if (status == 0 && kept_for_chain_start) run.element_read_ahead = position;
-  return status;
+void JoinEngine::lost_end(std::int32_t start_record, int status) {
+  print(run_.out, "\nError finding end of segment location at offset[%d] = %d\nAbnormal Exit from QBT_vornel",
+        start_record, table_.offset(start_record));
+  throw FinishEarly{FinishEarly::Why::lost_end, status};
 }
 
-void scan_nodes(JoinRun& run, Pass pass) {
-  run.pass = pass;
-  PointTable& table = run.table;
-  const RunConfig& cfg = run.cfg;
-  std::int32_t i = 0;
-  while (i < table.count()) {
-    if (cfg.label_opt && cfg.label_limit_opt && run.counters.labels_placed > cfg.label_limit)
-      finish_at_label_limit(run);
-    const Node node = form_node(table, i);
-    const std::int32_t n = node.size;
-    const std::int32_t k = node.supplementary;
-    if (pass == Pass::second && k < n && (cfg.id_n2l || cfg.id_l2n || cfg.node_opt)) node_work(run, node);
-    const bool processed =
-        (pass == Pass::first && n == 1 && k == 0) || (pass == Pass::second && n + k != 2);
-    if (processed) {
-      for (std::int32_t r = node.first; r < node.first + n; ++r) {
-        if (pass == Pass::first) note_dangle_candidate(run, node, r);
-        node_flags(run, node, r);
-        if (table.offset(r) > 0 && start_chain(run, r)) walk_chain(run, r);
-      }
-    }
-    i += n;
-  }
+bool JoinEngine::same_point(const std::int32_t* a, const std::int32_t* b) const {
+  return a[0] == b[0] && a[1] == b[1] && (run_.dimen() == 2 || a[2] == b[2]);
 }
 
-void walk_rings(JoinRun& run) {
-  run.pass = Pass::ring;
-  std::int32_t i = 0;
-  while (i < run.table.count()) {
-    const Node node = form_node(run.table, i);
-    if (node.size == 2)
-      for (std::int32_t r = node.first; r < node.first + 2; ++r)
-        if (run.table.offset(r) > 0) walk_ring(run, r);
-    i += node.size;
-  }
-}
-
-void run_join_passes(JoinRun& run) {
-  if (run.cfg.first_pass == 1) scan_nodes(run, Pass::first);
-  scan_nodes(run, Pass::second);
-  walk_rings(run);
+// The most vertices the chain buffer may hold: its capacity, and with
+// complex output no more than one complex chain takes.
+std::int32_t JoinEngine::chain_limit() const {
+  const RunConfig& cfg = run_.cfg;
+  return cfg.complex_out ? std::min<std::int32_t>(kChainCapacity, cfg.maxpts_c) : kChainCapacity;
 }
 
 }  // namespace vornel::joiner

@@ -1,22 +1,106 @@
-// The join engine: the line passes and the ring pass over the point table.
+// The join engine: walks the sorted point table from node to node and joins
+// the elements that meet end to end into chains. First the obvious starts:
+// the dangling ends (when dangle or overshoot work asks for a pass of their
+// own), then every node where a chain must end; then what is left, the
+// isolated rings, whose nodes all pass a chain through.
 #pragma once
 
-#include "joiner/run/join_run.h"
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "joiner/engine/chain.h"
+#include "joiner/engine/chain_attributes.h"
+#include "joiner/engine/element_buffer.h"
+#include "joiner/engine/element_vertices.h"
+#include "joiner/engine/walk_stage.h"
+#include "joiner/options/diagnostic_flags.h"
+#include "joiner/options/direction_flip.h"
+#include "joiner/options/labels.h"
+#include "joiner/options/node_work.h"
+#include "joiner/output/chain_output.h"
+#include "joiner/run/point_table.h"
+#include "joiner/run/run_context.h"
+#include "joiner/run/run_counters.h"
 
 namespace vornel::joiner {
 
-// Runs line pass 1 (when first_pass is 1), line pass 2 and the ring pass.
-void run_join_passes(JoinRun& run);
+class JoinEngine {
+ public:
+  // Walks `table`, whose offsets it negates as it takes elements; raises
+  // `counters`.
+  JoinEngine(const RunContext& run, PointTable& table, RunCounters& counters);
 
-// One line pass over the whole table.
-void scan_nodes(JoinRun& run, Pass pass);
-// The ring pass.
-void walk_rings(JoinRun& run);
+  // Runs the passes. Throws FinishEarly at the label limit or when an
+  // element's far end is missing, RunEnd when an element cannot be read,
+  // has been deleted since the point list was made, or a write fails.
+  void run();
 
-// Reads the element at a file position into the element buffer and returns
-// the read status. `kept_for_chain_start`: a chain starts at this position
-// next, and its start takes the element from the buffer without reading it
-// again.
-std::int16_t read_element(JoinRun& run, std::int32_t position, bool kept_for_chain_start = false);
+  // The node work, which owes the node table's next occurrence at a finish.
+  NodeWork& node_work() { return nodes_; }
+
+ private:
+  // Where one walk stands besides its chain.
+  struct Walk {
+    bool first_reversal = true;  // no element of this chain was taken reversed yet
+    bool start_element = true;   // the current element is the one the walk started with
+    bool chain_starts = true;    // the next element appended is a chain's first
+  };
+
+  // The ring walk's own state: where its current chain starts, the ring's
+  // start point, and whether a first break turned it back to the start.
+  struct Ring {
+    std::int32_t chain_start_position = 0;
+    std::array<std::int32_t, 3> start_point{};
+    bool turned_back = false;
+  };
+
+  // The element the walk may take next, read into the element buffer.
+  struct Candidate {
+    std::int32_t record = -1;
+    std::int32_t position = 0;
+    std::array<std::int32_t, 3> node_point{};  // where it meets the chain: the chain's last vertex
+    CandidateValues values;
+  };
+
+  void walk_from_nodes(Pass pass);
+  void start_chains_at(const Node& node);
+  void walk_isolated_rings();
+  void stop_at_label_limit() const;
+
+  [[nodiscard]] bool start_chain(std::int32_t record);
+  void walk_chain(std::int32_t record);
+  [[nodiscard]] bool start_ring(std::int32_t record, Ring& ring);
+  void walk_ring(std::int32_t record);
+  [[nodiscard]] std::optional<Candidate> turn_back_at_first_break(std::int32_t record, Ring& ring,
+                                                                  bool broken_by_point_element);
+
+  void append_current(Walk& walk);
+  [[nodiscard]] std::int32_t end_record(std::int32_t start_record, Walk& walk);
+  void delete_current();
+  [[nodiscard]] Candidate candidate_at(std::int32_t record, std::int32_t position) const;
+  [[nodiscard]] bool take_candidate(std::int32_t record);
+  void restart_after_break(const Candidate& candidate);
+  void report_progress();
+  void keep_unjoinable(std::int32_t record);
+  void negate(std::int32_t record);
+  [[noreturn]] void lost_end(std::int32_t start_record, int status);
+  [[nodiscard]] bool same_point(const std::int32_t* a, const std::int32_t* b) const;
+  [[nodiscard]] std::int32_t chain_limit() const;
+
+  const RunContext run_;
+  PointTable& table_;
+  RunCounters& counters_;
+  ElementBuffer element_;
+  CurrentElement current_;
+  ChainBuffer chain_;
+  ChainAttributes attributes_;
+  Labels labels_;
+  DiagnosticFlags flags_;
+  DirectionFlips flips_;
+  NodeWork nodes_;
+  ChainOutput output_;
+  Pass pass_ = Pass::chain_ends;
+};
 
 }  // namespace vornel::joiner

@@ -1,4 +1,5 @@
-// The geometry of each written piece stored in its database row.
+#include "joiner/options/linear_parameters.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -8,8 +9,7 @@
 #include <string>
 
 #include "joiner/console_print.h"
-#include "joiner/options/option_hooks.h"
-#include "joiner/options/row_update.h"
+#include "joiner/run/database_rows.h"
 #include "toolkit/geometry/distance.h"
 #include "toolkit/linkage/get_mslink.h"
 
@@ -24,7 +24,7 @@ struct PieceGeometry {
   double spatial = 0;     // slope length
 };
 
-PieceGeometry measure(const JoinRun& run, std::span<const std::int32_t> piece, std::int32_t count) {
+PieceGeometry measure(const RunContext& run, std::span<const std::int32_t> piece, std::int32_t count) {
   const int d = run.cfg.dimen;
   const double f = run.setup.uor_fact;
   const auto& origin = run.setup.global_origin;
@@ -71,7 +71,7 @@ std::optional<double> slope(int slope_opt, const PieceGeometry& g) {
   return 0.0;
 }
 
-void update_column(JoinRun& run, const Name& column, std::optional<double> value, std::int32_t mslink) {
+void update_column(const RunContext& run, const Name& column, std::optional<double> value, std::int32_t mslink) {
   if (column.empty()) return;
   const RunConfig& cfg = run.cfg;
   // A value that is no finite number is stored as no value at all.
@@ -81,21 +81,22 @@ void update_column(JoinRun& run, const Name& column, std::optional<double> value
                              *value, static_cast<long>(mslink))
           : format_statement("update %s set %s=NULL where mslink=%ld;", cfg.linTable.c_str(), column.c_str(),
                              static_cast<long>(mslink));
-  send_row_update(run, cfg.linTable.c_str(), statement);
+  // A refused update is printed; the other columns are still written.
+  static_cast<void>(send_row_update(run.out, cfg.linTable.c_str(), statement));
 }
 
 }  // namespace
 
-void write_linear_parameters(JoinRun& run, std::int32_t start, std::int32_t last) {
+void write_linear_parameters(const RunContext& run, const ChainAttributes& attributes, const ChainBuffer& chain,
+                             std::int32_t start, std::int32_t last) {
   const RunConfig& cfg = run.cfg;
   std::int32_t mslink = 0;
-  if (toolkit::get_mslink_attrib(cfg.linEnt, run.chain.output_links.words, &mslink) == 0) {
+  if (toolkit::get_mslink_attrib(cfg.linEnt, attributes.output_links.words, &mslink) == 0) {
     print(run.out, "\n No mslink for graphic element");
     return;
   }
   const std::int32_t count = last + 1;
-  const std::span<const std::int32_t> piece(run.vertex(start), static_cast<std::size_t>(count * cfg.dimen));
-  const PieceGeometry g = measure(run, piece, count);
+  const PieceGeometry g = measure(run, chain.piece(start, last), count);
   const double distance = cfg.dist_opt == 2 && cfg.dimen == 3 ? g.spatial : g.horizontal;
   const bool extremes = cfg.highZ_opt == 1;
   update_column(run, cfg.slopeCol, slope(cfg.slope_opt, g), mslink);

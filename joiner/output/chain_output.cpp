@@ -2,17 +2,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <cstdlib>
 
 #include "client/operations/operations.h"
-#include "client/session/session.h"
 #include "joiner/console_print.h"
 #include "joiner/diag.h"
-#include "joiner/options/option_hooks.h"
-#include "joiner/output/break_table_row.h"
+#include "joiner/exit_status.h"
+#include "joiner/options/linear_parameters.h"
 #include "joiner/output/shape_centroid.h"
-#include "joiner/run/run_finish.h"
+#include "joiner/run/host_status.h"
+#include "joiner/run/run_end.h"
 #include "toolkit/geometry/distance.h"
 #include "toolkit/output/output_data.h"
 #include "toolkit/slopebreak/slope_break.h"
@@ -23,51 +21,9 @@
 namespace vornel::joiner {
 namespace {
 
-std::span<std::int32_t> chain_span(JoinRun& run) { return {run.chain_vertices.data(), run.chain_vertices.size()}; }
-
-bool line_pass(const JoinRun& run) { return run.pass != Pass::ring; }
-
-// Weeding mode 3 and 4: a vertex equal to its successor goes; the last stays.
-void drop_duplicates(JoinRun& run, std::int32_t& last) {
-  const int d = run.cfg.dimen;
-  std::int32_t kept = 0;
-  for (std::int32_t i = 0; i < last; ++i) {
-    const std::int32_t* v = run.vertex(i);
-    const std::int32_t* next = run.vertex(i + 1);
-    if (std::equal(v, v + d, next)) {
-      print(run.out, "\nDuplicate vertice weeded at %ld, %ld", static_cast<long>(v[0]), static_cast<long>(v[1]));
-      ++run.counters.duplicate_vertices;
-      continue;
-    }
-    if (kept != i) std::copy(v, v + d, run.vertex(kept));
-    ++kept;
-  }
-  std::copy(run.vertex(last), run.vertex(last) + d, run.vertex(kept));
-  last = kept;
-}
-
-// A chain a weeder cannot take (beyond its work arrays, or a pixel size of 0
-// or less) is left as it was and the weeder says why on run.out; the chain
-// is then written as it stands, so a refusal needs no step of its own here.
-void weed(JoinRun& run, std::int32_t& last) {
-  RunConfig& cfg = run.cfg;
-  if (cfg.weed_mode == 1 && cfg.dimen == 2) {
-    static_cast<void>(toolkit::extend_verts(run.out, &last, chain_span(run), cfg.ras_pixel));
-    if (last > 2) static_cast<void>(toolkit::weed_ras_verts(run.out, &last, chain_span(run), cfg.ras_pixel));
-  }
-  if ((cfg.weed_mode == 3 || cfg.weed_mode == 4) && last > 1) drop_duplicates(run, last);
-  if (cfg.weed_mode == 4) {
-    RunCounters& c = run.counters;
-    // Zingers found with a negative angle tolerance are marked in the design file.
-    toolkit::DesignZingerFlags zinger_flags;
-    const auto weeder = cfg.dimen == 3 ? toolkit::weed_data3d : toolkit::weed_data;
-    static_cast<void>(weeder(run.out, chain_span(run), &last, cfg.w_dist, cfg.w_length, &cfg.w_angle, diag,
-                             &c.vertices_in, &c.vertices_out, cfg.a_level, cfg.flgSize, &c.spikes,
-                             run.setup.uor_fact, run.setup.global_origin.data(), &zinger_flags));
-  }
-}
-
-toolkit::BreakIntervals break_intervals(const RunConfig& cfg) {
+// The slope-break intervals with their minimum lengths in UORs.
+toolkit::BreakIntervals break_intervals(const RunContext& run) {
+  const RunConfig& cfg = run.cfg;
   toolkit::BreakIntervals intervals;
   intervals.brk_count = cfg.brk_count;
   for (int i = 1; i <= std::min<int>(cfg.brk_count, kMaxBreakIntervals); ++i) {
@@ -75,159 +31,212 @@ toolkit::BreakIntervals break_intervals(const RunConfig& cfg) {
     intervals.brk_min_pct[at] = cfg.brk_min_pct[i];
     intervals.brk_max_pct[at] = cfg.brk_max_pct[i];
     intervals.brk_limit[at] = cfg.brk_limit[i];
-    intervals.brk_min_len[at] = cfg.brk_min_len[i];
+    intervals.brk_min_len[at] = run.setup.brk_min_len_uor[i];
   }
   return intervals;
+}
+
+}  // namespace
+
+ChainOutput::ChainOutput(const RunContext& run, ChainBuffer& chain, ChainAttributes& attributes,
+                         const CurrentElement& current, const ElementBuffer& element, const PointTable& table,
+                         DirectionFlips& flips, DiagnosticFlags& flags, Labels& labels, RunCounters& counters)
+    : run_(run),
+      chain_(chain),
+      attributes_(attributes),
+      current_(current),
+      element_(element),
+      table_(table),
+      flips_(flips),
+      flags_(flags),
+      labels_(labels),
+      counters_(counters),
+      intervals_(break_intervals(run)),
+      break_rows_(run),
+      rainbow_(run.cfg.rainbow),
+      weed_angle_(run.cfg.w_angle) {}
+
+// Weeding mode 3 and 4: a vertex equal to its successor goes; the last stays.
+void ChainOutput::drop_duplicates(std::int32_t& last) {
+  const int d = chain_.dimen;
+  std::int32_t kept = 0;
+  for (std::int32_t i = 0; i < last; ++i) {
+    const std::int32_t* v = chain_.vertex(i);
+    const std::int32_t* next = chain_.vertex(i + 1);
+    if (std::equal(v, v + d, next)) {
+      print(run_.out, "\nDuplicate vertice weeded at %ld, %ld", static_cast<long>(v[0]), static_cast<long>(v[1]));
+      ++counters_.duplicate_vertices;
+      continue;
+    }
+    if (kept != i) std::copy(v, v + d, chain_.vertex(kept));
+    ++kept;
+  }
+  std::copy(chain_.vertex(last), chain_.vertex(last) + d, chain_.vertex(kept));
+  last = kept;
+}
+
+// A weeder that cannot weed a chain (too long, a bad pixel size) says so
+// itself on the console and leaves the chain as it was; the chain is then
+// written unweeded, so a refusal needs no step of its own here.
+void ChainOutput::weed(std::int32_t& last) {
+  const RunConfig& cfg = run_.cfg;
+  const SetupValues& v = run_.setup;
+  if (cfg.weed_mode == 1 && cfg.dimen == 2) {
+    static_cast<void>(toolkit::extend_verts(run_.out, &last, chain_.whole(), v.ras_pixel_uor));
+    if (last > 2) static_cast<void>(toolkit::weed_ras_verts(run_.out, &last, chain_.whole(), v.ras_pixel_uor));
+  }
+  if ((cfg.weed_mode == 3 || cfg.weed_mode == 4) && last > 1) drop_duplicates(last);
+  if (cfg.weed_mode == 4) {
+    RunCounters& c = counters_;
+    // Zingers found with a negative angle tolerance are marked in the design file.
+    toolkit::DesignZingerFlags zinger_flags;
+    const auto weeder = cfg.dimen == 3 ? toolkit::weed_data3d : toolkit::weed_data;
+    static_cast<void>(weeder(run_.out, chain_.whole(), &last, v.w_dist_uor, v.w_length_uor, &weed_angle_, diag,
+                             &c.vertices_in, &c.vertices_out, cfg.a_level, v.flg_size_uor, &c.spikes, v.uor_fact,
+                             v.global_origin.data(), &zinger_flags));
+  }
 }
 
 // Contour colouring: a piece whose elevation is a multiple of the interval
 // gets the contour colour and a heavier weight. Colour -1 asks for the next
 // rainbow colour, except at the end of a ring-pass walk, where the chain's
 // own colour goes one up and the rainbow is left as it is.
-void colour_contour(JoinRun& run, std::int32_t s, WriteReason reason) {
-  RunConfig& cfg = run.cfg;
+void ChainOutput::colour_contour(std::int32_t s, Pass pass, WriteReason reason) {
+  const RunConfig& cfg = run_.cfg;
   if (cfg.dimen != 3 || !cfg.contour_opt || cfg.contour_interval == 0) return;
-  const auto e = static_cast<long>((run.vertex(s)[2] - run.setup.global_origin[2]) / run.setup.uor_fact);
+  const auto e = static_cast<long>((chain_.vertex(s)[2] - run_.setup.global_origin[2]) / run_.setup.uor_fact);
   if (e % cfg.contour_interval != 0) return;
-  std::int16_t& color = cfg.sym_value[kColor];
+  ChainSymbology& symbology = attributes_.symbology;
   if (cfg.contour_color != -1)
-    color = cfg.contour_color;
-  else if (run.pass == Pass::ring && reason == WriteReason::end)
-    ++color;
+    symbology.color() = cfg.contour_color;
+  else if (pass == Pass::rings && reason == WriteReason::end)
+    ++symbology.color();
   else
-    color = cfg.rainbow++;
-  ++cfg.sym_value[kWeight];
+    symbology.color() = rainbow_++;
+  ++symbology.weight();
 }
 
-bool skip_piece(JoinRun& run, std::int32_t s, std::int32_t n) {
-  const RunConfig& cfg = run.cfg;
-  if (!line_pass(run)) return cfg.no_out_opt != 0;
+// Without output nothing is written; with -O the dangling-end pass drops
+// the chains shorter than the overshoot distance and the chain-end pass
+// writes every chain.
+bool ChainOutput::skip_piece(std::int32_t s, std::int32_t n, Pass pass) const {
+  const RunConfig& cfg = run_.cfg;
+  if (!is_line_pass(pass)) return cfg.no_out_opt != 0;
   const bool o = cfg.over_opt != 0;
   const bool d = cfg.no_out_opt != 0;
   if (!o && !d) return false;
-  const int dim = cfg.dimen;
-  const std::span<const std::int32_t> piece(run.vertex(s), static_cast<std::size_t>((n + 1) * dim));
-  const bool short_piece =
-      toolkit::tot_distance(n + 1, piece, static_cast<std::int16_t>(dim)) < run.setup.over_dist_uor;
-  const bool pass1 = run.pass == Pass::first;
-  const bool pass2 = run.pass == Pass::second;
+  const bool short_piece = toolkit::tot_distance(n + 1, chain_.piece(s, n), static_cast<std::int16_t>(cfg.dimen)) <
+                           run_.setup.over_dist_uor;
+  const bool pass1 = pass == Pass::dangling_ends;
+  const bool pass2 = pass == Pass::chain_ends;
   return (!pass1 || !o || d || short_piece) && (!pass2 || !o || d);
 }
 
 // Places one piece; returns the index, relative to s, of its last vertex written.
-std::int32_t place_piece(JoinRun& run, std::int32_t s, std::int32_t n, WriteReason reason) {
-  RunConfig& cfg = run.cfg;
+std::int32_t ChainOutput::place_piece(std::int32_t s, std::int32_t n, Pass pass, WriteReason reason) {
+  const RunConfig& cfg = run_.cfg;
+  ChainSymbology& chain_symbology = attributes_.symbology;
   if (diag)
-    print(run.out, "\nwriting chain piece - pass %d - over_opt=%d - no_out_opt=%d", static_cast<int>(run.pass),
+    print(run_.out, "\nwriting chain piece - pass %d - over_opt=%d - no_out_opt=%d", static_cast<int>(pass),
           cfg.over_opt, cfg.no_out_opt);
-  if (cfg.rainbow > 0) cfg.sym_value[kColor] = cfg.rainbow++;
-  if (cfg.shape_centroid && run.current.type_code == 6) place_shape_centroid(run, s, n, reason);
+  if (rainbow_ > 0) chain_symbology.color() = rainbow_++;
+  if (cfg.shape_centroid && current_.type_code == 6)
+    place_shape_centroid(run_, chain_, s, n, element_, attributes_,
+                         reason == WriteReason::flush && pass == Pass::rings);
   if (cfg.z_three && cfg.dimen == 3) {
     const std::int32_t z = cfg.z_zero ? static_cast<std::int32_t>(
-                                            static_cast<std::int32_t>(0 - run.setup.global_origin[2]) /
-                                            run.setup.uor_fact)
-                                      : run.vertex(0)[2];
-    for (std::int32_t i = s; i <= s + n; ++i) run.vertex(i)[2] = z;
+                                            static_cast<std::int32_t>(0 - run_.setup.global_origin[2]) /
+                                            run_.setup.uor_fact)
+                                      : chain_.vertex(0)[2];
+    for (std::int32_t i = s; i <= s + n; ++i) chain_.vertex(i)[2] = z;
   }
   Symbology symbology;
-  symbology.element_class = cfg.sym_value[kClass];
-  symbology.style = cfg.sym_value[kStyle];
-  symbology.weight = cfg.sym_value[kWeight];
-  symbology.color = cfg.sym_value[kColor];
-  run.out.flush();
-  const std::span<const std::int32_t> piece(run.vertex(s), static_cast<std::size_t>((n + 1) * cfg.dimen));
+  symbology.element_class = chain_symbology.values[kClass];
+  symbology.style = chain_symbology.values[kStyle];
+  symbology.weight = chain_symbology.values[kWeight];
+  symbology.color = chain_symbology.values[kColor];
+  run_.out.flush();
+  std::int16_t out_status = 0;
   const std::int32_t tail = toolkit::output_data(
-      run.out, n, piece, static_cast<std::int16_t>(reason == WriteReason::flush ? 1 : 0), cfg.complex_out,
-      static_cast<std::int16_t>(cfg.out_type), &run.counters.written_elements, &cfg.zero_opt, cfg.zero_level,
-      cfg.out_level, run.chain.placement.data(), run.chain.output_links.words, &symbology, cfg.max_out_verts,
-      cfg.dimen, &cfg.flip_chk, run.chain.low_z, run.chain.high_z, run.table.count(), diag, &run.out_status);
-  std::int16_t gg_status = 0;
-  ggdfpi(run.setup.gg_state.data(), &gg_status);
-  if (run.out_status != 0) {
-    print(run.out, "\nQBT_vornel exiting abnormally .....\ndesign file write error (%d)\n\n", run.out_status);
-    run.out.flush();
-    prt_error(&run.out_status);
-    run.table.release();
-    close_design(run);
-    throw RunEnd{199};
+      run_.out,
+      n, chain_.piece(s, n), static_cast<std::int16_t>(reason == WriteReason::flush ? 1 : 0), cfg.complex_out,
+      static_cast<std::int16_t>(cfg.out_type), &counters_.written_elements, &counters_.zero_length_lines,
+      cfg.zero_level, chain_symbology.level, attributes_.placement.data(), attributes_.output_links.words,
+      &symbology, cfg.max_out_verts, cfg.dimen, &cfg.flip_chk, attributes_.low_z, attributes_.high_z,
+      table_.count(), diag, &out_status);
+  reset_graphic_group(run_);
+  if (out_status != 0) {
+    print(run_.out, "\nQBT_vornel exiting abnormally .....\ndesign file write error (%d)\n\n", out_status);
+    print_library_text(run_.out, out_status);
+    throw RunEnd{kExitDesignWriteFailed};
   }
   return tail;
 }
 
-}  // namespace
-
-void reverse_chain(JoinRun& run) {
-  const int d = run.cfg.dimen;
-  for (std::int32_t a = 0, b = run.vertindex; a < b; ++a, --b)
-    std::swap_ranges(run.vertex(a), run.vertex(a) + d, run.vertex(b));
-}
-
-void write_chain(JoinRun& run, WriteReason reason) {
-  RunConfig& cfg = run.cfg;
-  std::int32_t last = run.vertindex;
-  weed(run, last);
-  run.vertindex = last;
-  if (!(reason == WriteReason::flush && line_pass(run))) run.first_break_piece = true;
+void ChainOutput::write(Pass pass, WriteReason reason) {
+  const RunConfig& cfg = run_.cfg;
+  const bool line_pass = is_line_pass(pass);
+  std::int32_t last = chain_.vertindex;
+  weed(last);
+  chain_.vertindex = last;
+  if (!(reason == WriteReason::flush && line_pass)) break_rows_.start_chain();
   // The node the walk stands at; a flip may move it to the front of the buffer.
   std::array<std::int32_t, 3> node{};
-  std::copy(run.vertex(run.vertindex), run.vertex(run.vertindex) + cfg.dimen, node.begin());
+  std::copy(chain_.last_vertex(), chain_.last_vertex() + chain_.dimen, node.begin());
 
   const bool slope_breaks = cfg.brk_count >= 1;
-  const toolkit::BreakIntervals intervals = slope_breaks ? break_intervals(cfg) : toolkit::BreakIntervals{};
   std::int32_t s = 0;
-  std::int32_t remaining = run.vertindex;
+  std::int32_t remaining = chain_.vertindex;
   std::int32_t tail = 0;
   bool reversed = false;
   // Slope pieces are cut from one buffer, so a chain that is cut is turned
   // once, before cutting, and its pieces follow the written direction.
-  if (slope_breaks && line_pass(run)) reversed = flip_chain(run, reason);
-  while (s < run.vertindex) {
-    std::int32_t n = run.vertindex;
+  if (slope_breaks && line_pass) reversed = flips_.apply(pass, reason);
+  while (s < chain_.vertindex) {
+    std::int32_t n = chain_.vertindex;
     if (slope_breaks) {
       std::int16_t interval_color = 0;
-      const std::span<const std::int32_t> rest(run.vertex(s), static_cast<std::size_t>((remaining + 1) * cfg.dimen));
-      toolkit::slope_break(run.out, rest, remaining, &intervals, &n, &interval_color, diag);
+      toolkit::slope_break(run_.out, chain_.piece(s, remaining), remaining, &intervals_, &n, &interval_color, diag);
       n = std::clamp(n, 1, std::max(remaining, 1));
       remaining -= n;
-      if (cfg.brk_color) cfg.sym_value[kColor] = interval_color;
-      if (cfg.curbrkTabEnt != 0) add_break_table_row(run);
-      if (diag) print(run.out, "\nBreakVert=%d of %d", n, remaining + n);
+      if (cfg.brk_color) attributes_.symbology.color() = interval_color;
+      if (cfg.curbrkTabEnt != 0) break_rows_.add_row(attributes_.output_links);
+      if (diag) print(run_.out, "\nBreakVert=%d of %d", n, remaining + n);
     }
-    colour_contour(run, s, reason);
-    if (line_pass(run)) {
-      if (run.pass == Pass::first && cfg.over_flag) overshoot_flag(run, s, n);
-      if (!slope_breaks && flip_chain(run, reason)) reversed = !reversed;
+    colour_contour(s, pass, reason);
+    if (line_pass) {
+      if (pass == Pass::dangling_ends && cfg.over_flag) flags_.overshoot(chain_, s, n);
+      if (!slope_breaks && flips_.apply(pass, reason)) reversed = !reversed;
     }
-    if (cfg.label_opt) label_piece(run, s, n, reason);
-    if (cfg.lin_par_opt) write_linear_parameters(run, s, n);
-    if (skip_piece(run, s, n)) {
-      if (line_pass(run) && cfg.over_opt) ++run.counters.overshoot_count;
-      if (reason == WriteReason::flush) tail = run.vertindex;
+    if (cfg.label_opt) labels_.label_piece(chain_, s, n, pass, reason);
+    if (cfg.lin_par_opt) write_linear_parameters(run_, attributes_, chain_, s, n);
+    if (skip_piece(s, n, pass)) {
+      if (line_pass && cfg.over_opt) ++counters_.overshoot_count;
+      if (reason == WriteReason::flush) tail = chain_.vertindex;
     } else {
-      tail = s + place_piece(run, s, n, reason);
+      tail = s + place_piece(s, n, pass, reason);
     }
-    s = slope_breaks ? s + n : run.vertindex;
+    s = slope_breaks ? s + n : chain_.vertindex;
   }
 
-  const int d = cfg.dimen;
+  const int d = chain_.dimen;
   switch (reason) {
     case WriteReason::flush: {
       // A chain written turned goes back to the walk's direction.
-      if (reversed) reverse_chain(run);
-      tail = std::clamp(tail, 0, run.vertindex);
-      const std::int32_t count = run.vertindex - tail + 1;
-      std::copy(run.vertex(tail), run.vertex(tail) + static_cast<std::ptrdiff_t>(count) * d, run.vertex(0));
-      run.vertindex = count - 1;
+      if (reversed) chain_.reverse();
+      tail = std::clamp(tail, 0, chain_.vertindex);
+      const std::int32_t count = chain_.vertindex - tail + 1;
+      std::copy(chain_.vertex(tail), chain_.vertex(tail) + static_cast<std::ptrdiff_t>(count) * d, chain_.vertex(0));
+      chain_.vertindex = count - 1;
       break;
     }
     case WriteReason::break_:
-      std::copy(node.begin(), node.begin() + d, run.vertex(0));
-      run.vertindex = 0;
+      std::copy(node.begin(), node.begin() + d, chain_.vertex(0));
+      chain_.vertindex = 0;
       break;
     case WriteReason::end:
       break;
   }
 }
-
 
 }  // namespace vornel::joiner

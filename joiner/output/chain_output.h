@@ -1,23 +1,64 @@
-// Chain output: weeding, slope-break pieces, the skip test and the placement
-// of each piece, and what stays in the chain buffer after a write.
+// Chain output: weeding, slope-break pieces, the per-piece option work, the
+// skip test and the placement of each piece, and what stays in the chain
+// buffer after a write.
 #pragma once
 
-#include "joiner/run/join_run.h"
+#include <cstdint>
+
+#include "joiner/engine/chain.h"
+#include "joiner/engine/element_buffer.h"
+#include "joiner/engine/element_vertices.h"
+#include "joiner/engine/walk_stage.h"
+#include "joiner/options/diagnostic_flags.h"
+#include "joiner/options/direction_flip.h"
+#include "joiner/options/labels.h"
+#include "joiner/output/break_table_row.h"
+#include "joiner/run/point_table.h"
+#include "joiner/run/run_context.h"
+#include "joiner/run/run_counters.h"
+#include "toolkit/slopebreak/break_intervals.h"
 
 namespace vornel::joiner {
 
-enum class WriteReason {
-  flush,   // the next element does not fit: whole pieces only, the tail stays
-  break_,  // the next element failed the join test: restart at the node
-  end      // the walk stopped
+class ChainOutput {
+ public:
+  // Writes `chain` with `attributes`; the shape centroid takes the kind of
+  // `current` and the symbology of the element in `element`; the per-piece
+  // work goes through `flips`, `flags` and `labels`.
+  ChainOutput(const RunContext& run, ChainBuffer& chain, ChainAttributes& attributes, const CurrentElement& current,
+              const ElementBuffer& element, const PointTable& table, DirectionFlips& flips, DiagnosticFlags& flags,
+              Labels& labels, RunCounters& counters);
+
+  // Writes the chain for `reason`. Afterwards a flush leaves the unwritten
+  // tail at the front of the buffer, a break leaves one vertex, the node the
+  // walk stands at. A failed write prints its message and throws RunEnd.
+  void write(Pass pass, WriteReason reason);
+
+ private:
+  void drop_duplicates(std::int32_t& last);
+  void weed(std::int32_t& last);
+  void colour_contour(std::int32_t s, Pass pass, WriteReason reason);
+  [[nodiscard]] bool skip_piece(std::int32_t s, std::int32_t n, Pass pass) const;
+  [[nodiscard]] std::int32_t place_piece(std::int32_t s, std::int32_t n, Pass pass, WriteReason reason);
+
+  const RunContext run_;
+  ChainBuffer& chain_;
+  ChainAttributes& attributes_;
+  const CurrentElement& current_;
+  const ElementBuffer& element_;
+  const PointTable& table_;
+  DirectionFlips& flips_;
+  DiagnosticFlags& flags_;
+  Labels& labels_;
+  RunCounters& counters_;
+  toolkit::BreakIntervals intervals_;
+  BreakTableRows break_rows_;
+  // The next rainbow colour: -p starts it at 1, contour colour -1 takes it
+  // from 0.
+  std::int16_t rainbow_;
+  // The weeding angle tolerance; weeding sets it once all three tolerances
+  // are 0.
+  float weed_angle_;
 };
-
-void write_chain(JoinRun& run, WriteReason reason);
-
-// Reverses the chain buffer in place.
-void reverse_chain(JoinRun& run);
-
-// Moves the text labels beside the first segment of a chain (etak).
-void move_etak_centroids(JoinRun& run, bool reversed);
 
 }  // namespace vornel::joiner

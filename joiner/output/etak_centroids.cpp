@@ -1,49 +1,55 @@
-#include <algorithm>
+#include "joiner/output/etak_centroids.h"
+
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
 
 #include "client/operations/operations.h"
-#include "format/element_words.h"
+#include "joiner/buffer_limits.h"
 #include "joiner/console_print.h"
 #include "joiner/diag.h"
-#include "joiner/output/chain_output.h"
 
 namespace vornel::joiner {
 namespace {
 
 // Drops the text at x, y, when the point table holds one there, ten levels.
-void move_one(JoinRun& run, std::int32_t x, std::int32_t y, const char* side) {
-  const std::int32_t record = find_point_record(run.table, x, y);
+void move_one(const RunContext& run, const PointTable& table, std::int32_t x, std::int32_t y, const char* side,
+              RunCounters& counters) {
+  const std::int32_t record = find_point_record(table, x, y);
   if (record < 0) {
     if (diag) print(run.out, "\n%scentroid not found", side);
     return;
   }
-  std::array<std::uint16_t, 1024 + 8> element{};
+  std::array<std::uint16_t, kElementBufferWords> element{};
   const std::int32_t file = 0;
-  const std::int32_t position = std::abs(run.table.offset(record));
+  const std::int32_t position = std::abs(table.offset(record));
   if (ms_read_element(element.data(), &file, &position) != 0) return;
   const int level = ((element[0] & 0x3F) - 10 + 64) % 64;
   element[0] = static_cast<std::uint16_t>((element[0] & ~0x3Fu) | static_cast<unsigned>(level));
-  ms_write_element(element.data(), &file, &position);
-  ++run.counters.etak_moves;
-  if (diag) print(run.out, "\n%scentroid at %ld,%ld found and moved to %d", side, static_cast<long>(x),
-                  static_cast<long>(y), level);
+  // A text that cannot be written back stays where it was and is not counted.
+  if (const int status = ms_write_element(element.data(), &file, &position); status != 0) {
+    print(run.out, "\nError %d moving the %scentroid at %ld", status, side, static_cast<long>(position));
+    return;
+  }
+  ++counters.etak_moves;
+  if (diag)
+    print(run.out, "\n%scentroid at %ld,%ld found and moved to %d", side, static_cast<long>(x), static_cast<long>(y),
+          level);
 }
 
 }  // namespace
 
-void move_etak_centroids(JoinRun& run, bool reversed) {
-  const std::int32_t linepts = run.current.linepts;
-  if (linepts < 2) return;
+void move_etak_centroids(const RunContext& run, const PointTable& table, const CurrentElement& first,
+                         bool reversed, RunCounters& counters) {
+  if (first.linepts < 2) return;
   // The element's own first two vertices: the chain holds them at 0 and 1,
   // or reversed at linepts - 1 and linepts - 2, unless a long element was
   // already flushed in parts.
-  const std::int32_t* first = run.current.vertices.data();
-  const std::int32_t* second = first + run.dimen();
-  const std::int32_t* a = reversed ? second : first;
-  const std::int32_t* b = reversed ? first : second;
+  const std::int32_t* one = first.vertices.data();
+  const std::int32_t* two = one + run.dimen();
+  const std::int32_t* a = reversed ? two : one;
+  const std::int32_t* b = reversed ? one : two;
   const double dx = b[0] - a[0];
   const double dy = reversed ? a[1] - b[1] : b[1] - a[1];
   double angle = std::atan2(dy, dx) * 180.0 / std::numbers::pi;
@@ -61,8 +67,8 @@ void move_etak_centroids(JoinRun& run, bool reversed) {
   }
   const std::int32_t mx = a[0] / 2 + b[0] / 2;
   const std::int32_t my = a[1] / 2 + b[1] / 2;
-  move_one(run, mx + ox, my + oy, "L");
-  move_one(run, mx - ox, my - oy, "R");
+  move_one(run, table, mx + ox, my + oy, "L", counters);
+  move_one(run, table, mx - ox, my - oy, "R", counters);
 }
 
 }  // namespace vornel::joiner

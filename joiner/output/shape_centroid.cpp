@@ -6,47 +6,47 @@
 #include "format/element_view.h"
 #include "joiner/console_print.h"
 #include "joiner/diag.h"
+#include "joiner/run/host_status.h"
 #include "toolkit/centroid/xycord_in.h"
 
 namespace vornel::joiner {
 
-void place_shape_centroid(JoinRun& run, std::int32_t s, std::int32_t n, WriteReason reason) {
+void place_shape_centroid(const RunContext& run, const ChainBuffer& chain, std::int32_t s, std::int32_t n,
+                          const ElementBuffer& element, ChainAttributes& attributes, bool report_failures) {
   const RunConfig& cfg = run.cfg;
-  const int d = cfg.dimen;
+  const int d = run.dimen();
   toolkit::CentroidPoint centre;
-  const std::span<const std::int32_t> piece(run.vertex(s), static_cast<std::size_t>((n + 1) * d));
-  toolkit::XYcord_in(run.out, &centre, static_cast<std::int16_t>(n), piece, static_cast<std::int16_t>(d), diag);
+  toolkit::XYcord_in(run.out, &centre, static_cast<std::int16_t>(n), chain.piece(s, n), static_cast<std::int16_t>(d), diag);
 
   // In 3-D the point takes the elevation of the piece's first vertex, so it
   // lies on the outline's plane.
-  const std::array<std::int32_t, 3> point{centre.x, centre.y, d == 3 ? run.vertex(s)[2] : 0};
-  const format::ElementView element = run.element.view();
-  const format::LineSymbology line = element.symbology();
+  const std::array<std::int32_t, 3> point{centre.x, centre.y, d == 3 ? chain.vertex(s)[2] : 0};
+  const format::ElementView view = element.view();
+  const format::LineSymbology line = view.symbology();
   Symbology symbology;
   symbology.style = static_cast<std::int16_t>(line.style);
   symbology.weight = static_cast<std::int16_t>(line.weight);
   symbology.color = static_cast<std::int16_t>(line.color);
-  const auto level = static_cast<std::int16_t>(cfg.centroid_level >= 1 ? cfg.centroid_level : element.level());
-  const std::int16_t* mode = run.chain.placement.data();
-  const std::int16_t* links = run.chain.output_links.words.data();
+  const auto level = static_cast<std::int16_t>(cfg.centroid_level >= 1 ? cfg.centroid_level : view.level());
+  const std::int16_t* mode = attributes.placement.data();
+  const std::int16_t* links = attributes.output_links.words.data();
   std::int16_t status = 0;
   const double angle = 0;
   switch (cfg.centroid_type) {
     case 3: {
       std::array<std::int32_t, 6> ends{};
-      for (int i = 0; i < d; ++i) ends[static_cast<std::size_t>(i)] = ends[static_cast<std::size_t>(d + i)] =
-          point[static_cast<std::size_t>(i)];
+      for (std::size_t i = 0; i < static_cast<std::size_t>(d); ++i)
+        ends[i] = ends[static_cast<std::size_t>(d) + i] = point[i];
       lndfpi(mode, &level, &symbology, ends.data(), &status, links);
-      if (status != 0 && reason == WriteReason::flush && run.pass == Pass::ring)
-        print(run.out, "\nError %d placing POINT\n", status);
+      if (status != 0 && report_failures) print(run.out, "\nError %d placing POINT\n", status);
       break;
     }
     case 17:
     case 7: {
       if (d != 2) break;
       vornel::TextParameters parameters;
-      parameters.width = cfg.centroid_text_size[0];
-      parameters.height = cfg.centroid_text_size[1];
+      parameters.width = run.setup.centroid_text_size_uor[0];
+      parameters.height = run.setup.centroid_text_size_uor[1];
       vornel::TextSymbology text_symbology;
       text_symbology.symbology = symbology;
       if (cfg.centroid_type == 17) {
@@ -56,17 +56,15 @@ void place_shape_centroid(JoinRun& run, std::int32_t s, std::int32_t n, WriteRea
         NodeParameters node;
         node.node_number = cfg.text_node_params.param;
         tndfpi(mode, &angle, &level, &node, &parameters, &text_symbology, point.data(), &status, nullptr, links);
-        if (status != 0 && reason == WriteReason::flush && run.pass == Pass::ring)
-          print(run.out, "\nError %d placing TEXTNODE\n", status);
+        if (status != 0 && report_failures) print(run.out, "\nError %d placing TEXTNODE\n", status);
       }
       break;
     }
     default:
       break;
   }
-  std::int16_t gg_status = 0;
-  ggdfpi(run.setup.gg_state.data(), &gg_status);
-  run.chain.output_links.clear();
+  reset_graphic_group(run);
+  attributes.output_links.clear();
 }
 
 }  // namespace vornel::joiner

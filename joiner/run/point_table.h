@@ -19,7 +19,7 @@ class PointTable {
   // Prints "Opening" and opens the sorted point list in the run's record
   // layout; false when it cannot be opened. The list is opened before the
   // table is sized so that its size bounds the table.
-  bool open_list(const std::string& path, int dimen, bool with_node_links, std::ostream& out);
+  [[nodiscard]] bool open_list(const std::string& path, int dimen, bool with_node_links, std::ostream& out);
 
   // Sizes the arrays (zero-filled) for the `maxverts` records the run
   // expects, but never for more records than the open list can hold: a count
@@ -31,7 +31,7 @@ class PointTable {
   enum class LoadResult { loaded, too_short };
   // Fills the table from the open list, printing the progress lines, and
   // closes it; on too_short, `failed_index` names the record that was missing.
-  LoadResult load(std::ostream& out, std::int64_t& failed_index);
+  [[nodiscard]] LoadResult load(std::ostream& out, std::int64_t& failed_index);
 
   // Adds one record (tests and loading).
   void push(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t offset,
@@ -84,11 +84,11 @@ std::pair<std::int32_t, std::int32_t> node_bounds(const PointTable& table, std::
 
 // The record at `point` whose |offset| is `position`, found by bisection on
 // (Y, X, [Z], |offset|) with at most 100 probes; -1 when not found.
-std::int32_t find_end_record(const PointTable& table, const std::int32_t* point,
+[[nodiscard]] std::int32_t find_end_record(const PointTable& table, const std::int32_t* point,
                              std::int32_t position);
 
 // A record exactly at X, Y (bisection on Y, then X, at most 25 probes); -1
 // when none.
-std::int32_t find_point_record(const PointTable& table, std::int32_t x, std::int32_t y);
+[[nodiscard]] std::int32_t find_point_record(const PointTable& table, std::int32_t x, std::int32_t y);
 
 }  // namespace vornel::joiner

@@ -1,28 +1,38 @@
-// How a run ends: the normal finish, the early finish at the label limit,
-// the error finish when an element's far end is not found, and the summary
-// lines each of them prints.
+// How a run ends once the walk has begun: the normal finish after the ring
+// pass, the early finish at the label limit, the finish when an element's
+// far end is not found, and the summary lines each of them prints.
 #pragma once
 
-#include "joiner/run/join_run.h"
+#include <ostream>
+
+#include "joiner/options/node_work.h"
+#include "joiner/run/host_link.h"
+#include "joiner/run/run_counters.h"
+#include "joiner/run_config.h"
 
 namespace vornel::joiner {
 
 enum class SummaryVariant { normal, early, line_pass_error };
 
-// Closes the design file when it is open.
-void close_design(JoinRun& run);
-// Detaches the database when attached, closes the design file, prints
-// "\n\n" and frees the point table: the clean-up of the set-up failures.
-void clean_up(JoinRun& run);
-// Detaches the database when attached, closes the design file and frees the
-// point table, printing nothing.
-void release_run(JoinRun& run);
+void print_summary(const RunConfig& cfg, const RunCounters& counters, SummaryVariant variant, std::ostream& out);
 
-void print_summary(JoinRun& run, SummaryVariant variant);
+// Each finish writes what is owed, detaches the database, closes the design
+// file, prints its summary and returns the exit status.
+class RunFinish {
+ public:
+  RunFinish(const RunConfig& cfg, const RunCounters& counters, HostLink& host, std::ostream& out)
+      : cfg_(cfg), counters_(counters), host_(host), out_(out) {}
 
-[[noreturn]] void finish_run(JoinRun& run);
-[[noreturn]] void finish_at_label_limit(JoinRun& run);
-// status 16 (line passes) or 18 (ring pass).
-[[noreturn]] void finish_after_error(JoinRun& run, int status);
+  [[nodiscard]] int normal(NodeWork& nodes) const;
+  [[nodiscard]] int at_label_limit() const;
+  // status: kExitLostEndInLinePass or kExitLostEndInRingPass.
+  [[nodiscard]] int after_lost_end(int status, NodeWork& nodes) const;
+
+ private:
+  const RunConfig& cfg_;
+  const RunCounters& counters_;
+  HostLink& host_;
+  std::ostream& out_;
+};
 
 }  // namespace vornel::joiner

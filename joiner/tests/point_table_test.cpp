@@ -165,7 +165,6 @@ TEST(RunSetup, SizesConvertToUors) {
   v.uor_fact = 10000;
   convert_sizes(cfg, v, out);
   EXPECT_EQ(v.dangle_axes, (Axes{5000, 5000}));
-  EXPECT_DOUBLE_EQ(cfg.dangle_size, 5000);
   EXPECT_EQ(v.dup_flag_axes, (Axes{20000, 24000}));
 
   RunConfig second;

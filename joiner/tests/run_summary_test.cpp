@@ -64,7 +64,7 @@ TEST(RunSummary, LinesFollowTheirConditions) {
        [](RunConfig& cfg, RunCounters& c) {
          cfg.no_out_opt = 1;
          cfg.delete_orig = 0;
-         cfg.dangle_flip = 1;
+         c.dangle_flips = 1;
          cfg.sym_code[kColor] = 2;
          cfg.sym_flag_level = 9;
          c.color_change_count = 3;
@@ -72,10 +72,10 @@ TEST(RunSummary, LinesFollowTheirConditions) {
        SummaryVariant::normal,
        "\n  Flipped 0 dangling lines\n  Identified 3 multi-color lines and placed ellipses on level 9\n"},
       {"zero-length lines deleted and moved",
-       [](RunConfig& cfg, RunCounters&) {
+       [](RunConfig& cfg, RunCounters& c) {
          cfg.no_out_opt = 1;
          cfg.delete_orig = 0;
-         cfg.zero_opt = 5;
+         c.zero_length_lines = 5;
          cfg.zero_level = 0;
        },
        SummaryVariant::normal, "\n  deleted 3 zero length lines"},
@@ -94,10 +94,10 @@ TEST(RunSummary, LinesFollowTheirConditions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RunConfig cfg;
+    RunCounters counters;
     std::ostringstream out;
-    JoinRun run(cfg, out);
-    c.set(cfg, run.counters);
-    print_summary(run, c.variant);
+    c.set(cfg, counters);
+    print_summary(cfg, counters, c.variant, out);
     EXPECT_EQ(out.str(), c.expected);
   }
 }

@@ -1,0 +1,43 @@
+#include "joiner/run/host_link.h"
+
+#include "client/database/database.h"
+#include "client/session/session.h"
+
+namespace vornel::joiner {
+
+std::int16_t HostLink::open_design(const char* path) {
+  std::int16_t status = 0;
+  const std::int16_t mode = 1;
+  indfpi(nullptr, path, nullptr, nullptr, &mode, nullptr, &status, nullptr);
+  design_open_ = status == 0;
+  return status;
+}
+
+std::int16_t HostLink::attach_database() {
+  std::int16_t status = 0;
+  db_server_attach(&status);
+  database_attached_ = status == 0;
+  return status;
+}
+
+void HostLink::detach_database() {
+  if (!database_attached_) return;
+  std::int16_t status = 0;
+  db_server_detach(&status);
+  database_attached_ = false;
+}
+
+void HostLink::close_design() {
+  if (!design_open_) return;
+  const std::int16_t word = 0;
+  out_.flush();
+  dedfpi(&word);
+  design_open_ = false;
+}
+
+void HostLink::release() {
+  detach_database();
+  close_design();
+}
+
+}  // namespace vornel::joiner
