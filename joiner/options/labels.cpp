@@ -190,7 +190,7 @@ int Labels::place_label(std::span<const std::int32_t> vertices, std::int32_t cou
 void Labels::delete_text() {
   const protocol::PositionWords words{element_.reply()[1], element_.reply()[2]};
   const std::int32_t block = protocol::block_of(words);
-  const auto byte = static_cast<std::int16_t>(words.byte & 0x1FF);
+  const std::int16_t byte = protocol::byte_of(words);
   const std::int16_t flags = 0;
   std::int16_t status = 0;
   delete_element(&block, &byte, &flags, &status);

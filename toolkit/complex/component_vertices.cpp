@@ -7,6 +7,7 @@
 #include "client/operations/operations.h"
 #include "format/element_header.h"
 #include "format/stroke_retry.h"
+#include "protocol/element_requests.h"
 #include "toolkit/console/console_print.h"
 
 namespace vornel::toolkit::complex {
@@ -15,7 +16,7 @@ namespace {
 
 namespace element = format::element;
 
-constexpr int32_t kStrokeBufferBytes = 11120;
+constexpr auto kStrokeBufferBytes = static_cast<int32_t>(protocol::kStrokeBufferBytes);
 
 using StrokeBuffer = std::array<int32_t, kStrokeBufferBytes / 4>;
 
