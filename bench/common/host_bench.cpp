@@ -40,9 +40,9 @@ int HostBench::start(int argc, char** argv) {
     return 1;
   }
   std::int16_t status = 0, mode = 1;
-  indfpi(nullptr, file_.c_str(), nullptr, nullptr, &mode, nullptr, &status, nullptr);
+  client::indfpi(nullptr, file_.c_str(), nullptr, nullptr, &mode, nullptr, &status, nullptr);
   if (status != 0) {
-    prt_error(&status);
+    client::prt_error(&status);
     return 1;
   }
   open_ = true;
@@ -51,7 +51,7 @@ int HostBench::start(int argc, char** argv) {
 
 void HostBench::close() {
   if (!open_) return;
-  dedfpi(nullptr);
+  client::dedfpi(nullptr);
   open_ = false;
 }
 

@@ -94,10 +94,10 @@ int main(int argc, char** argv) {
   auto send = [&](std::int32_t operation, const std::string& text) {
     std::snprintf(buffer, sizeof buffer, "%s", text.c_str());
     length = static_cast<std::int32_t>(text.size() + 1);
-    return db_std_request(buffer, &operation, &length, &status);
+    return client::db_std_request(buffer, &operation, &length, &status);
   };
-  int result = indfpi(nullptr, "run.dgn", nullptr, nullptr, &mode, nullptr, &status, nullptr);
-  if (result == 0) result = db_server_attach(&status);
+  int result = client::indfpi(nullptr, "run.dgn", nullptr, nullptr, &mode, nullptr, &status, nullptr);
+  if (result == 0) result = client::db_server_attach(&status);
   if (result == 0) result = send(protocol::kConnectDatabase, "run.db");
   // Warm up both sides.
   for (long i = 1; result == 0 && i <= 1000; ++i) result = send(protocol::kExecuteStatement, "update lines set flip_code=1 where mslink=1;");
@@ -108,8 +108,8 @@ int main(int argc, char** argv) {
 
   if (result != 0) std::fprintf(stderr, "request failed with status %d\n", result);
   else report("update statements through dgnhost:", count, seconds);
-  db_server_detach(&status);
-  dedfpi(nullptr);
+  client::db_server_detach(&status);
+  client::dedfpi(nullptr);
   fs::current_path(bin);
   fs::remove_all(dir);
   return result == 0 ? 0 : 1;

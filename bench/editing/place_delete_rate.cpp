@@ -51,17 +51,17 @@ int main(int argc, char** argv) {
   std::vector<std::int32_t> blocks(static_cast<std::size_t>(count));
   std::vector<std::int16_t> bytes(static_cast<std::size_t>(count));
   const std::int16_t placement[2] = {2, 0}, level = 10, two = 2;
-  const Symbology symbology{0, 0, 1, 3};
+  const client::Symbology symbology{0, 0, 1, 3};
   auto start = Clock::now();
   for (long i = 0; i < count; ++i) {
     const auto x = static_cast<std::int32_t>(i);
     const std::int32_t vertices[4] = {x, 0, x + 100, 100};
     std::int32_t block = -1;
     std::int16_t byte = -1;
-    if (lsdfpi_ex(placement, &level, &symbology, vertices, &two, &status, nullptr, nullptr, &block, &byte, nullptr,
+    if (client::lsdfpi_ex(placement, &level, &symbology, vertices, &two, &status, nullptr, nullptr, &block, &byte, nullptr,
                   nullptr, nullptr, nullptr) != 0) {
       std::fprintf(stderr, "placement %ld: ", i);
-      prt_error(&status);
+      client::prt_error(&status);
       return 1;
     }
     blocks[static_cast<std::size_t>(i)] = block;
@@ -72,9 +72,9 @@ int main(int argc, char** argv) {
   start = Clock::now();
   const std::int16_t flags = 0;
   for (long i = 0; i < count; ++i) {
-    if (delete_element(&blocks[static_cast<std::size_t>(i)], &bytes[static_cast<std::size_t>(i)], &flags, &status) != 0) {
+    if (client::delete_element(&blocks[static_cast<std::size_t>(i)], &bytes[static_cast<std::size_t>(i)], &flags, &status) != 0) {
       std::fprintf(stderr, "deletion %ld: ", i);
-      prt_error(&status);
+      client::prt_error(&status);
       return 1;
     }
   }

@@ -59,11 +59,11 @@ int main(int argc, char** argv) {
   bool ok = measure("configuration variable", count, [] {
     char value[64];
     std::int16_t size = sizeof value, st = 0;
-    return host_config_variable("MS_EXE", value, &size, &st) == 0 ? 0 : -1;
+    return client::host_config_variable("MS_EXE", value, &size, &st) == 0 ? 0 : -1;
   });
   protocol::RequestRecord empty(0x7fff, 0);  // no such request: answered at once
   ok = ok && measure("empty request", count, [&] {
-    return connection::send_crc(empty, {}, false) == 900 ? 0 : -1;
+    return client::send_crc(empty, {}, false) == 900 ? 0 : -1;
   });
   host.close();
   return ok ? 0 : 1;

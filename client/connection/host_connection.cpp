@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <errno.h>
 
-namespace vornel::connection {
+namespace vornel::client {
 
 namespace {
 
@@ -347,4 +347,4 @@ void abandon_connection() {
   close_connection();
 }
 
-}  // namespace vornel::connection
+}  // namespace vornel::client

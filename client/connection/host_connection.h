@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace vornel::connection {
+namespace vornel::client {
 
 inline constexpr int kReplyWaitSeconds = 1200;
 // While waiting, the host's process is looked at this often, so a host that
@@ -69,4 +69,4 @@ std::optional<std::string> locate_host_program();
 std::vector<std::string> host_command(const std::string& program, std::string_view task,
                                       std::string_view design_file, const char* cache);
 
-}  // namespace vornel::connection
+}  // namespace vornel::client

@@ -9,7 +9,7 @@
 #include <string>
 #include <sys/types.h>
 
-namespace vornel::connection {
+namespace vornel::client {
 
 enum ProgramState : int {
   kProgramRunning = 1,
@@ -30,4 +30,4 @@ struct ProgramDescriptor {
   protocol::NamedEvent get_event;
 };
 
-}  // namespace vornel::connection
+}  // namespace vornel::client

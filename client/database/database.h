@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace vornel {
+namespace vornel::client {
 
 // Attaches this process to the host's database server (request 93).
 int db_server_attach(std::int16_t* status);
@@ -33,4 +33,4 @@ int db_getfld(const std::int16_t* entity, const std::int32_t* mslink, const std:
 int db_fldname(const std::int16_t* entity, const std::int16_t* width, const std::int16_t* count, char* names,
                std::int16_t* status);
 
-}  // namespace vornel
+}  // namespace vornel::client

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace vornel::database {
+namespace vornel::client {
 
 bool& server_attached() {
   static bool attached = false;
@@ -15,8 +15,8 @@ bool& server_attached() {
 }
 
 int exchange(protocol::RequestRecord& request, protocol::ReplyBuffer& reply) {
-  if (!connection::connection_state().queue.attached()) return protocol::kCommunication;
-  const int result = connection::send_crc(request, reply, false);
+  if (!connection_state().queue.attached()) return protocol::kCommunication;
+  const int result = send_crc(request, reply, false);
   // Transport errors mean the request never arrived or no reply came.
   return result < 0 ? protocol::kCommunication : result;
 }
@@ -38,4 +38,4 @@ std::span<const std::byte> result_bytes(const protocol::ReplyBuffer& reply) {
   return std::span<const std::byte>(reply).subspan(protocol::kReplyDataOffset, count);
 }
 
-}  // namespace vornel::database
+}  // namespace vornel::client

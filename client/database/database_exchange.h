@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-namespace vornel::database {
+namespace vornel::client {
 
 // Set by a successful attach, cleared by a successful detach.
 bool& server_attached();
@@ -23,4 +23,4 @@ bool& server_attached();
 // The reply's result bytes: its length field, held within the reply buffer.
 std::span<const std::byte> result_bytes(const protocol::ReplyBuffer& reply);
 
-}  // namespace vornel::database
+}  // namespace vornel::client

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstring>
 
-namespace vornel {
+namespace vornel::client {
 
 int db_fldname(const std::int16_t* entity, const std::int16_t* width, const std::int16_t* count, char* names,
                std::int16_t* status) {
@@ -18,7 +18,7 @@ int db_fldname(const std::int16_t* entity, const std::int16_t* width, const std:
   fields.width.store(data, *width);
   fields.count.store(data, *count);
   protocol::ReplyBuffer reply;
-  const int result = database::database_request(protocol::kFieldNames, data, reply);
+  const int result = database_request(protocol::kFieldNames, data, reply);
   if (result != 0 || *width <= 0 || *count <= 0) return setstat(status, result);
 
   const auto slot_width = static_cast<std::size_t>(*width);
@@ -36,4 +36,4 @@ int db_fldname(const std::int16_t* entity, const std::int16_t* width, const std:
   return setstat(status, result);
 }
 
-}  // namespace vornel
+}  // namespace vornel::client

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstring>
 
-namespace vornel {
+namespace vornel::client {
 
 int db_getfld(const std::int16_t* entity, const std::int32_t* mslink, const std::int16_t* column, char* text,
               std::int16_t* status) {
@@ -18,7 +18,7 @@ int db_getfld(const std::int16_t* entity, const std::int32_t* mslink, const std:
   fields.mslink.store(data, *mslink);
   fields.column.store(data, *column);
   protocol::ReplyBuffer reply;
-  const int result = database::database_request(protocol::kGetField, data, reply);
+  const int result = database_request(protocol::kGetField, data, reply);
   if (result == 0) {
     // The value as far as its NUL, never past the caller's 256 bytes.
     const std::string_view value =
@@ -29,4 +29,4 @@ int db_getfld(const std::int16_t* entity, const std::int32_t* mslink, const std:
   return setstat(status, result);
 }
 
-}  // namespace vornel
+}  // namespace vornel::client

@@ -6,13 +6,13 @@
 
 #include <array>
 
-namespace vornel {
+namespace vornel::client {
 
 int db_nulrec(const std::int16_t* entity, std::int16_t* status) {
   std::array<std::byte, protocol::kNullActiveData.bytes> data{};
   protocol::kNullActiveData.entity.store(data, *entity);
   protocol::ReplyBuffer reply;
-  return setstat(status, database::database_request(protocol::kNullActive, data, reply));
+  return setstat(status, database_request(protocol::kNullActive, data, reply));
 }
 
-}  // namespace vornel
+}  // namespace vornel::client

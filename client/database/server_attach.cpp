@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-namespace vornel {
+namespace vornel::client {
 
 namespace {
 
@@ -20,7 +20,7 @@ int server_attach_request(std::int32_t key, std::int32_t process_group, std::int
   request.put(fields.process_group, process_group);
   request.put(fields.process_id, process_id);
   protocol::ReplyBuffer reply;
-  return database::exchange(request, reply);
+  return exchange(request, reply);
 }
 
 }  // namespace
@@ -29,16 +29,16 @@ int db_server_attach(std::int16_t* status) {
   const auto pid = static_cast<std::int32_t>(getpid());
   // The process group is this process.
   const int result = server_attach_request(0, pid, pid);
-  if (result == 0) database::server_attached() = true;
+  if (result == 0) server_attached() = true;
   return setstat(status, result);
 }
 
 int db_server_detach(std::int16_t* status) {
-  if (!database::server_attached()) return setstat(status, protocol::kNoDatabaseServer);
+  if (!server_attached()) return setstat(status, protocol::kNoDatabaseServer);
   const int result =
-      server_attach_request(static_cast<std::int32_t>(connection::connection_state().queue.key()), 0, 0);
-  if (result == 0) database::server_attached() = false;
+      server_attach_request(static_cast<std::int32_t>(connection_state().queue.key()), 0, 0);
+  if (result == 0) server_attached() = false;
   return setstat(status, result);
 }
 
-}  // namespace vornel
+}  // namespace vornel::client

@@ -3,9 +3,8 @@
 #include "client/operations/request_fields.h"
 #include "protocol/status.h"
 
-namespace vornel {
+namespace vornel::client {
 
-using namespace operations;
 
 namespace {
 // Library-wide: a complex element has been opened and not yet closed.
@@ -44,4 +43,4 @@ int ggdfpi(const std::int16_t* code_number, std::int16_t* status) {
   return set_status(status, send(request));
 }
 
-}  // namespace vornel
+}  // namespace vornel::client

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace vornel {
+namespace vornel::client {
 
 // 10 bytes on the wire: class, line style, weight, color.
 struct Symbology {
@@ -125,4 +125,4 @@ int textchar(const std::uint16_t* text, void* size_words, double* matrix, std::i
              TextParameters* parameters, TextSymbology* symbology, std::int32_t* origin, char* characters,
              std::int16_t* status);
 
-}  // namespace vornel
+}  // namespace vornel::client

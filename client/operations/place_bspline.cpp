@@ -4,9 +4,8 @@
 #include "client/operations/request_fields.h"
 #include "protocol/status.h"
 
-namespace vornel {
+namespace vornel::client {
 
-using namespace operations;
 
 int bcdfpi(const std::int16_t* mode_pair, const std::int16_t* level, const Symbology* symbology,
            const std::int16_t* curve_type, const std::int16_t* order, const std::int16_t* flag_a,
@@ -49,4 +48,4 @@ int bcdfpi(const std::int16_t* mode_pair, const std::int16_t* level, const Symbo
   return set_status(status, send(request));
 }
 
-}  // namespace vornel
+}  // namespace vornel::client

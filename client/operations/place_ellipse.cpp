@@ -4,9 +4,8 @@
 #include "client/operations/request_fields.h"
 #include "protocol/status.h"
 
-namespace vornel {
+namespace vornel::client {
 
-using namespace operations;
 
 namespace {
 
@@ -49,4 +48,4 @@ int eldfp3(const std::int16_t* mode_pair, const std::int16_t* level, const Symbo
   return ellipse_request(protocol::kPlaceEllipse3d, mode_pair, level, symbology, axes, centre, nullptr, matrix, status, attributes);
 }
 
-}  // namespace vornel
+}  // namespace vornel::client

@@ -7,9 +7,8 @@
 
 #include <algorithm>
 
-namespace vornel {
+namespace vornel::client {
 
-using namespace operations;
 
 namespace {
 
@@ -159,4 +158,4 @@ int shdfpi(const std::int16_t* mode_pair, const std::int16_t* level, const Symbo
   return split_operation(protocol::kPlaceShape, 3, 0, mode_pair, level, symbology, vertices, count, status, attributes);
 }
 
-}  // namespace vornel
+}  // namespace vornel::client

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace vornel::operations {
+namespace vornel::client {
 
 inline std::int32_t mode_pair_value(const std::int16_t* mode_pair) {
   if (mode_pair == nullptr) return 0;
@@ -13,4 +13,4 @@ inline std::int32_t mode_pair_value(const std::int16_t* mode_pair) {
 
 inline std::int16_t level_value(const std::int16_t* level) { return level != nullptr ? *level : std::int16_t{0}; }
 
-}  // namespace vornel::operations
+}  // namespace vornel::client

@@ -10,9 +10,8 @@
 #include <cmath>
 #include <cstring>
 
-namespace vornel {
+namespace vornel::client {
 
-using namespace operations;
 
 namespace {
 
@@ -119,4 +118,4 @@ int txdfp3(const std::int16_t* mode_pair, const std::int16_t* level, const TextP
                       attributes, nullptr, matrix);
 }
 
-}  // namespace vornel
+}  // namespace vornel::client

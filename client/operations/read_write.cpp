@@ -9,9 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace vornel {
+namespace vornel::client {
 
-using namespace operations;
 
 namespace {
 
@@ -88,4 +87,4 @@ int delete_element(const std::int32_t* block, const std::int16_t* byte, const st
   return set_status(status, send(request));
 }
 
-}  // namespace vornel
+}  // namespace vornel::client

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace vornel::operations {
+namespace vornel::client {
 
 namespace {
 
@@ -19,14 +19,14 @@ constexpr std::size_t kMaxLinkageWords = 768;
 
 }  // namespace
 
-bool three_dimensional() { return protocol::kTcbDimension.load(connection::tcb_bytes()) == 3; }
+bool three_dimensional() { return protocol::kTcbDimension.load(tcb_bytes()) == 3; }
 std::size_t coordinates_per_point() { return three_dimensional() ? 3 : 2; }
 
 Symbology symbology_or_active(const Symbology* given) {
   if (given != nullptr) return *given;
-  const auto active = protocol::kTcbActiveSymbology.load(connection::tcb_bytes());
+  const auto active = protocol::kTcbActiveSymbology.load(tcb_bytes());
   Symbology s;
-  s.element_class = protocol::kTcbActiveClass.load(connection::tcb_bytes()) & 0x0F;
+  s.element_class = protocol::kTcbActiveClass.load(tcb_bytes()) & 0x0F;
   const format::LineSymbology line = format::decode_symbology(static_cast<std::uint16_t>(active));
   s.style = static_cast<std::int16_t>(line.style);
   s.weight = static_cast<std::int16_t>(line.weight);
@@ -124,14 +124,14 @@ void take_extended_reply(std::span<const std::byte> reply, const ExtendedArgumen
   *args.size = static_cast<std::int32_t>(copied);
 }
 
-LineStyleGuard::LineStyleGuard(bool symbology_given) : active_(symbology_given && !connection::tcb_bytes().empty()) {
+LineStyleGuard::LineStyleGuard(bool symbology_given) : active_(symbology_given && !tcb_bytes().empty()) {
   if (!active_) return;
-  saved_ = protocol::kTcbLineStyle.load(connection::tcb_bytes());
-  protocol::kTcbLineStyle.store(connection::tcb_bytes(), 0);
+  saved_ = protocol::kTcbLineStyle.load(tcb_bytes());
+  protocol::kTcbLineStyle.store(tcb_bytes(), 0);
 }
 
 LineStyleGuard::~LineStyleGuard() {
-  if (active_) protocol::kTcbLineStyle.store(connection::tcb_bytes(), saved_);
+  if (active_) protocol::kTcbLineStyle.store(tcb_bytes(), saved_);
 }
 
 std::size_t carried_from(std::span<const std::byte> reply, std::size_t offset) {
@@ -141,7 +141,7 @@ std::size_t carried_from(std::span<const std::byte> reply, std::size_t offset) {
 }
 
 int send(protocol::RequestRecord& request, std::span<std::byte> reply) {
-  return connection::send_crc(request, reply, false);
+  return send_crc(request, reply, false);
 }
 
 int set_status(std::int16_t* status, int code) {
@@ -149,4 +149,4 @@ int set_status(std::int16_t* status, int code) {
   return code;
 }
 
-}  // namespace vornel::operations
+}  // namespace vornel::client

@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-namespace vornel::operations {
+namespace vornel::client {
 
 bool three_dimensional();
 std::size_t coordinates_per_point();
@@ -75,4 +75,4 @@ int send(protocol::RequestRecord& request, std::span<std::byte> reply = {});
 
 int set_status(std::int16_t* status, int code);
 
-}  // namespace vornel::operations
+}  // namespace vornel::client

@@ -9,9 +9,8 @@
 #include <array>
 #include <cstring>
 
-namespace vornel {
+namespace vornel::client {
 
-using namespace operations;
 
 namespace {
 
@@ -101,4 +100,4 @@ int stroke_bspline(std::int32_t* vertices, std::int32_t* size, std::int32_t* ver
   return status;
 }
 
-}  // namespace vornel
+}  // namespace vornel::client

@@ -8,9 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace vornel {
+namespace vornel::client {
 
-using namespace operations;
 
 int textchar(const std::uint16_t* text, void* size_words, double* matrix, std::int16_t* word,
              TextParameters* parameters, TextSymbology* symbology, std::int32_t* origin, char* characters,
@@ -53,4 +52,4 @@ int textchar(const std::uint16_t* text, void* size_words, double* matrix, std::i
   return set_status(status, 0);
 }
 
-}  // namespace vornel
+}  // namespace vornel::client

@@ -5,33 +5,30 @@
 #include "protocol/session_requests.h"
 #include "protocol/status.h"
 
-namespace vornel {
-
-namespace session {
+namespace vornel::client {
 
 int close_host_session(std::int16_t word) {
-  connection::ConnectionState& state = connection::connection_state();
+  ConnectionState& state = connection_state();
   protocol::RequestRecord request(protocol::kCloseRequest, protocol::kCloseFields.payload);
   request.put(protocol::kCloseFields.word, word);
-  int result = connection::send_crc(request, {}, false);
+  int result = send_crc(request, {}, false);
   if (result == protocol::kHostExiting || result == protocol::kCommunication) {
-    connection::wait_for_host_end();
+    wait_for_host_end();
     result = 0;
   } else {
     state.host.reset();  // the host serves others and goes on
   }
-  connection::close_connection();
+  close_connection();
   session_state().tcb_variables.clear();
   state.open = false;
   state.data_may_be_cached = false;
   return result;
 }
 
-}  // namespace session
 
 int dedfpi(const std::int16_t* word) {
-  if (!connection::connection_state().open) return 0;
-  return session::close_host_session(word != nullptr ? *word : 0);
+  if (!connection_state().open) return 0;
+  return close_host_session(word != nullptr ? *word : 0);
 }
 
-}  // namespace vornel
+}  // namespace vornel::client

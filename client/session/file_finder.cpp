@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
-namespace vornel::session {
+namespace vornel::client {
 
 namespace fs = std::filesystem;
 
@@ -45,4 +45,4 @@ std::optional<std::string> find_resource_file(const VariableLookup& lookup) {
   return std::nullopt;
 }
 
-}  // namespace vornel::session
+}  // namespace vornel::client

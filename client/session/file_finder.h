@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-namespace vornel::session {
+namespace vornel::client {
 
 using VariableLookup = std::function<std::string(const char* name)>;
 
 std::optional<std::string> find_resource_file(const VariableLookup& lookup);
 
-}  // namespace vornel::session
+}  // namespace vornel::client

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace vornel {
+namespace vornel::client {
 
 int host_config_variable(const char* name, char* buffer, const std::int16_t* size, std::int16_t* status) {
   const protocol::ConfigVariableFields& fields = protocol::kConfigVariableFields;
@@ -15,7 +15,7 @@ int host_config_variable(const char* name, char* buffer, const std::int16_t* siz
   const std::int16_t buffer_size = size != nullptr ? *size : 0;
   request.put(fields.buffer_size, buffer_size);
   protocol::ReplyBuffer reply{};
-  int result = connection::send_crc(request, reply, false);
+  int result = send_crc(request, reply, false);
   if (buffer != nullptr && buffer_size > 0) {
     std::string_view value = result == 0 ? protocol::load_text(reply, protocol::kReplyDataOffset,
                                                            reply.size() - protocol::kReplyDataOffset)
@@ -27,4 +27,4 @@ int host_config_variable(const char* name, char* buffer, const std::int16_t* siz
   return setstat(status, result);
 }
 
-}  // namespace vornel
+}  // namespace vornel::client

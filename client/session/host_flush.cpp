@@ -6,18 +6,18 @@
 #include "protocol/request_codes.h"
 #include "protocol/session_requests.h"
 
-namespace vornel::session {
+namespace vornel::client {
 
 bool flush_host_if_cached() {
-  connection::ConnectionState& state = connection::connection_state();
+  ConnectionState& state = connection_state();
   if (!state.open || !state.data_may_be_cached) return false;
   protocol::RequestRecord request(protocol::kFlushRequest, protocol::kFlushFields.payload);
   request.put(protocol::kFlushFields.first, 0);
   request.put(protocol::kFlushFields.second, 2);
-  (void)connection::send_crc(request, {}, false);
+  (void)send_crc(request, {}, false);
   // Sending set the flag again; nothing is pending after the flush itself.
   state.data_may_be_cached = false;
   return true;
 }
 
-}  // namespace vornel::session
+}  // namespace vornel::client

@@ -11,9 +11,7 @@
 
 #include <string>
 
-namespace vornel {
-
-namespace session {
+namespace vornel::client {
 
 SessionState& session_state() {
   static SessionState state;
@@ -54,36 +52,35 @@ int load_tcb_variable_table() {
 }
 
 }  // namespace
-}  // namespace session
 
 int indfpi(const void*, const char* design_file, const std::int16_t* third_word, const char* cell_library,
            const std::int16_t* translation_mode, const void*, std::int16_t* status, const void*) {
-  connection::ConnectionState& state = connection::connection_state();
+  ConnectionState& state = connection_state();
   if (state.open) dedfpi(nullptr);
   const std::int16_t mode = translation_mode != nullptr ? *translation_mode : 0;
 
   std::string name = design_file != nullptr ? design_file : "";
   // The request's field holds the name with its NUL.
   name = name.substr(0, protocol::kOpenFields.design_file.width - 1);
-  if (int result = connection::connect_host(name); result != 0) return setstat(status, result);
+  if (int result = connect_host(name); result != 0) return setstat(status, result);
 
-  auto request = session::open_request(name, third_word != nullptr ? *third_word : 0, cell_library, mode);
-  int result = connection::send_crc(request, {}, false);
+  auto request = open_request(name, third_word != nullptr ? *third_word : 0, cell_library, mode);
+  int result = send_crc(request, {}, false);
   if (result != 0) {
     // The host stays only for clients that have the file open. The caller
     // hears of the open's failure, not of this close.
-    static_cast<void>(session::close_host_session(0));
+    static_cast<void>(close_host_session(0));
     return setstat(status, result);
   }
-  if ((result = session::load_tcb_variable_table()) != 0) {
-    static_cast<void>(session::close_host_session(0));
+  if ((result = load_tcb_variable_table()) != 0) {
+    static_cast<void>(close_host_session(0));
     return setstat(status, result);
   }
   state.translation_mode = mode;
   state.open = true;
   // From now on the direct reader flushes the host before it reads.
-  client::set_host_flush_hook(&session::flush_host_if_cached);
+  client::set_host_flush_hook(&flush_host_if_cached);
   return setstat(status, 0);
 }
 
-}  // namespace vornel
+}  // namespace vornel::client

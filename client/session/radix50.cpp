@@ -2,7 +2,7 @@
 
 #include "protocol/status.h"
 
-namespace vornel::session {
+namespace vornel::client {
 
 namespace {
 
@@ -34,4 +34,4 @@ Radix50Name encode_radix50(std::string_view name) {
   return out;
 }
 
-}  // namespace vornel::session
+}  // namespace vornel::client

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace vornel::session {
+namespace vornel::client {
 
 struct Radix50Name {
   std::array<std::uint16_t, 2> words{};
@@ -16,4 +16,4 @@ struct Radix50Name {
 // Encodes a name cut or padded with spaces to 6 characters.
 Radix50Name encode_radix50(std::string_view name);
 
-}  // namespace vornel::session
+}  // namespace vornel::client

@@ -8,24 +8,24 @@
 #include <algorithm>
 #include <cstring>
 
-namespace vornel {
+namespace vornel::client {
 
 int rdtcbasc(const char* name, const std::int16_t* max_words, void* destination, std::int16_t* status) {
-  session::Radix50Name encoded = session::encode_radix50(name != nullptr ? name : "");
+  Radix50Name encoded = encode_radix50(name != nullptr ? name : "");
   if (encoded.status != 0) return setstat(status, encoded.status);
 
-  const auto& table = session::session_state().tcb_variables;
+  const auto& table = session_state().tcb_variables;
   auto entry = std::find_if(table.begin(), table.end(),
-                            [&](const session::TcbVariableEntry& e) { return e.name == encoded.words; });
+                            [&](const TcbVariableEntry& e) { return e.name == encoded.words; });
   if (entry == table.end() || entry->type != protocol::kTcbVariableReadable) return setstat(status, protocol::kTcbMapping);
 
   std::size_t size = entry->size;
   if (max_words != nullptr && *max_words >= 0) size = std::min<std::size_t>(size, 2 * static_cast<std::size_t>(*max_words));
-  std::span<std::byte> tcb = connection::tcb_bytes();
+  std::span<std::byte> tcb = tcb_bytes();
   // A table that points outside the TCB must not read past it.
   if (entry->offset + size > tcb.size()) return setstat(status, protocol::kTcbMapping);
   if (destination != nullptr) std::memcpy(destination, tcb.data() + entry->offset, size);
   return setstat(status, 0);
 }
 
-}  // namespace vornel
+}  // namespace vornel::client

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace vornel {
+namespace vornel::client {
 
 // Opens the design file: finds, joins or starts the host, sends the open
 // request and loads the TCB variable table. Arguments: (ignored, design file
@@ -39,4 +39,4 @@ void prt_error(const std::int16_t* status);
 // bytes (always NUL-terminated).
 int host_config_variable(const char* name, char* buffer, const std::int16_t* size, std::int16_t* status);
 
-}  // namespace vornel
+}  // namespace vornel::client

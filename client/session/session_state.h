@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace vornel::session {
+namespace vornel::client {
 
 struct SessionState {
   std::vector<TcbVariableEntry> tcb_variables;
@@ -23,4 +23,4 @@ SessionState& session_state();
 // sent one.
 bool flush_host_if_cached();
 
-}  // namespace vornel::session
+}  // namespace vornel::client

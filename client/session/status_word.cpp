@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace vornel {
+namespace vornel::client {
 
 int setstat(std::int16_t* status, int code) {
   if (status != nullptr) *status = static_cast<std::int16_t>(code);
@@ -23,4 +23,4 @@ void prt_error(const std::int16_t* status) {
   std::printf("%s\n", text);
 }
 
-}  // namespace vornel
+}  // namespace vornel::client

@@ -3,7 +3,7 @@
 #include "client/session/radix50.h"
 #include "protocol/tcb_variable_record.h"
 
-namespace vornel::session {
+namespace vornel::client {
 
 bool decode_tcb_variables(std::span<const std::uint8_t> resource, std::vector<TcbVariableEntry>& table) {
   std::vector<protocol::TcbVariableRecord> records;
@@ -24,4 +24,4 @@ bool decode_tcb_variables(std::span<const std::uint8_t> resource, std::vector<Tc
   return true;
 }
 
-}  // namespace vornel::session
+}  // namespace vornel::client

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-namespace vornel::session {
+namespace vornel::client {
 
 struct TcbVariableEntry {
   std::array<std::uint16_t, 2> name{};  // Radix-50
@@ -21,4 +21,4 @@ struct TcbVariableEntry {
 // was, when the resource is short or a name is not Radix-50.
 bool decode_tcb_variables(std::span<const std::uint8_t> resource, std::vector<TcbVariableEntry>& table);
 
-}  // namespace vornel::session
+}  // namespace vornel::client

@@ -56,7 +56,7 @@ int stroke_arc_or_curve(std::span<const std::uint8_t> element, double tolerance,
   StrokeBuffer buffer{};
   std::int32_t size = protocol::kStrokeBufferBytes;
   std::int32_t count = 0;
-  const int status = stroke_element(buffer.data(), &size, &count, words_of(element), &tolerance,
+  const int status = client::stroke_element(buffer.data(), &size, &count, words_of(element), &tolerance,
                                     nullptr);
   copy_vertices(buffer, count, dimension, out);
   return status;
@@ -81,7 +81,7 @@ int stroke_bspline_curve(std::span<const std::uint8_t> header,
       [&](double t) {
         StrokeBuffer buffer{};
         std::int32_t count = 0;
-        status = stroke_bspline(buffer.data(), &size, &count, parts.data(), &part_count, &t, nullptr);
+        status = client::stroke_bspline(buffer.data(), &size, &count, parts.data(), &part_count, &t, nullptr);
         copy_vertices(buffer, count, dimension, out);
         return static_cast<std::int32_t>(out.size());
       },

@@ -340,10 +340,10 @@ template <typename T>
 bool read_tcb(const char* name, T& value, const char* failure, bool with_text) {
   std::int16_t words = sizeof(T) / 2;
   std::int16_t status = 0;
-  rdtcbasc(name, &words, &value, &status);
+  client::rdtcbasc(name, &words, &value, &status);
   if (status == 0) return true;
   std::printf(failure, status);
-  if (with_text) prt_error(&status);
+  if (with_text) client::prt_error(&status);
   return false;
 }
 
@@ -352,7 +352,7 @@ int Run::process_file(const std::string& name, bool is_design) {
   std::fflush(stdout);
   std::int16_t status = 0;
   const std::int16_t mode = 1;
-  indfpi(nullptr, name.c_str(), nullptr, nullptr, &mode, nullptr, &status, nullptr);
+  client::indfpi(nullptr, name.c_str(), nullptr, nullptr, &mode, nullptr, &status, nullptr);
   if (status != 0) {
     std::printf("\nError %d in indfpi", status);
     return kExitNotOpened;
@@ -361,7 +361,7 @@ int Run::process_file(const std::string& name, bool is_design) {
 
   std::int16_t dimension = 0;
   if (!read_tcb("NDICES", dimension, "\n*** tcb read error %d ***\n", true)) {
-    dedfpi(nullptr);
+    client::dedfpi(nullptr);
     return kExitDimension;
   }
   file_dimension_ = dimension == 3 ? 3 : 2;
@@ -384,11 +384,11 @@ int Run::process_file(const std::string& name, bool is_design) {
   std::int32_t subunits = 0;
   std::int32_t uors = 0;
   if (!read_tcb("EU.MU", subunits, "\n*** tcb read error %d ***", false)) {
-    dedfpi(nullptr);
+    client::dedfpi(nullptr);
     return kExitMasterUnits;
   }
   if (!read_tcb("EU.UOR", uors, "\n*** tcb read error %d ***", false)) {
-    dedfpi(nullptr);
+    client::dedfpi(nullptr);
     return kExitUors;
   }
   uor_per_master_ = static_cast<double>(subunits) * static_cast<double>(uors);
@@ -413,11 +413,11 @@ int Run::process_file(const std::string& name, bool is_design) {
   }
   if (result != 0) {
     close_outputs();
-    dedfpi(nullptr);
+    client::dedfpi(nullptr);
     return result;
   }
   std::printf("\n%6d elements identified\n\n", static_cast<int>(file_records_ / 2));
-  dedfpi(nullptr);
+  client::dedfpi(nullptr);
   client::reset_design_reader();
   return 0;
 }
@@ -444,7 +444,7 @@ int Run::execute() {
   } catch (const pointlist::PointListError& error) {
     std::printf("\n*** %s ***\n", error.what());
     close_outputs();
-    dedfpi(nullptr);
+    client::dedfpi(nullptr);
     return kExitOutput;
   }
   return 0;
@@ -461,7 +461,7 @@ int run_pellax(const std::string& program, const std::vector<std::string>& args)
     std::printf("\nQBT_segpid and QBT_proc must be set - pellax exiting\n");
     return kExitEnvironment;
   }
-  connection::set_task_name(program);
+  client::set_task_name(program);
 
   Options options;
   std::string messages;

@@ -234,7 +234,7 @@ int Run::loop(extract::SettingsFile& settings) {
     if (exit_code != 0) {
       close_all();
       settings.close();
-      dedfpi(nullptr);
+      client::dedfpi(nullptr);
       return exit_code;
     }
     if (status != 0) {
@@ -245,7 +245,7 @@ int Run::loop(extract::SettingsFile& settings) {
     const format::ElementView view(element);
     if (view.deleted()) {
       std::printf("\n\nDeleted element found in list file\nCheck input file for currency");
-      dedfpi(nullptr);
+      client::dedfpi(nullptr);
       return kExitDeleted;
     }
     const int type = view.type();
@@ -253,7 +253,7 @@ int Run::loop(extract::SettingsFile& settings) {
     if (view.complex_component()) continue;
     if (const int failed = points_of(type, element, reference); failed != 0) {
       close_all();
-      dedfpi(nullptr);
+      client::dedfpi(nullptr);
       return failed;
     }
     extract::ElementRecords records;
@@ -273,7 +273,7 @@ int Run::loop(extract::SettingsFile& settings) {
                   static_cast<int>(extract::kMaxRecordsPerFile));
       std::int16_t list_status = 0;
       client::io_ulfcls(&list_id_, &list_status);
-      dedfpi(nullptr);
+      client::dedfpi(nullptr);
       points_->close();
       settings.write_count(count);
       settings.close();
@@ -287,7 +287,7 @@ int Run::loop(extract::SettingsFile& settings) {
   settings.write_count(count);
   settings.write_weight_option(static_cast<int>(o_.weights.option()));
   settings.close();
-  dedfpi(nullptr);
+  client::dedfpi(nullptr);
   return 0;
 }
 
@@ -296,7 +296,7 @@ int Run::open_design(extract::SettingsFile& settings) {
   std::fflush(stdout);
   std::int16_t status = 0;
   const std::int16_t mode = 1;
-  indfpi(nullptr, design_file_.c_str(), nullptr, nullptr, &mode, nullptr, &status, nullptr);
+  client::indfpi(nullptr, design_file_.c_str(), nullptr, nullptr, &mode, nullptr, &status, nullptr);
   if (status != 0) {
     std::printf("\nError %d in indfpi\n", status);
     return kExitNotOpened;
@@ -305,7 +305,7 @@ int Run::open_design(extract::SettingsFile& settings) {
 
   std::int16_t words = 1;
   std::int16_t dimension = 0;
-  rdtcbasc("NDICES", &words, &dimension, &status);
+  client::rdtcbasc("NDICES", &words, &dimension, &status);
   if (status != 0) {
     std::printf("\n*** tcb read error %d ***", status);
     return kExitDimension;
@@ -315,12 +315,12 @@ int Run::open_design(extract::SettingsFile& settings) {
   std::int32_t subunits = 0;
   std::int32_t uors = 0;
   words = 2;
-  rdtcbasc("EU.MU", &words, &subunits, &status);
+  client::rdtcbasc("EU.MU", &words, &subunits, &status);
   if (status != 0) {
     std::printf("\n*** tcb read error %d ***", status);
     return kExitMasterUnits;
   }
-  rdtcbasc("EU.UOR", &words, &uors, &status);
+  client::rdtcbasc("EU.UOR", &words, &uors, &status);
   if (status != 0) {
     std::printf("\n*** tcb read error %d ***", status);
     return kExitUors;
@@ -384,7 +384,7 @@ int run_quillet(const std::string& program, const std::vector<std::string>& args
     std::printf("\nQBT_segpid and QBT_proc must be set - quillet exiting\n");
     return kExitEnvironment;
   }
-  connection::set_task_name(program);
+  client::set_task_name(program);
   const std::string ppid = pointlist::ppid_from_segpid(segpid);
   int code = 0;
   try {
@@ -400,7 +400,7 @@ int run_quillet(const std::string& program, const std::vector<std::string>& args
     code = run.execute(settings);
   } catch (const pointlist::PointListError& error) {
     std::printf("\n*** %s ***\n", error.what());
-    dedfpi(nullptr);
+    client::dedfpi(nullptr);
     code = kExitOutput;
   }
   std::fflush(stdout);

@@ -42,7 +42,7 @@ using Clock = std::chrono::steady_clock;
 std::string hex_name(const char* format, unsigned long value) { return protocol::format_name(format, value); }
 
 pid_t host_pid() {
-  return static_cast<pid_t>(protocol::kTcbHostProcessId.load(connection::tcb_bytes()));
+  return static_cast<pid_t>(protocol::kTcbHostProcessId.load(client::tcb_bytes()));
 }
 
 class HostSessionTest : public ::testing::Test {
@@ -58,7 +58,7 @@ class HostSessionTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    dedfpi(nullptr);
+    client::dedfpi(nullptr);
     fs::current_path(old_dir_);
     fs::remove_all(dir_);
     alarm(0);
@@ -74,7 +74,7 @@ class HostSessionTest : public ::testing::Test {
     std::int16_t status = -1;
     std::int16_t mode = 1;
     std::int16_t third = 0;
-    return indfpi(nullptr, path.c_str(), &third, nullptr, &mode, nullptr, &status, nullptr);
+    return client::indfpi(nullptr, path.c_str(), &third, nullptr, &mode, nullptr, &status, nullptr);
   }
 
   // Shared objects that name this process, its queues, or the given hosts.
@@ -105,7 +105,7 @@ class HostSessionTest : public ::testing::Test {
   static std::int32_t read_uors_per_subunit() {
     std::int16_t status = 0, words = 16;
     std::int32_t uor = -1;
-    return rdtcbasc("EU.UOR", &words, &uor, &status) == 0 ? uor : -1;
+    return client::rdtcbasc("EU.UOR", &words, &uor, &status) == 0 ? uor : -1;
   }
 
   static bool wait_gone(pid_t pid) {
@@ -144,23 +144,23 @@ TEST_F(HostSessionTest, OpensReadsTcbOfTwoAndThreeDimensionalFilesAndCloses) {
     std::int16_t dimension = 0, graphic_group = 0;
     std::int32_t mu = 0, uor = 0;
     double origin[3] = {};
-    EXPECT_EQ(rdtcbasc("NDICES", &words, &dimension, &status), 0);
+    EXPECT_EQ(client::rdtcbasc("NDICES", &words, &dimension, &status), 0);
     EXPECT_EQ(dimension, c.dimension);
-    EXPECT_EQ(protocol::kTcbDimension.load(connection::tcb_bytes()), c.dimension);
-    EXPECT_EQ(rdtcbasc("EU.MU", &words, &mu, &status), 0);
-    EXPECT_EQ(rdtcbasc("EU.UOR", &words, &uor, &status), 0);
+    EXPECT_EQ(protocol::kTcbDimension.load(client::tcb_bytes()), c.dimension);
+    EXPECT_EQ(client::rdtcbasc("EU.MU", &words, &mu, &status), 0);
+    EXPECT_EQ(client::rdtcbasc("EU.UOR", &words, &uor, &status), 0);
     EXPECT_EQ(mu, c.header.subunits_per_master);
     EXPECT_EQ(uor, c.header.uors_per_subunit);
     const char* axes[] = {"GOXUOR", "GOYUOR", "GOZUOR"};
     for (int axis = 0; axis < 3; ++axis) {
-      EXPECT_EQ(rdtcbasc(axes[axis], &words, &origin[axis], &status), 0);
+      EXPECT_EQ(client::rdtcbasc(axes[axis], &words, &origin[axis], &status), 0);
       EXPECT_DOUBLE_EQ(origin[axis], c.header.global_origin[axis]) << axes[axis];
     }
-    EXPECT_EQ(rdtcbasc("GRAFIC", &words, &graphic_group, &status), 0);
+    EXPECT_EQ(client::rdtcbasc("GRAFIC", &words, &graphic_group, &status), 0);
     EXPECT_EQ(graphic_group, 1);
 
     pid_t host = host_pid();
-    EXPECT_EQ(dedfpi(nullptr), 0);
+    EXPECT_EQ(client::dedfpi(nullptr), 0);
     EXPECT_TRUE(wait_gone(host));
     EXPECT_EQ(leftovers({host}), std::vector<std::string>{});
   }
@@ -194,7 +194,7 @@ int read_all_through_host() {
     auto block = static_cast<std::int32_t>(at.block());
     auto byte = static_cast<std::int16_t>(at.byte());
     std::int16_t status = -1;
-    const int result = rddfpi(&block, &byte, &raw, record.data(), &status);
+    const int result = client::rddfpi(&block, &byte, &raw, record.data(), &status);
     if (result == 1011) return count;  // at the end mark
     if (result != 0) return -result;
     position += 2 * (record[0] - 2);
@@ -244,15 +244,15 @@ TEST_F(HostSessionTest, OpeningReadingAndClosingKeepsTheFileByteForByte) {
 
     ASSERT_EQ(open(path), 0);
     EXPECT_EQ(read_all_through_host(), c.elements);
-    EXPECT_EQ(dedfpi(nullptr), 0);
+    EXPECT_EQ(client::dedfpi(nullptr), 0);
     EXPECT_EQ(difference(before, bytes_of(path)), "");
 
     ASSERT_EQ(open(path), 0);
     const std::int16_t mode[2] = {2, 0}, level = 2;
     const std::int32_t points[] = {0, 0, 5, 5};
     std::int16_t status = -1;
-    EXPECT_EQ(lndfpi(mode, &level, nullptr, points, &status, nullptr), c.takes_append ? 0 : 912);
-    EXPECT_EQ(dedfpi(nullptr), 0);
+    EXPECT_EQ(client::lndfpi(mode, &level, nullptr, points, &status, nullptr), c.takes_append ? 0 : 912);
+    EXPECT_EQ(client::dedfpi(nullptr), 0);
     const std::vector<std::uint8_t> after = bytes_of(path);
     if (!c.takes_append) {
       EXPECT_EQ(difference(before, after), "");
@@ -273,24 +273,24 @@ TEST_F(HostSessionTest, OpeningReadingAndClosingKeepsTheFileByteForByte) {
 TEST_F(HostSessionTest, TcbVariableEdgeCases) {
   std::int16_t status = 0, words = 16;
   std::int16_t value = 0;
-  EXPECT_EQ(rdtcbasc("NDICES", &words, &value, &status), protocol::kTcbMapping) << "no table before open";
+  EXPECT_EQ(client::rdtcbasc("NDICES", &words, &value, &status), protocol::kTcbMapping) << "no table before open";
 
   ASSERT_EQ(open(design("f.dgn", {false, 10, 1000, {12345.0, 0, 0}})), 0);
-  EXPECT_EQ(rdtcbasc("eu.uor", &words, &value, &status), protocol::kRadix50Conversion);
+  EXPECT_EQ(client::rdtcbasc("eu.uor", &words, &value, &status), protocol::kRadix50Conversion);
   EXPECT_EQ(status, protocol::kRadix50Conversion);
-  EXPECT_EQ(rdtcbasc("NOSUCH", &words, &value, &status), protocol::kTcbMapping);
+  EXPECT_EQ(client::rdtcbasc("NOSUCH", &words, &value, &status), protocol::kTcbMapping);
 
   unsigned char bytes[8];
   std::memset(bytes, 0xAA, sizeof bytes);
   std::int16_t one = 1;
-  EXPECT_EQ(rdtcbasc("GOXUOR", &one, bytes, &status), 0);
+  EXPECT_EQ(client::rdtcbasc("GOXUOR", &one, bytes, &status), 0);
   double full = 12345.0;
   EXPECT_EQ(std::memcmp(bytes, &full, 2), 0);
   EXPECT_EQ(bytes[2], 0xAA) << "one word copies two bytes only";
 
-  EXPECT_EQ(dedfpi(nullptr), 0);
-  EXPECT_EQ(dedfpi(nullptr), 0) << "a second close does nothing";
-  EXPECT_EQ(rdtcbasc("NDICES", &words, &value, &status), protocol::kTcbMapping);
+  EXPECT_EQ(client::dedfpi(nullptr), 0);
+  EXPECT_EQ(client::dedfpi(nullptr), 0) << "a second close does nothing";
+  EXPECT_EQ(client::rdtcbasc("NDICES", &words, &value, &status), protocol::kTcbMapping);
 }
 
 TEST_F(HostSessionTest, OpenFailuresReportTheirStatusAndLeaveNothingBehind) {
@@ -324,10 +324,10 @@ TEST_F(HostSessionTest, OpenFailuresReportTheirStatusAndLeaveNothingBehind) {
       EXPECT_TRUE(tcbs_before.count(name) != 0 || protocol::process_alive(std::stoi(name.substr(6), nullptr, 16)))
           << name << " left behind by a host that ended";
     std::int16_t status = static_cast<std::int16_t>(c.status);
-    prt_error(&status);
+    client::prt_error(&status);
     std::fflush(stdout);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.text);
-    EXPECT_EQ(dedfpi(nullptr), 0);
+    EXPECT_EQ(client::dedfpi(nullptr), 0);
     EXPECT_EQ(leftovers({}), std::vector<std::string>{});
   }
 }
@@ -345,16 +345,16 @@ TEST_F(HostSessionTest, ConfigurationVariablesFlushAndUnknownRequests) {
     char buffer[64];
     std::memset(buffer, 'x', sizeof buffer);
     std::int16_t status = -1;
-    EXPECT_EQ(host_config_variable(c.name, buffer, &c.size, &status), 0);
+    EXPECT_EQ(client::host_config_variable(c.name, buffer, &c.size, &status), 0);
     EXPECT_STREQ(buffer, c.value) << c.name << " " << c.size;
   }
 
   protocol::RequestRecord flush(protocol::kFlushRequest, protocol::kFlushFields.payload);
   flush.put(protocol::kFlushFields.second, 2);
-  EXPECT_EQ(connection::send_crc(flush, {}, false), 0);
+  EXPECT_EQ(client::send_crc(flush, {}, false), 0);
   protocol::RequestRecord unknown(777, 4);
-  EXPECT_EQ(connection::send_crc(unknown, {}, false), protocol::kNonexistentRequest);
-  EXPECT_EQ(dedfpi(nullptr), 0);
+  EXPECT_EQ(client::send_crc(unknown, {}, false), protocol::kNonexistentRequest);
+  EXPECT_EQ(client::dedfpi(nullptr), 0);
 }
 
 int run_probe(const std::vector<std::string>& args, int* signal = nullptr) {
@@ -374,15 +374,15 @@ TEST_F(HostSessionTest, SecondClientJoinsRunningHostThroughItsTcb) {
   std::string file = design("shared.dgn", {true, 10, 1000, {}});
   ASSERT_EQ(open(file), 0);
   pid_t host = host_pid();
-  setenv("TCBKEY", connection::connection_state().tcb_name.c_str(), 1);
+  setenv("TCBKEY", client::connection_state().tcb_name.c_str(), 1);
   EXPECT_EQ(run_probe({file}), 0);
   unsetenv("TCBKEY");
 
   EXPECT_TRUE(protocol::process_alive(host)) << "the host serves its first client on";
   std::int16_t status = 0, words = 16, dimension = 0;
-  EXPECT_EQ(rdtcbasc("NDICES", &words, &dimension, &status), 0);
+  EXPECT_EQ(client::rdtcbasc("NDICES", &words, &dimension, &status), 0);
   EXPECT_EQ(dimension, 3);
-  EXPECT_EQ(dedfpi(nullptr), 0);
+  EXPECT_EQ(client::dedfpi(nullptr), 0);
   EXPECT_TRUE(wait_gone(host));
   EXPECT_EQ(leftovers({host}), std::vector<std::string>{});
 }
@@ -400,17 +400,17 @@ TEST_F(HostSessionTest, HostKilledMidRequestIsNoticedWithinASecond) {
   auto start = Clock::now();
   char buffer[16];
   std::int16_t size = sizeof buffer, status = 0;
-  int result = host_config_variable("PATH", buffer, &size, &status);
+  int result = client::host_config_variable("PATH", buffer, &size, &status);
   auto waited = Clock::now() - start;
   killer.join();
-  prt_error(&status);
+  client::prt_error(&status);
   std::fflush(stdout);
   std::string output = ::testing::internal::GetCapturedStdout();
 
   EXPECT_EQ(result, protocol::kCommunication);
   EXPECT_LT(waited, 1200ms);
   EXPECT_EQ(output, "Design host terminated due to signal of 9\nERROR (925): Communication\n");
-  EXPECT_EQ(dedfpi(nullptr), 0);
+  EXPECT_EQ(client::dedfpi(nullptr), 0);
   EXPECT_EQ(leftovers({host}), std::vector<std::string>{});
 }
 
@@ -433,7 +433,7 @@ TEST_F(HostSessionTest, ClientKilledHoldingTheQueueMutexDoesNotBlockTheNext) {
   ASSERT_EQ(open(file), 0);
   EXPECT_LT(Clock::now() - start, 1s);
   EXPECT_EQ(read_uors_per_subunit(), 1000);
-  EXPECT_EQ(dedfpi(nullptr), 0);
+  EXPECT_EQ(client::dedfpi(nullptr), 0);
   unsetenv("MSGKEY");
   unsetenv("TCBKEY");
 
@@ -460,10 +460,10 @@ TEST_F(HostSessionTest, ObjectsAnotherUserMadeUnderOurNamesAreLeftAlone) {
     }
     ASSERT_EQ(open(design("f.dgn", {false, 10, 1000, {}})), 0);
     host = host_pid();
-    EXPECT_EQ(connection::connection_state().queue.key(), second_key);
-    EXPECT_EQ(connection::connection_state().queue.attachment_id(), 2);
+    EXPECT_EQ(client::connection_state().queue.key(), second_key);
+    EXPECT_EQ(client::connection_state().queue.attachment_id(), 2);
     EXPECT_EQ(read_uors_per_subunit(), 1000);
-    EXPECT_EQ(dedfpi(nullptr), 0);
+    EXPECT_EQ(client::dedfpi(nullptr), 0);
     EXPECT_TRUE(wait_gone(host));
     for (const auto& object : squatted) EXPECT_TRUE(object->untouched()) << object->name();
   }
@@ -506,7 +506,7 @@ TEST_F(HostSessionTest, HostPassesOverATcbNameAnotherUserTook) {
   setenv("TCBKEY", (own_name + "_01").c_str(), 1);
   EXPECT_EQ(open(file), 0);
   EXPECT_EQ(read_uors_per_subunit(), 1000);
-  EXPECT_EQ(dedfpi(nullptr), 0);
+  EXPECT_EQ(client::dedfpi(nullptr), 0);
   unsetenv("MSGKEY");
   unsetenv("TCBKEY");
 

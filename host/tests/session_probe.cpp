@@ -17,16 +17,16 @@ int main(int argc, char** argv) {
   if (argc < 2) return 2;
   std::int16_t status = 0;
   std::int16_t mode = 1;
-  indfpi(nullptr, argv[1], nullptr, nullptr, &mode, nullptr, &status, nullptr);
+  client::indfpi(nullptr, argv[1], nullptr, nullptr, &mode, nullptr, &status, nullptr);
   std::printf("open %d\n", status);
   if (status != 0) {
-    prt_error(&status);
+    client::prt_error(&status);
     return status & 255;
   }
   if (argc > 2 && std::strcmp(argv[2], "die-locked") == 0) {
     protocol::NamedMutex mutex;
     if (protocol::NamedMutex::open_or_create(
-            protocol::queue_mutex_name(connection::connection_state().queue.key()), mutex) != 0)
+            protocol::queue_mutex_name(client::connection_state().queue.key()), mutex) != 0)
       return 2;
     mutex.lock(5000);
     std::fflush(stdout);
@@ -35,10 +35,10 @@ int main(int argc, char** argv) {
   std::int16_t words = 16;
   std::int16_t dimension = 0;
   std::int32_t uor = 0;
-  rdtcbasc("NDICES", &words, &dimension, &status);
-  rdtcbasc("EU.UOR", &words, &uor, &status);
+  client::rdtcbasc("NDICES", &words, &dimension, &status);
+  client::rdtcbasc("EU.UOR", &words, &uor, &status);
   std::printf("NDICES %d EU.UOR %d\n", dimension, uor);
-  int closed = dedfpi(nullptr);
+  int closed = client::dedfpi(nullptr);
   std::printf("close %d\n", closed);
   return closed & 255;
 }

@@ -18,7 +18,7 @@ std::int16_t ElementBuffer::read(std::int32_t position, bool kept_for_chain_star
   const auto byte = static_cast<std::int16_t>(at.byte());
   const std::int16_t raw = 0;
   std::int16_t status = 0;
-  rddfpi(&block, &byte, &raw, record_.data(), &status);
+  client::rddfpi(&block, &byte, &raw, record_.data(), &status);
   if (status == 0 && kept_for_chain_start) read_ahead_ = position;
   return status;
 }

@@ -96,7 +96,7 @@ class CurrentVertices final : public format::VertexVisitor {
     StrokeBuffer buffer{};
     std::int32_t size = protocol::kStrokeBufferBytes;
     std::int32_t count = 0;
-    if (stroke_element(buffer.data(), &size, &count, element_.words(), &tolerance, nullptr) != 0) return 0;
+    if (client::stroke_element(buffer.data(), &size, &count, element_.words(), &tolerance, nullptr) != 0) return 0;
     return take_vertices(bytes_of(buffer), count);
   }
 
@@ -122,7 +122,7 @@ class CurrentVertices final : public format::VertexVisitor {
         [&](double tolerance) {
           std::int32_t stroked = 0;
           const int status =
-              stroke_bspline(buffer.data(), &size, &stroked, parts.data(), &part_count, &tolerance, nullptr);
+              client::stroke_bspline(buffer.data(), &size, &stroked, parts.data(), &part_count, &tolerance, nullptr);
           if (status != 0) print(run_.out, "\nError %d in stroke_bspline", status);
           return stroked;
         },

@@ -349,7 +349,7 @@ void JoinEngine::delete_current() {
   const auto byte = static_cast<std::int16_t>(at.byte());
   const std::int16_t flags = 0;
   std::int16_t status = 0;
-  delete_element(&block, &byte, &flags, &status);
+  client::delete_element(&block, &byte, &flags, &status);
   if (status != 0) print(run_.out, "\nError deleting segment at %d/%d", block, byte);
   ++counters_.deleted_elements;
 }

@@ -32,13 +32,13 @@ DiagnosticFlags::Look DiagnosticFlags::look_of(FlagKind kind) const {
   switch (kind) {
     case FlagKind::dangle:
     case FlagKind::multi_join: {
-      Symbology dangle = v.flag_sym_dangle;
+      client::Symbology dangle = v.flag_sym_dangle;
       if (dangle_color_) dangle.color = *dangle_color_;
       if (kind == FlagKind::dangle) return {cfg.d_level_out, v.dangle_axes, dangle};
       return {cfg.m_level_out, v.mult_axes, dangle};
     }
     case FlagKind::join_point: {
-      Symbology join = v.flag_sym_join;
+      client::Symbology join = v.flag_sym_join;
       join.color = join_color_;
       return {cfg.join_flag_level, v.join_flag_axes, join};
     }
@@ -49,7 +49,7 @@ DiagnosticFlags::Look DiagnosticFlags::look_of(FlagKind kind) const {
     case FlagKind::weight_change: return {cfg.sym_flag_level, v.sym_axes[kWeight], v.flag_sym_weight};
     case FlagKind::color_change: return {cfg.sym_flag_level, v.sym_axes[kColor], v.flag_sym_color};
     case FlagKind::class_change: return {cfg.sym_flag_level, v.sym_axes[kClass], v.flag_sym_class};
-    case FlagKind::multiple_nodes: return {cfg.dup_flag_level, v.dup_flag_axes, Symbology{}};
+    case FlagKind::multiple_nodes: return {cfg.dup_flag_level, v.dup_flag_axes, client::Symbology{}};
   }
   return {};
 }
@@ -71,7 +71,7 @@ void DiagnosticFlags::raise_counter(FlagKind kind) {
   }
 }
 
-void DiagnosticFlags::place(FlagKind kind, const std::int32_t* centre, const Symbology* symbology) {
+void DiagnosticFlags::place(FlagKind kind, const std::int32_t* centre, const client::Symbology* symbology) {
   Look look = look_of(kind);
   if (symbology != nullptr) look.symbology = *symbology;
   raise_counter(kind);
@@ -82,12 +82,12 @@ void DiagnosticFlags::place(FlagKind kind, const std::int32_t* centre, const Sym
     const std::array<double, 3> at{static_cast<double>(centre[0]), static_cast<double>(centre[1]),
                                    static_cast<double>(centre[2])};
     static constexpr std::array<double, 9> kIdentity{1, 0, 0, 0, 1, 0, 0, 0, 1};
-    eldfp3(chain_.placement.data(), &look.level, &look.symbology, look.axes.data(), at.data(), &status, nullptr,
+    client::eldfp3(chain_.placement.data(), &look.level, &look.symbology, look.axes.data(), at.data(), &status, nullptr,
            kIdentity.data());
   } else {
     const std::array<double, 2> at{static_cast<double>(centre[0]), static_cast<double>(centre[1])};
     const double rotation = 0.0;
-    eldfpi(chain_.placement.data(), &look.level, &look.symbology, look.axes.data(), at.data(), &rotation, &status,
+    client::eldfpi(chain_.placement.data(), &look.level, &look.symbology, look.axes.data(), at.data(), &rotation, &status,
            nullptr);
   }
   reset_graphic_group(run_);

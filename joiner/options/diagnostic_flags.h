@@ -42,7 +42,7 @@ class DiagnosticFlags {
   // Places a flag of `kind` centred at `centre` (X, Y and, in 3-D, Z in
   // UOR) and raises its counter. `symbology` replaces the kind's own (the
   // node symbology of multiple-node flags).
-  void place(FlagKind kind, const std::int32_t* centre, const Symbology* symbology = nullptr);
+  void place(FlagKind kind, const std::int32_t* centre, const client::Symbology* symbology = nullptr);
 
   // For every record of a node where chains start: dangle and multi-join circles.
   void node_flags(Pass pass, const Node& node, std::int32_t record);
@@ -58,7 +58,7 @@ class DiagnosticFlags {
   struct Look {
     std::int16_t level = 0;
     Axes axes{};
-    Symbology symbology;
+    client::Symbology symbology;
   };
   Look look_of(FlagKind kind) const;
   void raise_counter(FlagKind kind);

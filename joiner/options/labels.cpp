@@ -130,7 +130,7 @@ std::array<std::int32_t, 3> Labels::point_position(int type) {
   if (type == el::text && dimen == 2) {
     std::int32_t reported[2] = {};
     std::int16_t status = 0;
-    textchar(element_.words(), nullptr, nullptr, nullptr, nullptr, nullptr, reported, nullptr, &status);
+    client::textchar(element_.words(), nullptr, nullptr, nullptr, nullptr, nullptr, reported, nullptr, &status);
     if (status == 0) at = {reported[0], reported[1], 0};
     take_text_settings();
   }
@@ -164,9 +164,9 @@ int Labels::place_label(std::span<const std::int32_t> vertices, std::int32_t cou
   }
   if (text_.empty()) return 0;
 
-  vornel::TextParameters parameters{settings_.text_size[0], settings_.text_size[1], settings_.font, 0,
+  client::TextParameters parameters{settings_.text_size[0], settings_.text_size[1], settings_.font, 0,
                                     settings_.justification, 0};
-  vornel::TextSymbology symbology{
+  client::TextSymbology symbology{
       {settings_.element_class, settings_.style, settings_.weight, settings_.color}, 0, 0};
   const auto n = static_cast<std::int16_t>(std::min(count, std::int32_t{32767}));
   const auto dimen = static_cast<std::int16_t>(cfg.dimen);
@@ -193,7 +193,7 @@ void Labels::delete_text() {
   const std::int16_t byte = protocol::byte_of(words);
   const std::int16_t flags = 0;
   std::int16_t status = 0;
-  delete_element(&block, &byte, &flags, &status);
+  client::delete_element(&block, &byte, &flags, &status);
   if (status != 0) print(run_.out, "\nError deleting text element at %d/%d", block, byte);
 }
 

@@ -15,8 +15,8 @@ namespace vornel::joiner {
 namespace {
 
 // Colour and weight tell the number of line ends at the node.
-Symbology node_symbology(int line_count) {
-  Symbology s;
+client::Symbology node_symbology(int line_count) {
+  client::Symbology s;
   s.color = static_cast<std::int16_t>(line_count);
   s.weight = static_cast<std::int16_t>(line_count + 16);
   return s;
@@ -156,9 +156,9 @@ void NodeWork::place_node(const Tally& t, const Place& place) {
   std::array<std::int32_t, 6> points{};
   std::copy(place.point, place.point + d, points.begin());
   std::copy(place.point, place.point + d, points.begin() + d);
-  const Symbology symbology = node_symbology(t.line_count);
+  const client::Symbology symbology = node_symbology(t.line_count);
   std::int16_t status = 0;
-  lndfpi(chain_.placement.data(), &cfg.node_level, &symbology, points.data(), &status, link_.data());
+  client::lndfpi(chain_.placement.data(), &cfg.node_level, &symbology, points.data(), &status, link_.data());
   reset_graphic_group(run_);
   if (status != 0) print(run_.out, "\nError %d placing POINT\n", status);
 
@@ -236,7 +236,7 @@ void NodeWork::work(const Node& node) {
     if (diag && cfg.node_opt)
       print(run_.out, "\nfound multiple nodes at X,Y = %.2f,%.2f  -  new node not placed", place.x, place.y);
     if (cfg.dup_flag > 0) {
-      const Symbology symbology = node_symbology(t.line_count);
+      const client::Symbology symbology = node_symbology(t.line_count);
       flags_.place(FlagKind::multiple_nodes, place.point, &symbology);
     }
     return;

@@ -30,7 +30,7 @@ void BreakTableRows::add_row(LinkageSet& links) {
 
   std::int16_t status = 0;
   if (cfg.newbrkTabEnt != 0) {
-    db_nulrec(&cfg.newbrkTabEnt, &status);
+    client::db_nulrec(&cfg.newbrkTabEnt, &status);
   } else {
     status = send_statement(format_statement("select * from %s where mslink=%ld;", cfg.curbrkTabName.c_str(),
                                              static_cast<long>(chain_mslink_)),
@@ -38,7 +38,7 @@ void BreakTableRows::add_row(LinkageSet& links) {
     if (status != 0) {
       print(run_.out, "\nError setting active entity for mslink=%ld in table %s\n AE will be set to null record",
             static_cast<long>(chain_mslink_), cfg.curbrkTabName.c_str());
-      db_nulrec(&cfg.curbrkTabEnt, &status);
+      client::db_nulrec(&cfg.curbrkTabEnt, &status);
     }
   }
   if (status != 0) {
@@ -49,7 +49,7 @@ void BreakTableRows::add_row(LinkageSet& links) {
   std::array<char, protocol::kActiveReplyBytes> reply{};
   std::int32_t length = 0;
   const std::int32_t attach = kAttachActive;
-  db_std_request(reply.data(), &attach, &length, &status);
+  client::db_std_request(reply.data(), &attach, &length, &status);
   if (status != 0) {
     print(run_.out, "\nError - unable to attach ae - no db attachment performed");
     return;

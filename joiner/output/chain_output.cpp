@@ -150,7 +150,7 @@ std::int32_t ChainOutput::place_piece(std::int32_t s, std::int32_t n, Pass pass,
                                       : chain_.vertex(0)[2];
     for (std::int32_t i = s; i <= s + n; ++i) chain_.vertex(i)[2] = z;
   }
-  Symbology symbology;
+  client::Symbology symbology;
   symbology.element_class = chain_symbology.values[kClass];
   symbology.style = chain_symbology.values[kStyle];
   symbology.weight = chain_symbology.values[kWeight];

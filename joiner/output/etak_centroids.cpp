@@ -24,11 +24,11 @@ void move_one(const RunContext& run, const PointTable& table, std::int32_t x, st
   std::array<std::uint16_t, kElementBufferWords> element{};
   const std::int32_t file = 0;
   const std::int32_t position = std::abs(table.offset(record));
-  if (ms_read_element(element.data(), &file, &position) != 0) return;
+  if (client::ms_read_element(element.data(), &file, &position) != 0) return;
   const int level = ((element[0] & 0x3F) - 10 + 64) % 64;
   element[0] = static_cast<std::uint16_t>((element[0] & ~0x3Fu) | static_cast<unsigned>(level));
   // A text that cannot be written back stays where it was and is not counted.
-  if (const int status = ms_write_element(element.data(), &file, &position); status != 0) {
+  if (const int status = client::ms_write_element(element.data(), &file, &position); status != 0) {
     print(run.out, "\nError %d moving the %scentroid at %ld", status, side, static_cast<long>(position));
     return;
   }

@@ -23,7 +23,7 @@ void place_shape_centroid(const RunContext& run, const ChainBuffer& chain, std::
   const std::array<std::int32_t, 3> point{centre.x, centre.y, d == 3 ? chain.vertex(s)[2] : 0};
   const format::ElementView view = element.view();
   const format::LineSymbology line = view.symbology();
-  Symbology symbology;
+  client::Symbology symbology;
   symbology.style = static_cast<std::int16_t>(line.style);
   symbology.weight = static_cast<std::int16_t>(line.weight);
   symbology.color = static_cast<std::int16_t>(line.color);
@@ -37,25 +37,25 @@ void place_shape_centroid(const RunContext& run, const ChainBuffer& chain, std::
       std::array<std::int32_t, 6> ends{};
       for (std::size_t i = 0; i < static_cast<std::size_t>(d); ++i)
         ends[i] = ends[static_cast<std::size_t>(d) + i] = point[i];
-      lndfpi(mode, &level, &symbology, ends.data(), &status, links);
+      client::lndfpi(mode, &level, &symbology, ends.data(), &status, links);
       if (status != 0 && report_failures) print(run.out, "\nError %d placing POINT\n", status);
       break;
     }
     case 17:
     case 7: {
       if (d != 2) break;
-      vornel::TextParameters parameters;
+      client::TextParameters parameters;
       parameters.width = run.setup.centroid_text_size_uor[0];
       parameters.height = run.setup.centroid_text_size_uor[1];
-      vornel::TextSymbology text_symbology;
+      client::TextSymbology text_symbology;
       text_symbology.symbology = symbology;
       if (cfg.centroid_type == 17) {
         parameters.character_count = 1;
-        txdfpi(mode, &angle, &level, &parameters, &text_symbology, point.data(), &status, "?", links);
+        client::txdfpi(mode, &angle, &level, &parameters, &text_symbology, point.data(), &status, "?", links);
       } else {
-        NodeParameters node;
+        client::NodeParameters node;
         node.node_number = cfg.text_node_params.param;
-        tndfpi(mode, &angle, &level, &node, &parameters, &text_symbology, point.data(), &status, nullptr, links);
+        client::tndfpi(mode, &angle, &level, &node, &parameters, &text_symbology, point.data(), &status, nullptr, links);
         if (status != 0 && report_failures) print(run.out, "\nError %d placing TEXTNODE\n", status);
       }
       break;

@@ -42,7 +42,7 @@ std::int16_t send_statement(const std::string& statement, std::int32_t operation
   std::copy(statement.begin(), statement.end(), buffer.begin());
   std::int32_t length = static_cast<std::int32_t>(statement.size() + 1);
   std::int16_t status = 0;
-  db_std_request(buffer.data(), &operation, &length, &status);
+  client::db_std_request(buffer.data(), &operation, &length, &status);
   return status;
 }
 
@@ -55,7 +55,7 @@ bool send_row_update(std::ostream& out, const char* table, const std::string& st
 FieldValue read_field_value(std::int16_t entity, std::int32_t mslink, std::int16_t column) {
   std::array<char, protocol::kFieldValueBytes> text{};
   FieldValue value;
-  db_getfld(&entity, &mslink, &column, text.data(), &value.status);
+  client::db_getfld(&entity, &mslink, &column, text.data(), &value.status);
   if (value.status == 0) value.text.assign(text.data());
   return value;
 }

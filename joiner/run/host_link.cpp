@@ -8,14 +8,14 @@ namespace vornel::joiner {
 std::int16_t HostLink::open_design(const char* path) {
   std::int16_t status = 0;
   const std::int16_t mode = 1;
-  indfpi(nullptr, path, nullptr, nullptr, &mode, nullptr, &status, nullptr);
+  client::indfpi(nullptr, path, nullptr, nullptr, &mode, nullptr, &status, nullptr);
   design_open_ = status == 0;
   return status;
 }
 
 std::int16_t HostLink::attach_database() {
   std::int16_t status = 0;
-  db_server_attach(&status);
+  client::db_server_attach(&status);
   database_attached_ = status == 0;
   return status;
 }
@@ -23,7 +23,7 @@ std::int16_t HostLink::attach_database() {
 void HostLink::detach_database() {
   if (!database_attached_) return;
   std::int16_t status = 0;
-  db_server_detach(&status);
+  client::db_server_detach(&status);
   database_attached_ = false;
 }
 
@@ -31,7 +31,7 @@ void HostLink::close_design() {
   if (!design_open_) return;
   const std::int16_t word = 0;
   out_.flush();
-  dedfpi(&word);
+  client::dedfpi(&word);
   design_open_ = false;
 }
 

@@ -8,12 +8,12 @@ namespace vornel::joiner {
 
 void print_library_text(std::ostream& out, std::int16_t status) {
   out.flush();
-  prt_error(&status);
+  client::prt_error(&status);
 }
 
 void reset_graphic_group(const RunContext& run) {
   std::int16_t status = 0;
-  if (ggdfpi(run.setup.gg_state.data(), &status) == 0) return;
+  if (client::ggdfpi(run.setup.gg_state.data(), &status) == 0) return;
   print(run.out, "\nError %d in ggdfpi\n", status);
   print_library_text(run.out, status);
 }

@@ -25,7 +25,7 @@ constexpr int kNameCount = 64;
   std::int32_t raw = 0;
   const std::int16_t words = 2;
   status = 0;
-  rdtcbasc(name, &words, &raw, &status);
+  client::rdtcbasc(name, &words, &raw, &status);
   value = static_cast<std::int16_t>(raw & 0xFFFF);
   return status == 0;
 }
@@ -34,7 +34,7 @@ constexpr int kNameCount = 64;
   const std::int16_t words = 4;
   status = 0;
   value = 0;
-  rdtcbasc(name, &words, &value, &status);
+  client::rdtcbasc(name, &words, &value, &status);
   return status == 0;
 }
 
@@ -48,9 +48,9 @@ bool needs_global_origin(const RunConfig& cfg) {
 }
 
 // Symbology preset: class, style, weight, colour.
-Symbology preset(std::int32_t element_class, std::int16_t style, std::int16_t weight,
+client::Symbology preset(std::int32_t element_class, std::int16_t style, std::int16_t weight,
                  std::int16_t color) {
-  Symbology s;
+  client::Symbology s;
   s.element_class = element_class;
   s.style = style;
   s.weight = weight;
@@ -94,7 +94,7 @@ class DatabaseSetUp {
   // The library's text for a failed request's status, after the message.
   void print_library_text(std::int16_t status) {
     out_.flush();
-    prt_error(&status);
+    client::prt_error(&status);
   }
 
   void attach() {
@@ -125,7 +125,7 @@ class DatabaseSetUp {
     std::int32_t length = static_cast<std::int32_t>(cfg_.dbName.view().size() + 1);
     const std::int32_t define = 5;
     std::int16_t status = 0;
-    db_std_request(request.data(), &define, &length, &status);
+    client::db_std_request(request.data(), &define, &length, &status);
     if (status != 0) {
       print(out_, "\nError %d in DB-Define connecting to dbname=%s\n", status, cfg_.dbName.c_str());
       print_library_text(status);
@@ -142,7 +142,7 @@ class DatabaseSetUp {
     const std::int16_t count = kNameCount;
     std::int16_t status = 0;
     list.names.fill('\0');
-    db_fldname(&entity, &width, &count, list.names.data(), &status);
+    client::db_fldname(&entity, &width, &count, list.names.data(), &status);
     if (status == 0) return;
     if (table_name != nullptr)
       print(out_, failure, status, table_name);
@@ -204,7 +204,7 @@ class DatabaseSetUp {
       std::int32_t mode_length = 4;
       const std::int32_t linkage_mode = 23;
       std::int16_t status = 0;
-      db_std_request(mode.data(), &linkage_mode, &mode_length, &status);
+      client::db_std_request(mode.data(), &linkage_mode, &mode_length, &status);
       if (status != 0) print(out_, "\nError %d in setting linkage mode", status);
       if (cfg.newbrkTabEnt != 0) {
         list_columns(cfg.newbrkTabEnt, list, "\nError %d in db_fldname\n");

@@ -30,7 +30,7 @@ struct SetupValues {
   Axes dangle_axes{}, join_flag_axes{}, mult_axes{}, dup_flag_axes{}, over_axes{}, split_axes{},
       nv_axes{};
   std::array<Axes, 4> sym_axes{};  // style, weight, colour, class
-  Symbology flag_sym_join, flag_sym_dangle, flag_sym_over, flag_sym_multi, flag_sym_style,
+  client::Symbology flag_sym_join, flag_sym_dangle, flag_sym_over, flag_sym_multi, flag_sym_style,
       flag_sym_weight, flag_sym_color, flag_sym_class;
   std::int32_t over_size_uor = 0;
   std::int32_t over_dist_uor = 0;

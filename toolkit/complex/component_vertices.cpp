@@ -50,7 +50,7 @@ Vertices stroked_vertices(std::span<const uint16_t> element, int16_t dimension, 
     int32_t count = 0;
     // A refused stroke gives the component no vertices; arcs and curves are
     // stroked once, and the chain goes on without them.
-    if (stroke_element(buffer.data(), &size, &count, element.data(), &tolerance, nullptr) != 0) return {};
+    if (client::stroke_element(buffer.data(), &size, &count, element.data(), &tolerance, nullptr) != 0) return {};
     return buffer_vertices(buffer, count, dimension);
 }
 
@@ -85,7 +85,7 @@ Vertices bspline_vertices(std::ostream& console, std::span<const uint16_t* const
         StrokeBuffer buffer{};
         int32_t size = kStrokeBufferBytes;
         int32_t count = 0;
-        const int status = stroke_bspline(buffer.data(), &size, &count, parts.data(), &part_count, &at, nullptr);
+        const int status = client::stroke_bspline(buffer.data(), &size, &count, parts.data(), &part_count, &at, nullptr);
         if (status != 0) print(console, "\nError %d in stroke_bspline", status);
         out = buffer_vertices(buffer, count, dimension);
         last_tolerance = at;

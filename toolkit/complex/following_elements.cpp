@@ -18,7 +18,7 @@ std::optional<format::ElementView> FollowingElements::next_record() {
   Record& record = records_[read_];
   read_at_ = next_;
   const std::int32_t file = 0;
-  failed_status_ = ms_read_element(record.data(), &file, &read_at_);
+  failed_status_ = client::ms_read_element(record.data(), &file, &read_at_);
   if (failed_status_ != 0) return std::nullopt;
   ++read_;
   next_ = read_at_ + file_bytes_of(record, dimension_);

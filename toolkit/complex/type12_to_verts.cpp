@@ -50,7 +50,7 @@ int element_type_of(const ElementBuffer& element) { return format::element_type(
 void read_component(std::ostream& console, ElementBuffer& element, int32_t position) {
     const int held_type = element_type_of(element);
     const int32_t file = 0;
-    int16_t status = static_cast<int16_t>(ms_read_element(element.data(), &file, &position));
+    int16_t status = static_cast<int16_t>(client::ms_read_element(element.data(), &file, &position));
     if (status != 0) {
         const format::ElementPosition at{position};
         print(console, "\nError reading dgn file in 12 - type %d at Block: %d byte: %d\n", held_type,

@@ -45,8 +45,8 @@ Justification justification_factors(int16_t code) {
 struct LabelRun {
     std::ostream& console;
     const char* text;
-    TextParameters* parameters;
-    TextSymbology* symbology;
+    client::TextParameters* parameters;
+    client::TextSymbology* symbology;
     int16_t level;
     const int16_t* mode_pair;
     const int16_t* attributes;  // the local copy, or null for no linkages
@@ -62,10 +62,10 @@ int16_t place_text(const LabelRun& run, double angle, const Origin& at) {
         // A turn of `angle` about z, row-major.
         const double a = angle / kDegreesPerRadian;
         const double matrix[9] = {std::cos(a), -std::sin(a), 0.0, std::sin(a), std::cos(a), 0.0, 0.0, 0.0, 1.0};
-        txdfp3(run.mode_pair, &run.level, run.parameters, run.symbology, at.data(), &status, run.text,
+        client::txdfp3(run.mode_pair, &run.level, run.parameters, run.symbology, at.data(), &status, run.text,
                run.attributes, matrix);
     } else {
-        txdfpi_ex(run.mode_pair, &angle, &run.level, run.parameters, run.symbology, at.data(), &status, run.text,
+        client::txdfpi_ex(run.mode_pair, &angle, &run.level, run.parameters, run.symbology, at.data(), &status, run.text,
                   run.attributes, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     }
     if (status != 0) print_library_error(run.console, status);
@@ -83,7 +83,7 @@ int32_t elevation_on(const label::LabelSegment& segment, double offset) {
 // Moves the label along its segment so that it stays on it, away from the
 // segment's ends where the segment allows.
 double offset_on_segment(std::ostream& console, double segment, double offset, double label_length, int16_t debug,
-                         const TextSymbology* symbology) {
+                         const client::TextSymbology* symbology) {
     if (3.0 * label_length > segment) {
         if (debug) print(console, "\nSPLIT - specs->color=%d", symbology->symbology.color);
         return segment / 2.0;
@@ -144,8 +144,8 @@ struct LabelCall {
     int16_t count;
     int32_t min_length;
     int32_t interval;
-    TextParameters* parameters;
-    TextSymbology* symbology;
+    client::TextParameters* parameters;
+    client::TextSymbology* symbology;
     int16_t level;
     int16_t* mode_pair;
     int32_t label_type;
@@ -161,8 +161,8 @@ int16_t label_chain(const LabelCall& call, bool three_d) {
     std::ostream& console = call.console;
     const char* text = call.text;
     const std::span<const int32_t> vertices = call.vertices;
-    TextParameters* parameters = call.parameters;
-    TextSymbology* symbology = call.symbology;
+    client::TextParameters* parameters = call.parameters;
+    client::TextSymbology* symbology = call.symbology;
     const int16_t debug = call.debug;
     const int32_t* origin_offset = call.origin_offset;
     const double angle_offset = call.angle_offset;
@@ -278,8 +278,8 @@ int16_t label_chain(const LabelCall& call, bool three_d) {
 }  // namespace
 
 int16_t elm_label(std::ostream& console, const char* text, std::span<const int32_t> vertices, int16_t count,
-                  int16_t dimension, int32_t min_length, int32_t interval, TextParameters* parameters,
-                  TextSymbology* symbology, int16_t level, int16_t* mode_pair, int32_t label_type, double angle_offset,
+                  int16_t dimension, int32_t min_length, int32_t interval, client::TextParameters* parameters,
+                  client::TextSymbology* symbology, int16_t level, int16_t* mode_pair, int32_t label_type, double angle_offset,
                   const int32_t* origin_offset, std::span<const int16_t> attributes, int16_t debug,
                   double flip_tolerance, int16_t element_type) {
     if (dimension != 2) {
@@ -292,8 +292,8 @@ int16_t elm_label(std::ostream& console, const char* text, std::span<const int32
 }
 
 int16_t elm_label3d(std::ostream& console, const char* text, std::span<const int32_t> vertices, int16_t count,
-                    int16_t dimension, int32_t min_length, int32_t interval, TextParameters* parameters,
-                    TextSymbology* symbology, int16_t level, int16_t* mode_pair, int32_t label_type,
+                    int16_t dimension, int32_t min_length, int32_t interval, client::TextParameters* parameters,
+                    client::TextSymbology* symbology, int16_t level, int16_t* mode_pair, int32_t label_type,
                     double angle_offset, const int32_t* origin_offset, std::span<const int16_t> attributes,
                     int16_t debug, double flip_tolerance) {
     if (dimension != 3) {

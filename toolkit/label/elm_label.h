@@ -33,7 +33,7 @@ inline constexpr int32_t kLabelNoLinkages = -2;
 // written to `console`.
 [[nodiscard]] int16_t elm_label(std::ostream& console, const char* text, std::span<const int32_t> vertices,
                                 int16_t count, int16_t dimension, int32_t min_length, int32_t interval,
-                                TextParameters* parameters, TextSymbology* symbology, int16_t level, int16_t* mode_pair,
+                                client::TextParameters* parameters, client::TextSymbology* symbology, int16_t level, int16_t* mode_pair,
                                 int32_t label_type, double angle_offset, const int32_t* origin_offset,
                                 std::span<const int16_t> attributes, int16_t debug, double flip_tolerance,
                                 int16_t element_type);
@@ -47,7 +47,7 @@ inline constexpr int32_t kLabelNoLinkages = -2;
 // is not three-dimensional.
 [[nodiscard]] int16_t elm_label3d(std::ostream& console, const char* text, std::span<const int32_t> vertices,
                                   int16_t count, int16_t dimension, int32_t min_length, int32_t interval,
-                                  TextParameters* parameters, TextSymbology* symbology, int16_t level,
+                                  client::TextParameters* parameters, client::TextSymbology* symbology, int16_t level,
                                   int16_t* mode_pair, int32_t label_type, double angle_offset,
                                   const int32_t* origin_offset, std::span<const int16_t> attributes, int16_t debug,
                                   double flip_tolerance);

@@ -8,8 +8,8 @@
 namespace vornel::toolkit {
 
 void print_library_error(std::ostream& console, int16_t status) {
-    std::array<char, kErrorTextBytes> text{};
-    get_error(text.data(), &status);
+    std::array<char, client::kErrorTextBytes> text{};
+    client::get_error(text.data(), &status);
     print(console, "%s\n", text.data());
 }
 

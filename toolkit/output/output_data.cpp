@@ -26,7 +26,7 @@ struct Placement {
     std::ostream& console;
     const int16_t* mode_pair;
     const int16_t* attributes;  // null: no linkages
-    Symbology* symbology;
+    client::Symbology* symbology;
     int16_t level;
     int32_t low;
     int32_t high;
@@ -70,21 +70,21 @@ void warn_when_too_large(std::ostream& console, int32_t estimate) {
 
 int16_t place_line(const Placement& p, Piece& piece, int16_t level) {
     int16_t status = 0;
-    lndfpi_ex(p.mode_pair, &level, p.symbology, piece.vertex(0), &status, p.attributes, nullptr, nullptr,
+    client::lndfpi_ex(p.mode_pair, &level, p.symbology, piece.vertex(0), &status, p.attributes, nullptr, nullptr,
               nullptr, &p.low, &p.high, nullptr, nullptr);
     return status;
 }
 
 int16_t place_line_string(const Placement& p, Piece& piece, int16_t level) {
     int16_t status = 0;
-    lsdfpi_ex(p.mode_pair, &level, p.symbology, piece.vertex(0), &piece.count, &status, p.attributes, nullptr,
+    client::lsdfpi_ex(p.mode_pair, &level, p.symbology, piece.vertex(0), &piece.count, &status, p.attributes, nullptr,
               nullptr, nullptr, &p.low, &p.high, nullptr, nullptr);
     return status;
 }
 
 int16_t place_curve(const Placement& p, Piece& piece, int16_t level) {
     int16_t status = 0;
-    cudfpi_ex(p.mode_pair, &level, p.symbology, piece.vertex(0), &piece.count, &status, p.attributes, nullptr,
+    client::cudfpi_ex(p.mode_pair, &level, p.symbology, piece.vertex(0), &piece.count, &status, p.attributes, nullptr,
               nullptr, nullptr, &p.low, &p.high, nullptr, nullptr);
     return status;
 }
@@ -93,7 +93,7 @@ int16_t place_bspline(const Placement& p, Piece& piece) {
     // Open, non-rational cubic curve through the piece's vertices as poles.
     const int16_t curve_type = 0, order = 3, closed = 0, rational = 0, flag_c = 0, flag_d = 1, knots = 0;
     int16_t status = 0;
-    bcdfpi(p.mode_pair, &p.level, p.symbology, &curve_type, &order, &closed, &rational, &flag_c, &flag_d,
+    client::bcdfpi(p.mode_pair, &p.level, p.symbology, &curve_type, &order, &closed, &rational, &flag_c, &flag_d,
            &piece.count, &knots, piece.vertex(0), nullptr, nullptr, p.attributes, &status);
     return status;
 }
@@ -182,7 +182,7 @@ bool closed_in_plan(std::span<const int32_t> vertices, int32_t last_index, int16
 
 int32_t output_data(std::ostream& console, int32_t last_index, std::span<const int32_t> vertices, int16_t whole_pieces,
                     int16_t complex_flag, int16_t kind, int32_t* element_count, int16_t* zero_count, int16_t zero_level,
-                    int16_t level, const int16_t* mode_pair, std::span<const int16_t> attributes, Symbology* symbology,
+                    int16_t level, const int16_t* mode_pair, std::span<const int16_t> attributes, client::Symbology* symbology,
                     int16_t max_vertices, int16_t dimension, const void* /*unused*/, int32_t low, int32_t high,
                     int32_t points_in, int16_t debug, int16_t* status) {
     if (debug) trace_call(console, points_in, last_index, low, high, mode_pair, attributes);
@@ -209,7 +209,7 @@ int32_t output_data(std::ostream& console, int32_t last_index, std::span<const i
         if (debug) print(console, "\nWriting shape with %d vertices", last_index + 1);
         const int16_t count = static_cast<int16_t>(last_index + 1);
         int16_t shape_status = 0;
-        shdfpi(mode_pair, &level, symbology, vertices.data(), &count, &shape_status, linkages);
+        client::shdfpi(mode_pair, &level, symbology, vertices.data(), &count, &shape_status, linkages);
         if (shape_status != 0 && shape_status != kShapeTooLarge) {
             print(console, "\nError %d placing SHAPE\n", shape_status);
         } else {
@@ -235,7 +235,7 @@ int32_t output_data(std::ostream& console, int32_t last_index, std::span<const i
 
     int16_t last_status = 0;
     const bool grouped = complex_flag != 0 && piece_size < last_index;
-    if (grouped) bcmplx(linkages, &last_status);
+    if (grouped) client::bcmplx(linkages, &last_status);
 
     Piece piece;
     piece.dimension = dimension;
@@ -255,7 +255,7 @@ int32_t output_data(std::ostream& console, int32_t last_index, std::span<const i
         --symbology->weight;
         --symbology->color;
     }
-    if (grouped) ecmplx(&complex_flag, &last_status);
+    if (grouped) client::ecmplx(&complex_flag, &last_status);
     *status = last_status;
     return limit;
 }

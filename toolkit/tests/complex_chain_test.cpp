@@ -35,7 +35,7 @@ protected:
     }
     void read_header() {
         const int32_t file = 0, position = kFirstElement;
-        ASSERT_EQ(ms_read_element(header_.data(), &file, &position), 0);
+        ASSERT_EQ(client::ms_read_element(header_.data(), &file, &position), 0);
     }
 };
 

@@ -54,7 +54,7 @@ protected:
         for (const char* name : {"MSGKEY", "TCBKEY", "MS_RSRC", "MS_DEBUG", "MS_CACH"}) unsetenv(name);
     }
     void TearDown() override {
-        if (open_) dedfpi(nullptr);
+        if (open_) client::dedfpi(nullptr);
         std::filesystem::current_path(old_dir_);
         alarm(0);
     }
@@ -66,7 +66,7 @@ protected:
         const auto made = testing::run_program("dgntool", {"make", (dir_ / "test.txt").string(), path_}, dir_.path());
         ASSERT_EQ(made.exit_status, 0) << made.output;
         int16_t status = -1, mode = 1, third = 0;
-        ASSERT_EQ(indfpi(nullptr, path_.c_str(), &third, nullptr, &mode, nullptr, &status, nullptr), 0);
+        ASSERT_EQ(client::indfpi(nullptr, path_.c_str(), &third, nullptr, &mode, nullptr, &status, nullptr), 0);
         open_ = true;
     }
 
@@ -74,7 +74,7 @@ protected:
     // (the header element and the fixture's own elements).
     std::vector<DumpedElement> close_and_dump(size_t skip = 1) {
         if (open_) {
-            EXPECT_EQ(dedfpi(nullptr), 0);
+            EXPECT_EQ(client::dedfpi(nullptr), 0);
             open_ = false;
         }
         const auto dumped = testing::run_program("dgntool", {"dump", path_}, dir_.path());

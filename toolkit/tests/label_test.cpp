@@ -56,8 +56,8 @@ protected:
         return out;
     }
 
-    TextParameters parameters_{};
-    TextSymbology symbology_{{0, 0, 1, 4}, 0, 0};
+    client::TextParameters parameters_{};
+    client::TextSymbology symbology_{{0, 0, 1, 4}, 0, 0};
     int16_t mode_[2] = {1, 0};
     int16_t justification_ = kCentreJustification;
     int32_t label_type_ = 0;
@@ -235,8 +235,8 @@ protected:
                            0.0);
     }
 
-    TextParameters parameters_{};
-    TextSymbology symbology_{{0, 0, 1, 4}, 0, 0};
+    client::TextParameters parameters_{};
+    client::TextSymbology symbology_{{0, 0, 1, 4}, 0, 0};
     int16_t mode_[2] = {1, 77};
     std::array<int32_t, 2> offset_{0, 0};
     std::array<int16_t, 6> links_{1, -1, 0x0000, 12, 345, 0};
@@ -305,7 +305,7 @@ TEST_F(Label3d, ShortChainAndWrongFileGetNone) {
 TEST_F(LabelPlacement, ThreeDimensionalRoutineRefusesATwoDimensionalFile) {
     // The dimension says 3 but the file is 2-D: the host's refusal (918) is
     // reported and nothing is placed.
-    TextParameters parameters{12, 10, 0, 0, kCentreJustification, 0};
+    client::TextParameters parameters{12, 10, 0, 0, kCentreJustification, 0};
     const std::vector<int32_t> chain{0, 0, 0, 1000, 0, 0};
     EXPECT_EQ(elm_label3d(console_, "A", chain, 2, 3, 0, 0, &parameters, &symbology_, kLabelLevel, mode_, 0, 0.0,
                           offset_.data(), links_, 0, 0.0),

@@ -72,7 +72,7 @@ TEST_P(OutputData, WritesThePiecesTheChainNeeds) {
     open("dimension " + std::to_string(c.dimension) + "\n");
     const int16_t mode[2] = {2, 0};
     const std::array<int16_t, 2> no_links{0, -1};
-    Symbology symbology{0, 1, 2, 3};
+    client::Symbology symbology{0, 1, 2, 3};
     int32_t elements = 0;
     int16_t zero_count = c.zero_count;
     int16_t status = -1;
@@ -142,7 +142,7 @@ TEST_F(OutputDataDesign, OpenOrThreeDimensionalShapeBecomesMarkedLineString) {
         // Open in 2D (the last vertex moved), closed but 3D in 3D.
         auto chain = closed_square(dimension);
         if (dimension == 2) chain[chain.size() - 2] = 50;
-        Symbology symbology{0, 1, 2, 3};
+        client::Symbology symbology{0, 1, 2, 3};
         console_.str("");
         EXPECT_EQ(output_data(console_, 4, chain, 0, 0, kOutputShape, &elements_, &zero_count_, 0, kLevel, mode_,
                               no_links_, &symbology, 0, dimension, nullptr, 0, 0, 5, 0, &status_),
@@ -164,7 +164,7 @@ TEST_F(OutputDataDesign, ElementsCarryModeLinkagesSymbologyAndMidpoint) {
     open("dimension 2\n");
     const int16_t grouped[2] = {1, 9};
     const std::array<int16_t, 6> links{1, -1, 0x0000, 12, 345, 0};
-    Symbology symbology{2, 3, 4, 5};
+    client::Symbology symbology{2, 3, 4, 5};
     const std::vector<int32_t> chain{0, 0, 7, 11};
     EXPECT_EQ(output_data(console_, 1, chain, 0, 0, kOutputCurve, &elements_, &zero_count_, 0, kLevel, grouped, links,
                           &symbology, 0, 2, nullptr, 0, 0, 2, 0, &status_),
@@ -186,7 +186,7 @@ TEST_F(OutputDataDesign, ElementsCarryModeLinkagesSymbologyAndMidpoint) {
 
 TEST_F(OutputDataDesign, BadCallsWriteNothing) {
     open("dimension 2\n");
-    Symbology symbology{};
+    client::Symbology symbology{};
     const std::vector<int32_t> chain = straight(3, 2);
     // A negative last index: nothing, result 0, status untouched.
     EXPECT_EQ(output_data(console_, -1, chain, 0, 0, 1, &elements_, &zero_count_, 0, kLevel, mode_, no_links_,
@@ -208,7 +208,7 @@ TEST_F(OutputDataDesign, PlacementErrorIsPrintedAndReachesTheCaller) {
     // printed and the status of the last one reaches the caller.
     open("dimension 2\n");
     close_and_dump();
-    Symbology symbology{};
+    client::Symbology symbology{};
     const auto chain = straight(150, 2);
     EXPECT_EQ(output_data(console_, 149, chain, 0, 0, 5, &elements_, &zero_count_, 0, kLevel, mode_, no_links_,
                           &symbology, 0, 2, nullptr, 0, 0, 0, 0, &status_),

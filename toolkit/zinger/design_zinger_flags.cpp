@@ -11,12 +11,12 @@ namespace vornel::toolkit {
 namespace {
 
 constexpr int16_t kFlagMode[2] = {2, 0};
-constexpr Symbology kFlagSymbology{0, 2, 1, 1};
+constexpr client::Symbology kFlagSymbology{0, 2, 1, 1};
 constexpr double kFlagRotation = 45.0;
 constexpr double kSecondaryAxisFactor = 0.75;
 
 bool design_is_three_dimensional() {
-    return protocol::kTcbDimension.load(connection::tcb_bytes()) == 3;
+    return protocol::kTcbDimension.load(client::tcb_bytes()) == 3;
 }
 
 }  // namespace
@@ -30,10 +30,10 @@ int16_t DesignZingerFlags::place_zinger_flag(std::span<const int32_t> centre, in
         const double c = std::cos(kFlagRotation * M_PI / 180.0);
         const double s = std::sin(kFlagRotation * M_PI / 180.0);
         const double matrix[9] = {c, -s, 0.0, s, c, 0.0, 0.0, 0.0, 1.0};
-        eldfp3(kFlagMode, &level, &kFlagSymbology, axes, at, &status, nullptr, matrix);
+        client::eldfp3(kFlagMode, &level, &kFlagSymbology, axes, at, &status, nullptr, matrix);
     } else {
         const double at[2] = {static_cast<double>(centre[0]), static_cast<double>(centre[1])};
-        eldfpi(kFlagMode, &level, &kFlagSymbology, axes, at, &kFlagRotation, &status, nullptr);
+        client::eldfpi(kFlagMode, &level, &kFlagSymbology, axes, at, &kFlagRotation, &status, nullptr);
     }
     return status;
 }

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <unistd.h>
 
-namespace vornel::connection {
+namespace vornel::client {
 namespace {
 
 TEST(HostCommandTest, ArgumentsAndCacheOption) {
@@ -45,4 +45,4 @@ TEST(HostCommandTest, LocatesHostInCurrentDirectoryThenSearchList) {
 }
 
 }  // namespace
-}  // namespace vornel::connection
+}  // namespace vornel::client

@@ -26,7 +26,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace vornel {
+namespace vornel::client {
 namespace {
 
 namespace fs = std::filesystem;
@@ -302,7 +302,7 @@ TEST_F(DatabaseRequestsTest, AnsweredStatementsSurviveAKilledHost) {
   attach_and_connect();
   ASSERT_EQ(request(protocol::kExecuteStatement, "update lines set to_id='kept' where mslink=3;"), 0);
   ASSERT_EQ(request(protocol::kExecuteStatement, "update lines set to_id='lost' where mslink=3; select 1;"), kInvalidStatement);
-  const auto host = static_cast<pid_t>(protocol::kTcbHostProcessId.load(connection::tcb_bytes()));
+  const auto host = static_cast<pid_t>(protocol::kTcbHostProcessId.load(tcb_bytes()));
   ASSERT_EQ(kill(host, SIGKILL), 0);
   for (int i = 0; i < 500 && protocol::process_alive(host); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_FALSE(protocol::process_alive(host));
@@ -331,4 +331,4 @@ TEST_F(DatabaseRequestsTest, DetachEndsTheAttachment) {
 }
 
 }  // namespace
-}  // namespace vornel
+}  // namespace vornel::client

@@ -25,7 +25,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace vornel {
+namespace vornel::client {
 namespace {
 
 namespace fs = std::filesystem;
@@ -90,7 +90,7 @@ class OperationsTest : public ::testing::Test {
     ASSERT_EQ(made.exit_status, 0) << made.output;
     std::int16_t status = -1, mode = 1, third = 0;
     ASSERT_EQ(indfpi(nullptr, path_.c_str(), &third, nullptr, &mode, nullptr, &status, nullptr), 0);
-    three_d_ = protocol::kTcbDimension.load(connection::tcb_bytes()) == 3;
+    three_d_ = protocol::kTcbDimension.load(tcb_bytes()) == 3;
   }
   void close() { ASSERT_EQ(dedfpi(nullptr), 0); }
   std::string file_bytes() const { return testing::read_file(path_); }
@@ -217,7 +217,7 @@ TEST_F(OperationsTest, PlacesEveryKindAndReadsItBackThroughHostAndReader) {
 
 TEST_F(OperationsTest, NullSymbologyTakesTheActiveSettingsAndAGivenOneClearsTheLineStyleForOneRequest) {
   open("line level=1 : 0 0 1 1\n");
-  auto tcb = connection::tcb_bytes();
+  auto tcb = tcb_bytes();
   protocol::kTcbActiveClass.store(tcb, 0x35);
   protocol::kTcbActiveSymbology.store(tcb, 5 | (7 << 3) | (33 << 8));
   protocol::kTcbLineStyle.store(tcb, 9);
@@ -576,7 +576,7 @@ TEST_F(OperationsTest, GraphicGroupsKeepTheNextNumber) {
 
 TEST_F(OperationsTest, AHostKilledMidRunLeavesEveryAcknowledgedElement) {
   open("line level=1 : 0 0 1 1\n");
-  const auto host = static_cast<pid_t>(protocol::kTcbHostProcessId.load(connection::tcb_bytes()));
+  const auto host = static_cast<pid_t>(protocol::kTcbHostProcessId.load(tcb_bytes()));
   ASSERT_GT(host, 0);
   std::atomic<bool> go{false};
   std::thread killer([&] {
@@ -611,4 +611,4 @@ TEST_F(OperationsTest, AHostKilledMidRunLeavesEveryAcknowledgedElement) {
 }
 
 }  // namespace
-}  // namespace vornel
+}  // namespace vornel::client

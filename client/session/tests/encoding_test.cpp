@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-namespace vornel::session {
+namespace vornel::client {
 namespace {
 
 constexpr std::uint16_t r50(int a, int b, int c) { return static_cast<std::uint16_t>((a * 40 + b) * 40 + c); }
@@ -108,4 +108,4 @@ TEST(TcbVariableTableTest, DecodesRecordsAndElementSizes) {
 }
 
 }  // namespace
-}  // namespace vornel::session
+}  // namespace vornel::client

@@ -14,7 +14,7 @@
 #include "client/session/session.h"
 #include "testsupport/run_program.h"
 
-namespace vornel {
+namespace vornel::client {
 namespace {
 
 namespace fs = std::filesystem;
@@ -57,16 +57,16 @@ TEST(FlushHook, TheReaderFlushesOnlyAfterRequestsAndSeesWhatWasPlaced) {
   const int header_and_line = count_elements(path);
   // Opening was a request; the reader's flush cleared the flag, so a second
   // read has nothing to flush.
-  EXPECT_FALSE(connection::connection_state().data_may_be_cached);
+  EXPECT_FALSE(connection_state().data_may_be_cached);
   EXPECT_FALSE(client::run_host_flush_hook());
 
   const std::int16_t placement[2] = {2, 0};
   const std::int16_t level = 5;
   const std::int32_t points[] = {10, 10, 20, 20};
   ASSERT_EQ(lndfpi(placement, &level, nullptr, points, &status, nullptr), 0);
-  EXPECT_TRUE(connection::connection_state().data_may_be_cached);
+  EXPECT_TRUE(connection_state().data_may_be_cached);
   EXPECT_EQ(count_elements(path), header_and_line + 1);
-  EXPECT_FALSE(connection::connection_state().data_may_be_cached);
+  EXPECT_FALSE(connection_state().data_may_be_cached);
 
   EXPECT_EQ(dedfpi(nullptr), 0);
   // Closed: no host to flush.
@@ -76,4 +76,4 @@ TEST(FlushHook, TheReaderFlushesOnlyAfterRequestsAndSeesWhatWasPlaced) {
 }
 
 }  // namespace
-}  // namespace vornel
+}  // namespace vornel::client

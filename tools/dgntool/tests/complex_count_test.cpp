@@ -28,12 +28,12 @@ int place(Part part) {
   switch (part) {
     case Part::line: {
       const std::int32_t points[] = {0, 0, 100, 0};
-      return vornel::lndfpi(kMode, &kLevel, nullptr, points, &status, nullptr);
+      return vornel::client::lndfpi(kMode, &kLevel, nullptr, points, &status, nullptr);
     }
     case Part::line_string: {
       const std::int32_t vertices[] = {100, 0, 200, 0, 200, 100};
       const std::int16_t count = 3;
-      return vornel::lsdfpi(kMode, &kLevel, nullptr, vertices, &count, &status, nullptr);
+      return vornel::client::lsdfpi(kMode, &kLevel, nullptr, vertices, &count, &status, nullptr);
     }
     case Part::bspline:
     case Part::rational_bspline_with_knots: {
@@ -42,7 +42,7 @@ int place(Part part) {
       const double weights[] = {1, 0.5, 0.5, 1}, knots[] = {0.5};
       const std::int16_t curve_type = 0, order = 3, no = 0, rational = full ? 1 : 0, pole_count = 4,
                          knot_count = full ? 1 : 0;
-      return vornel::bcdfpi(kMode, &kLevel, nullptr, &curve_type, &order, &no, &rational, &no, &no, &pole_count,
+      return vornel::client::bcdfpi(kMode, &kLevel, nullptr, &curve_type, &order, &no, &rational, &no, &no, &pole_count,
                             &knot_count, poles, full ? weights : nullptr, full ? knots : nullptr, nullptr, &status);
     }
   }
@@ -92,12 +92,12 @@ TEST(DgnToolComplexCount, HeaderCountsEveryRecordThatFollowsIt) {
     ASSERT_EQ(made.exit_status, 0) << made.output;
 
     std::int16_t status = -1, mode = 1;
-    ASSERT_EQ(vornel::indfpi(nullptr, dgn.c_str(), nullptr, nullptr, &mode, nullptr, &status, nullptr), 0);
-    ASSERT_EQ(vornel::bcmplx(nullptr, &status), 0);
+    ASSERT_EQ(vornel::client::indfpi(nullptr, dgn.c_str(), nullptr, nullptr, &mode, nullptr, &status, nullptr), 0);
+    ASSERT_EQ(vornel::client::bcmplx(nullptr, &status), 0);
     for (Part part : c.parts) EXPECT_EQ(place(part), 0);
-    ASSERT_EQ(vornel::ecmplx(&c.type_word, &status), 0);
+    ASSERT_EQ(vornel::client::ecmplx(&c.type_word, &status), 0);
     EXPECT_EQ(place(Part::line), 0);  // outside the complex element
-    ASSERT_EQ(vornel::dedfpi(nullptr), 0);
+    ASSERT_EQ(vornel::client::dedfpi(nullptr), 0);
 
     const auto dumped = run_program("dgntool", {"dump", dgn}, dir.path());
     ASSERT_EQ(dumped.exit_status, 0) << dumped.output;
