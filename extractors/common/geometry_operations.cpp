@@ -43,11 +43,11 @@ int expand_complex_chain(std::span<const std::uint8_t> header, std::int32_t head
   // Every vertex of the chain, however long: its first and last point must be
   // the ones the joiner finds when it expands the same chain.
   const std::span<const std::uint16_t> words(words_of(header), header.size() / 2);
-  const toolkit::complex::Vertices chain = toolkit::type12_vertices(
+  const toolkit::Vertices chain = toolkit::type12_vertices(
       std::cout, words, header_position, static_cast<std::int16_t>(dimension), stroke_curves ? 1 : 0, tolerances.arc,
       tolerances.bspline, tolerances.curve, 0);
   out.clear();
-  for (const toolkit::complex::Vertex& v : chain) out.push_back({v[0], v[1], dimension == 3 ? v[2] : 0});
+  for (const toolkit::Vertex& v : chain) out.push_back({v[0], v[1], dimension == 3 ? v[2] : 0});
   return 0;
 }
 

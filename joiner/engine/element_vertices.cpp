@@ -82,7 +82,7 @@ class CurrentVertices final : public format::VertexVisitor {
 
   // Copies an expanded complex chain into the current element whole,
   // growing the element's vertex buffer when the chain is longer than it.
-  std::int32_t take_chain(const toolkit::complex::Vertices& chain) {
+  std::int32_t take_chain(const toolkit::Vertices& chain) {
     const auto stride = static_cast<std::size_t>(run_.dimen());
     std::vector<std::int32_t>& vertices = current_.vertices;
     if (vertices.size() < chain.size() * stride) vertices.resize(chain.size() * stride);

@@ -6,7 +6,7 @@
 #include "toolkit/console/console_print.h"
 #include "toolkit/geometry/intersect.h"
 
-namespace vornel::toolkit::complex {
+namespace vornel::toolkit {
 
 namespace {
 
@@ -129,4 +129,4 @@ void merge_component(std::ostream& console, Vertices& chain, Vertices next, int 
     }
 }
 
-}  // namespace vornel::toolkit::complex
+}  // namespace vornel::toolkit

@@ -6,7 +6,7 @@
 
 #include "toolkit/complex/chain_vertices.h"
 
-namespace vornel::toolkit::complex {
+namespace vornel::toolkit {
 
 // Appends `next` to `chain`, the `ordinal`-th component with vertices (1 for
 // the first). The second component may turn the chain around as well as
@@ -16,4 +16,4 @@ namespace vornel::toolkit::complex {
 void merge_component(std::ostream& console, Vertices& chain, Vertices next, int ordinal, int16_t dimension,
                      int16_t debug);
 
-}  // namespace vornel::toolkit::complex
+}  // namespace vornel::toolkit

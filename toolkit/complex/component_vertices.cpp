@@ -10,7 +10,7 @@
 #include "protocol/element_requests.h"
 #include "toolkit/console/console_print.h"
 
-namespace vornel::toolkit::complex {
+namespace vornel::toolkit {
 
 namespace {
 
@@ -108,4 +108,4 @@ Vertices bspline_vertices(std::ostream& console, std::span<const uint16_t* const
     return out;
 }
 
-}  // namespace vornel::toolkit::complex
+}  // namespace vornel::toolkit

@@ -9,7 +9,7 @@
 #include "format/element_view.h"
 #include "toolkit/complex/chain_vertices.h"
 
-namespace vornel::toolkit::complex {
+namespace vornel::toolkit {
 
 struct StrokeTolerances {
     double arc;
@@ -35,4 +35,4 @@ Vertices stroked_vertices(std::span<const uint16_t> element, int16_t dimension, 
 Vertices bspline_vertices(std::ostream& console, std::span<const uint16_t* const> parts, int16_t dimension,
                           double tolerance, int16_t debug);
 
-}  // namespace vornel::toolkit::complex
+}  // namespace vornel::toolkit

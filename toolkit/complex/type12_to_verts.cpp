@@ -21,7 +21,6 @@ namespace vornel::toolkit {
 
 namespace {
 
-using complex::Vertices;
 namespace element = format::element;
 
 constexpr int kUnreadableComponentExit = 97;
@@ -38,7 +37,7 @@ struct Expansion {
     std::ostream& console;
     int16_t dimension;
     bool stroke_curves;
-    complex::StrokeTolerances tolerances;
+    StrokeTolerances tolerances;
     int16_t debug;
 };
 
@@ -81,7 +80,7 @@ Vertices bspline_component(const ElementBuffer& header, int32_t position, int32_
     for (const format::ElementView& component : components) parts[count++] = words_of(component);
     *remaining -= static_cast<int32_t>(components.size());
     *next_position = following.next_position();
-    return complex::bspline_vertices(how.console, std::span(parts.data(), count), how.dimension, how.tolerances.bspline,
+    return bspline_vertices(how.console, std::span(parts.data(), count), how.dimension, how.tolerances.bspline,
                                      how.debug);
 }
 
@@ -107,12 +106,12 @@ public:
     int32_t next_position() const { return next_position_; }
 
     void stored(const format::StoredVertices& stored) override {
-        vertices_ = complex::record_vertices(how_.console, record(), stored);
+        vertices_ = record_vertices(how_.console, record(), stored);
     }
     void origin(const std::optional<format::Vertex>&) override {}
     void stroked(format::VertexKind kind) override {
         const double tolerance = kind == format::VertexKind::arc ? how_.tolerances.arc : how_.tolerances.curve;
-        vertices_ = complex::stroked_vertices(element_, how_.dimension, tolerance);
+        vertices_ = stroked_vertices(element_, how_.dimension, tolerance);
     }
     void bspline_curve() override {
         vertices_ = bspline_component(element_, position_, &remaining_, &next_position_, how_);
@@ -167,7 +166,7 @@ int32_t expand(std::span<const uint16_t> header, int32_t header_position, Vertic
         if (how.debug) trace_vertices(how.console, "\n %d %ld %ld", next);
         const size_t before = chain.size();
         if (!next.empty())
-            complex::merge_component(how.console, chain, std::move(next), ++ordinal, how.dimension, how.debug);
+            merge_component(how.console, chain, std::move(next), ++ordinal, how.dimension, how.debug);
         if (how.debug) {
             print(how.console, "\nelem %d of %d - %d vertices added to %d", k, components,
                   static_cast<int>(chain.size()) - static_cast<int>(before), static_cast<int>(before));

@@ -74,7 +74,7 @@ int16_t place_text(const LabelRun& run, double angle, const Origin& at) {
 
 // The elevation of a label on its segment: the segment's own, at the
 // label's share of its length, so that the text sits on the line.
-int32_t elevation_on(const label::LabelSegment& segment, double offset) {
+int32_t elevation_on(const LabelSegment& segment, double offset) {
     if (segment.start[2] == segment.end[2] || !(segment.length > 0.0)) return segment.start[2];
     const double t = std::clamp(offset / segment.length, 0.0, 1.0);
     return segment.start[2] + format::truncate_to_int32(t * (static_cast<double>(segment.end[2]) - segment.start[2]));
@@ -106,7 +106,7 @@ struct Placement {
 
 // Angle and origin of a label on `segment`: turned to the segment, never
 // upside down, pushed off the line by the justification.
-Placement orient(std::ostream& console, const label::LabelSegment& segment, double offset, double angle_offset,
+Placement orient(std::ostream& console, const LabelSegment& segment, double offset, double angle_offset,
                  double flip_tolerance, const int32_t* origin_offset, Justification just, double characters,
                  double width, double height, int16_t debug) {
     const double dx = static_cast<double>(segment.end[0]) - segment.start[0];
@@ -201,7 +201,7 @@ int16_t label_chain(const LabelCall& call, bool three_d) {
                        call.attributes.empty() || call.label_type == kLabelNoLinkages ? nullptr : linkages.data(),
                        debug,
                        three_d};
-    const label::ChainView chain{vertices, vertex_count, stride};
+    const ChainView chain{vertices, vertex_count, stride};
 
     const bool one_point =
         vertex_count == 1 ||
@@ -257,8 +257,8 @@ int16_t label_chain(const LabelCall& call, bool three_d) {
         const double offset = location - walked_before;
         if (debug) print(console, "\n label %d at %lf - segment %d, offset %lf", i, location, j, offset);
 
-        label::LabelSegment segment =
-            label::choose_segment(console, chain, j, offset, label_length, share, stride, debug);
+        LabelSegment segment =
+            choose_segment(console, chain, j, offset, label_length, share, stride, debug);
         if (debug) symbology->symbology.color = segment.code;
         const double u = offset_on_segment(console, segment.length, segment.offset, label_length, debug, symbology);
         const Placement at = orient(console, segment, u, angle_offset, call.flip_tolerance, origin_offset, just, n,

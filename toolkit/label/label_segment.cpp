@@ -8,7 +8,7 @@
 #include "toolkit/geometry/distance.h"
 #include "toolkit/weed/weed_data.h"
 
-namespace vornel::toolkit::label {
+namespace vornel::toolkit {
 
 double ChainView::segment_length(int32_t index, int16_t dimension) const {
     return distance(at(index - 1), at(index), dimension);
@@ -180,4 +180,4 @@ LabelSegment choose_segment(std::ostream& console, const ChainView& chain, int32
                          debug);
 }
 
-}  // namespace vornel::toolkit::label
+}  // namespace vornel::toolkit

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <span>
 
-namespace vornel::toolkit::label {
+namespace vornel::toolkit {
 
 // A label needs a segment of at least this many times its length.
 inline constexpr float kFitFactor = 1.333f;
@@ -41,4 +41,4 @@ struct LabelSegment {
 LabelSegment choose_segment(std::ostream& console, const ChainView& chain, int32_t end_index, double offset,
                             double label_length, double share, int16_t dimension, int16_t debug);
 
-}  // namespace vornel::toolkit::label
+}  // namespace vornel::toolkit

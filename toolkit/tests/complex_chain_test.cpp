@@ -142,8 +142,8 @@ TEST_F(ComplexChain, ChainLongerThanTheOutputIsCutUnlessExpandedWhole) {
     EXPECT_EQ(count, 3);
     EXPECT_EQ(small, (std::vector<int32_t>{0, 0, 10, 0, 20, 0}));
 
-    const complex::Vertices whole = type12_vertices(console_, header_, kFirstElement, 2, 0, -1.0, -1.0, -1.0, 0);
-    EXPECT_EQ(whole, (complex::Vertices{{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {20, 10, 0}, {30, 10, 0}}));
+    const Vertices whole = type12_vertices(console_, header_, kFirstElement, 2, 0, -1.0, -1.0, -1.0, 0);
+    EXPECT_EQ(whole, (Vertices{{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {20, 10, 0}, {30, 10, 0}}));
 }
 
 TEST_F(ComplexChain, UnreadableComponentEndsTheProgramWith97) {
