@@ -33,30 +33,24 @@ constexpr BodyLayout kHeaderOnly = make_layout({{K::rest, 0}}, true);
 constexpr BodyLayout kLine2 = make_layout({{K::longs, 4}, {K::rest, 0}});
 constexpr BodyLayout kLine3 = make_layout({{K::longs, 6}, {K::rest, 0}});
 constexpr BodyLayout kVertices = make_layout({{K::vertices, 0}, {K::rest, 0}});
-constexpr BodyLayout kTextNode2 =
-    make_layout({{K::copy, 10}, {K::zero, 2}, {K::longs, 6}, {K::rest, 0}});
-constexpr BodyLayout kTextNode3 =
-    make_layout({{K::copy, 10}, {K::zero, 2}, {K::longs, 10}, {K::rest, 0}});
+constexpr BodyLayout kTextNode2 = make_layout({{K::copy, 10}, {K::zero, 2}, {K::longs, 6}, {K::rest, 0}});
+constexpr BodyLayout kTextNode3 = make_layout({{K::copy, 10}, {K::zero, 2}, {K::longs, 10}, {K::rest, 0}});
 constexpr BodyLayout kComplexHeader = make_layout({{K::rest, 0}});
-constexpr BodyLayout kEllipse2 = make_layout(
-    {{K::doubles, 2}, {K::longs, 1}, {K::zero, 4}, {K::doubles, 2}, {K::rest, 0}});
-constexpr BodyLayout kEllipse3 =
-    make_layout({{K::doubles, 2}, {K::longs, 4}, {K::doubles, 3}, {K::rest, 0}});
-constexpr BodyLayout kArc2 = make_layout({{K::longs, 2}, {K::doubles, 2}, {K::longs, 1},
-                                          {K::zero, 4}, {K::doubles, 2}, {K::rest, 0}});
+constexpr BodyLayout kEllipse2 =
+    make_layout({{K::doubles, 2}, {K::longs, 1}, {K::zero, 4}, {K::doubles, 2}, {K::rest, 0}});
+constexpr BodyLayout kEllipse3 = make_layout({{K::doubles, 2}, {K::longs, 4}, {K::doubles, 3}, {K::rest, 0}});
+constexpr BodyLayout kArc2 =
+    make_layout({{K::longs, 2}, {K::doubles, 2}, {K::longs, 1}, {K::zero, 4}, {K::doubles, 2}, {K::rest, 0}});
 constexpr BodyLayout kArc3 =
     make_layout({{K::longs, 2}, {K::doubles, 2}, {K::longs, 4}, {K::doubles, 3}, {K::rest, 0}});
-constexpr BodyLayout kText2 =
-    make_layout({{K::copy, 2}, {K::zero, 2}, {K::longs, 5}, {K::rest, 0}});
-constexpr BodyLayout kText3 =
-    make_layout({{K::copy, 2}, {K::zero, 2}, {K::longs, 9}, {K::rest, 0}});
+constexpr BodyLayout kText2 = make_layout({{K::copy, 2}, {K::zero, 2}, {K::longs, 5}, {K::rest, 0}});
+constexpr BodyLayout kText3 = make_layout({{K::copy, 2}, {K::zero, 2}, {K::longs, 9}, {K::rest, 0}});
 constexpr BodyLayout kSwappedBody = make_layout({{K::rest_longs, 0}});
-constexpr BodyLayout kBsplineHeader =
-    make_layout({{K::longs, 1}, {K::copy, 6}, {K::zero, 2}, {K::rest, 0}});
-constexpr BodyLayout kCell2 = make_layout(
-    {{K::copy, 2}, {K::zero, 2}, {K::copy, 14}, {K::zero, 2}, {K::longs, 10}, {K::rest, 0}});
-constexpr BodyLayout kCell3 = make_layout(
-    {{K::copy, 2}, {K::zero, 2}, {K::copy, 14}, {K::zero, 2}, {K::longs, 18}, {K::rest, 0}});
+constexpr BodyLayout kBsplineHeader = make_layout({{K::longs, 1}, {K::copy, 6}, {K::zero, 2}, {K::rest, 0}});
+constexpr BodyLayout kCell2 =
+    make_layout({{K::copy, 2}, {K::zero, 2}, {K::copy, 14}, {K::zero, 2}, {K::longs, 10}, {K::rest, 0}});
+constexpr BodyLayout kCell3 =
+    make_layout({{K::copy, 2}, {K::zero, 2}, {K::copy, 14}, {K::zero, 2}, {K::longs, 18}, {K::rest, 0}});
 
 static_assert(kLine2.growth_words == 2 && kVertices.growth_words == 3);
 static_assert(kEllipse2.growth_words == 4 && kEllipse3.growth_words == 2);
@@ -71,25 +65,32 @@ const BodyLayout& body_layout(std::uint16_t first_word, Dimension dimension) {
   if (is_deleted(first_word) && is_header_only_when_deleted(type)) return kHeaderOnly;
   const bool three = dimension == Dimension::three;
   switch (type) {
-    case element::cell_header: return three ? kCell3 : kCell2;
-    case element::line: return three ? kLine3 : kLine2;
+    case element::cell_header:
+      return three ? kCell3 : kCell2;
+    case element::line:
+      return three ? kLine3 : kLine2;
     case element::line_string:
     case element::shape:
     case element::curve:
     case 13:  // conic, same layout as a line string
     case element::bspline_pole:
       return kVertices;
-    case element::text_node: return three ? kTextNode3 : kTextNode2;
+    case element::text_node:
+      return three ? kTextNode3 : kTextNode2;
     case element::complex_chain:
     case element::complex_shape:
       return kComplexHeader;
-    case element::ellipse: return three ? kEllipse3 : kEllipse2;
-    case element::arc: return three ? kArc3 : kArc2;
-    case element::text: return three ? kText3 : kText2;
+    case element::ellipse:
+      return three ? kEllipse3 : kEllipse2;
+    case element::arc:
+      return three ? kArc3 : kArc2;
+    case element::text:
+      return three ? kText3 : kText2;
     case element::bspline_knot:
     case element::bspline_weight:
       return kSwappedBody;
-    case element::bspline_curve: return kBsplineHeader;
+    case element::bspline_curve:
+      return kBsplineHeader;
     default:
       return kUnchanged;
   }

@@ -16,9 +16,8 @@ class Source {
  public:
   Source(std::span<const std::uint8_t> bytes, std::size_t limit)
       : bytes_(bytes), limit_(std::min(limit, bytes.size())) {}
-  std::uint16_t word(std::size_t offset) const {
-    return offset + 2 <= limit_ ? get_word(bytes_.data(), offset) : 0;
-  }
+  std::uint16_t word(std::size_t offset) const { return offset + 2 <= limit_ ? get_word(bytes_.data(), offset) : 0; }
+
  private:
   std::span<const std::uint8_t> bytes_;
   std::size_t limit_;
@@ -26,14 +25,14 @@ class Source {
 
 class Sink {
  public:
-  Sink(std::span<std::uint8_t> bytes, std::size_t limit)
-      : bytes_(bytes), limit_(std::min(limit, bytes.size())) {}
+  Sink(std::span<std::uint8_t> bytes, std::size_t limit) : bytes_(bytes), limit_(std::min(limit, bytes.size())) {}
   void word(std::size_t offset, std::uint16_t value) {
     if (offset + 2 <= limit_) put_word(bytes_.data(), offset, value);
   }
   void zero_from(std::size_t offset) {
     if (offset < limit_) std::fill(bytes_.begin() + offset, bytes_.begin() + limit_, 0);
   }
+
  private:
   std::span<std::uint8_t> bytes_;
   std::size_t limit_;
@@ -44,8 +43,7 @@ enum class Direction { to_memory, to_file };
 // Walks the layout over both forms. `file_record` is the byte size of the
 // file-form record (cut to 1536); every segment stops at its end.
 template <Direction D>
-std::size_t walk(const BodyLayout& layout, const Source& in, Sink& out, std::size_t file_record,
-                 Dimension dimension) {
+std::size_t walk(const BodyLayout& layout, const Source& in, Sink& out, std::size_t file_record, Dimension dimension) {
   constexpr bool to_memory = D == Direction::to_memory;
   std::size_t file = 0;
   std::size_t memory = 0;
@@ -86,15 +84,21 @@ std::size_t walk(const BodyLayout& layout, const Source& in, Sink& out, std::siz
   for (std::size_t i = 0; i < layout.segment_count && file < file_record; ++i) {
     const Segment& s = layout.segments[i];
     switch (s.kind) {
-      case SegmentKind::copy: copy_words(s.count); break;
+      case SegmentKind::copy:
+        copy_words(s.count);
+        break;
       case SegmentKind::zero:
         if constexpr (to_memory) {
           for (std::size_t k = 0; k < s.count; k += 2) out.word(memory + k, 0);
         }
         memory += s.count;
         break;
-      case SegmentKind::longs: swap_longs(s.count); break;
-      case SegmentKind::doubles: convert_doubles(s.count); break;
+      case SegmentKind::longs:
+        swap_longs(s.count);
+        break;
+      case SegmentKind::doubles:
+        convert_doubles(s.count);
+        break;
       case SegmentKind::vertices: {
         const std::uint16_t count = in.word(src);
         out.word(dst, count);
@@ -105,7 +109,9 @@ std::size_t walk(const BodyLayout& layout, const Source& in, Sink& out, std::siz
         swap_longs(std::min(values, remaining_file() / 4));
         break;
       }
-      case SegmentKind::rest: copy_words(remaining_file()); break;
+      case SegmentKind::rest:
+        copy_words(remaining_file());
+        break;
       case SegmentKind::rest_longs:
         swap_longs(remaining_file() / 4);
         copy_words(remaining_file());
@@ -129,17 +135,14 @@ std::uint16_t words_to_follow_of(std::span<const std::uint8_t> bytes) {
 
 std::uint16_t memory_words_to_follow(std::uint16_t first_word, std::uint16_t file_words_to_follow,
                                      Dimension dimension) {
-  return static_cast<std::uint16_t>(file_words_to_follow +
-                                    body_layout(first_word, dimension).growth_words);
+  return static_cast<std::uint16_t>(file_words_to_follow + body_layout(first_word, dimension).growth_words);
 }
 
-std::size_t file_to_memory(std::span<const std::uint8_t> file, std::span<std::uint8_t> memory,
-                           Dimension dimension) {
+std::size_t file_to_memory(std::span<const std::uint8_t> file, std::span<std::uint8_t> memory, Dimension dimension) {
   const std::uint16_t first = first_word_of(file);
   const std::uint16_t file_wtf = words_to_follow_of(file);
   const BodyLayout& layout = body_layout(first, dimension);
-  const std::size_t file_record =
-      std::min<std::size_t>(record_size(file_wtf), kMaxElementBytes);
+  const std::size_t file_record = std::min<std::size_t>(record_size(file_wtf), kMaxElementBytes);
   const std::uint16_t memory_wtf = static_cast<std::uint16_t>(file_wtf + layout.growth_words);
   const std::size_t memory_record = record_size(memory_wtf);
 
@@ -156,20 +159,17 @@ std::size_t file_to_memory(std::span<const std::uint8_t> file, std::span<std::ui
   out.word(0, first);
   out.word(kWordsToFollowOffset, memory_wtf);
   if (layout.growth_words != 0) {
-    out.word(kAttributeIndexOffset,
-             static_cast<std::uint16_t>(in.word(kAttributeIndexOffset) + layout.growth_words));
+    out.word(kAttributeIndexOffset, static_cast<std::uint16_t>(in.word(kAttributeIndexOffset) + layout.growth_words));
   }
   return memory_record;
 }
 
-std::size_t memory_to_file(std::span<const std::uint8_t> memory, std::span<std::uint8_t> file,
-                           Dimension dimension) {
+std::size_t memory_to_file(std::span<const std::uint8_t> memory, std::span<std::uint8_t> file, Dimension dimension) {
   const std::uint16_t first = first_word_of(memory);
   const std::uint16_t memory_wtf = words_to_follow_of(memory);
   const BodyLayout& layout = body_layout(first, dimension);
-  const std::uint16_t file_wtf = memory_wtf >= layout.growth_words
-                                     ? static_cast<std::uint16_t>(memory_wtf - layout.growth_words)
-                                     : 0;
+  const std::uint16_t file_wtf =
+      memory_wtf >= layout.growth_words ? static_cast<std::uint16_t>(memory_wtf - layout.growth_words) : 0;
   const std::size_t file_record_full = record_size(file_wtf);
   const std::size_t file_record = std::min(file_record_full, kMaxElementBytes);
   const std::size_t memory_record = record_size(memory_wtf);
@@ -187,8 +187,7 @@ std::size_t memory_to_file(std::span<const std::uint8_t> memory, std::span<std::
   out.word(0, first);
   out.word(kWordsToFollowOffset, file_wtf);
   if (layout.growth_words != 0) {
-    out.word(kAttributeIndexOffset,
-             static_cast<std::uint16_t>(in.word(kAttributeIndexOffset) - layout.growth_words));
+    out.word(kAttributeIndexOffset, static_cast<std::uint16_t>(in.word(kAttributeIndexOffset) - layout.growth_words));
   }
   return file_record_full;
 }

@@ -37,24 +37,30 @@ enum class Dimension : std::uint8_t { two = 2, three = 3 };
 
 // The tools count coordinates per point: 3 is three-dimensional, anything
 // else two-dimensional.
-constexpr Dimension dimension_of(int coordinates) {
-  return coordinates == 3 ? Dimension::three : Dimension::two;
-}
+constexpr Dimension dimension_of(int coordinates) { return coordinates == 3 ? Dimension::three : Dimension::two; }
 constexpr int coordinates_of(Dimension dimension) { return static_cast<int>(dimension); }
 
 constexpr int element_type(std::uint16_t first_word) { return (first_word >> 8) & 0x7F; }
 constexpr int element_level(std::uint16_t first_word) { return first_word & kLevelBits; }
 constexpr bool is_deleted(std::uint16_t first_word) { return (first_word & kDeletedBit) != 0; }
-constexpr bool is_complex_component(std::uint16_t first_word) {
-  return (first_word & kComplexBit) != 0;
-}
+constexpr bool is_complex_component(std::uint16_t first_word) { return (first_word & kComplexBit) != 0; }
 
 // Types converted as a bare header when deleted: the symbology moves, the rest
 // of the record is copied and its words-to-follow stays as in the file.
 constexpr bool is_header_only_when_deleted(int type) {
   switch (type) {
-    case 0: case 1: case 2: case 7: case 12: case 14:
-    case 18: case 19: case 24: case 27: case 34: case 87:
+    case 0:
+    case 1:
+    case 2:
+    case 7:
+    case 12:
+    case 14:
+    case 18:
+    case 19:
+    case 24:
+    case 27:
+    case 34:
+    case 87:
       return true;
     default:
       return false;

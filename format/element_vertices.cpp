@@ -35,8 +35,8 @@ StoredVertices vertices_at(const ElementView& element, std::size_t offset, std::
   const std::size_t end = std::min(declared > skip ? declared - skip : 0, fits);
   const std::size_t count = end > skip ? end - skip : 0;
   const std::size_t first = offset + skip * stride;
-  return StoredVertices(first <= bytes.size() ? bytes.subspan(first) : bytes.last(0), count, declared,
-                        declared <= fits, dimension);
+  return StoredVertices(first <= bytes.size() ? bytes.subspan(first) : bytes.last(0), count, declared, declared <= fits,
+                        dimension);
 }
 
 }  // namespace

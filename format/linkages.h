@@ -16,9 +16,9 @@ struct Linkage {
   std::size_t word_offset = 0;  // first word of the linkage within the record
   std::size_t words = 0;        // its length in words
   std::uint16_t header = 0;
-  std::uint16_t user_id = 0;    // user data linkages only
-  std::uint16_t entity = 0;     // database linkages (either kind)
-  std::uint32_t mslink = 0;     // low 24 bits are the key
+  std::uint16_t user_id = 0;  // user data linkages only
+  std::uint16_t entity = 0;   // database linkages (either kind)
+  std::uint32_t mslink = 0;   // low 24 bits are the key
 
   bool is_user_data() const { return (header & kUserDataLinkageBit) != 0; }
   // A database linkage, plain or carried in a user data linkage.
@@ -39,8 +39,7 @@ LinkageArea linkage_area(std::span<const std::uint8_t> record);
 std::vector<Linkage> read_linkages(std::span<const std::uint8_t> record);
 
 // Word sequences for the place operations and the file builder.
-std::vector<std::uint16_t> database_linkage(std::uint16_t entity, std::uint32_t mslink,
-                                            std::uint8_t linkage_type = 0);
+std::vector<std::uint16_t> database_linkage(std::uint16_t entity, std::uint32_t mslink, std::uint8_t linkage_type = 0);
 std::vector<std::uint16_t> user_database_linkage(std::uint16_t entity, std::uint32_t mslink);
 
 }  // namespace vornel::format

@@ -149,13 +149,14 @@ void RecordBuilder::bspline_header(const BsplineFields& curve, std::size_t descr
   u16(0);
 }
 
-BuiltRecord RecordBuilder::finish(int type, bool complex_component, const UorBox& range,
-                                  const RecordAttributes& a, std::span<const std::uint16_t> linkage_words) {
+BuiltRecord RecordBuilder::finish(int type, bool complex_component, const UorBox& range, const RecordAttributes& a,
+                                  std::span<const std::uint16_t> linkage_words) {
   const std::size_t linkage_start = bytes_.size();
   for (std::uint16_t w : linkage_words) u16(w);
   const std::size_t words = bytes_.size() / 2;
   std::uint8_t* p = bytes_.data();
-  put_word(p, 0, static_cast<std::uint16_t>((type << 8) | (a.level & kLevelBits) | (complex_component ? kComplexBit : 0)));
+  put_word(p, 0,
+           static_cast<std::uint16_t>((type << 8) | (a.level & kLevelBits) | (complex_component ? kComplexBit : 0)));
   put_word(p, kWordsToFollowOffset, static_cast<std::uint16_t>(std::min<std::size_t>(words - 2, 0xFFFF)));
   UorBox stored = range;
   if (dimension_ == Dimension::two && !stored.empty()) stored.low[2] = stored.high[2] = 0;
@@ -172,8 +173,10 @@ BuiltRecord RecordBuilder::finish(int type, bool complex_component, const UorBox
   // The file form is never longer than the memory form.
   std::vector<std::uint8_t> file(memory.size());
   built.file_bytes = memory_to_file(memory, file, dimension_);
-  if (words - 2 > 0xFFFF) built.fault = RecordFault::too_many_words;
-  else if (built.file_bytes > kMaxElementBytes) built.fault = RecordFault::too_large;
+  if (words - 2 > 0xFFFF)
+    built.fault = RecordFault::too_many_words;
+  else if (built.file_bytes > kMaxElementBytes)
+    built.fault = RecordFault::too_large;
   if (built.fault != RecordFault::none) return built;
   file.resize(built.file_bytes);
   built.file = std::move(file);
@@ -187,8 +190,8 @@ std::vector<BuiltRecord> bspline_components(const BsplineFields& curve, const Uo
   RecordBuilder poles(dimension);
   poles.vertex_list(curve.poles);
   components.push_back(poles.finish(element::bspline_pole, true, range, attributes, {}));
-  for (const auto& [type, values] : {std::pair{element::bspline_knot, curve.knots},
-                                     std::pair{element::bspline_weight, curve.weights}}) {
+  for (const auto& [type, values] :
+       {std::pair{element::bspline_knot, curve.knots}, std::pair{element::bspline_weight, curve.weights}}) {
     if (components.back().fault != RecordFault::none) break;
     if (values.empty()) continue;
     RecordBuilder fractions(dimension);
@@ -202,7 +205,8 @@ void set_complex_total_length(std::span<std::uint8_t> header_file, std::span<std
                               std::size_t component_file_bytes) {
   const auto total =
       static_cast<std::uint16_t>((header_file.size() + component_file_bytes) / 2 - kComplexUncountedWords);
-  if (header_file.size() >= kComplexTotalLengthOffset + 2) put_word(header_file.data(), kComplexTotalLengthOffset, total);
+  if (header_file.size() >= kComplexTotalLengthOffset + 2)
+    put_word(header_file.data(), kComplexTotalLengthOffset, total);
   if (header_memory.size() >= kMemoryBodyOffset + 2) put_word(header_memory.data(), kMemoryBodyOffset, total);
 }
 

@@ -33,12 +33,12 @@ void set_record_range(std::span<std::uint8_t> record, const UorBox& range);
 
 // What a header carries besides type, range and linkages.
 struct RecordAttributes {
-  int level = 0;                    // 0-63
+  int level = 0;  // 0-63
   std::uint16_t graphic_group = 0;
-  std::uint16_t properties = 0;     // class in bits 0-3, property flags above
-  int style = 0;                    // 0-7
-  int weight = 0;                   // 0-31
-  int color = 0;                    // 0-255
+  std::uint16_t properties = 0;  // class in bits 0-3, property flags above
+  int style = 0;                 // 0-7
+  int weight = 0;                // 0-31
+  int color = 0;                 // 0-255
 };
 
 // A body's rotation as stored: an angle in 1/360,000 degree in 2-D files, a
@@ -112,8 +112,7 @@ class RecordBuilder {
   // A text node header's body; its total length is set by set_complex_total_length.
   void text_node(const TextNodeFields& node);
   // Ellipse (and arc, after its angles): axes, rotation, origin as doubles.
-  void ellipse(double primary, double secondary, const StoredRotation& rotation,
-               const std::array<double, 3>& origin);
+  void ellipse(double primary, double secondary, const StoredRotation& rotation, const std::array<double, 3>& origin);
   // A B-spline curve header's body over the file words of its components.
   void bspline_header(const BsplineFields& curve, std::size_t description_words);
 

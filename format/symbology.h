@@ -14,9 +14,7 @@ struct LineSymbology {
   friend constexpr bool operator==(const LineSymbology&, const LineSymbology&) = default;
 };
 
-constexpr LineSymbology decode_symbology(std::uint16_t word) {
-  return {word & 0x7, (word >> 3) & 0x1F, word >> 8};
-}
+constexpr LineSymbology decode_symbology(std::uint16_t word) { return {word & 0x7, (word >> 3) & 0x1F, word >> 8}; }
 
 // Values beyond their bits are cut to them.
 constexpr std::uint16_t encode_symbology(const LineSymbology& s) {

@@ -6,11 +6,11 @@
 #include "format/vax_double.h"
 #include "protocol/status.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -98,7 +98,8 @@ int DesignFile::flush() {
 }
 
 bool DesignFile::is_same_file(const std::string& path) const {
-  struct stat open_info {}, other {};
+  struct stat open_info {
+  }, other{};
   return fd_ >= 0 && fstat(fd_, &open_info) == 0 && ::stat(path.c_str(), &other) == 0 &&
          open_info.st_dev == other.st_dev && open_info.st_ino == other.st_ino;
 }

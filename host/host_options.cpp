@@ -49,8 +49,7 @@ std::optional<HostOptions> parse_host_options(const std::vector<std::string>& ar
   }
   const std::size_t wanted = options.started_by_client ? 2 : 1;
   if (positional.size() != wanted) {
-    error = options.started_by_client ? "-client needs a task name and a design file"
-                                      : "one design file expected";
+    error = options.started_by_client ? "-client needs a task name and a design file" : "one design file expected";
     return std::nullopt;
   }
   if (options.started_by_client) options.task_name = positional[0];

@@ -8,9 +8,9 @@
 #include "protocol/status.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
 namespace vornel::host {
@@ -27,7 +27,8 @@ std::vector<std::byte> reply_record(std::int32_t code, const Reply& reply) {
   std::vector<std::byte> out(protocol::kReplyDataOffset + reply.data().size());
   std::span<std::byte> bytes(out);
   protocol::kRecordType.store(bytes, protocol::kReplyType);
-  protocol::kRecordLength.store(bytes, reply.length_field().value_or(static_cast<std::int32_t>(out.size() - protocol::kRecordHead)));
+  protocol::kRecordLength.store(
+      bytes, reply.length_field().value_or(static_cast<std::int32_t>(out.size() - protocol::kRecordHead)));
   protocol::kRecordCode.store(bytes, code);
   protocol::kReplyStatus.store(bytes, reply.status());
   std::copy(reply.data().begin(), reply.data().end(), out.begin() + protocol::kReplyDataOffset);
@@ -64,8 +65,10 @@ bool Server::serve(Link& link, bool& busy) {
     Reply reply;
     session_.clients = static_cast<int>(links_.size());
     session_.client_leaves = false;
-    if (RequestHandler handler = find_handler(code)) handler(session_, record, reply);
-    else reply.set_status(protocol::kNonexistentRequest);
+    if (RequestHandler handler = find_handler(code))
+      handler(session_, record, reply);
+    else
+      reply.set_status(protocol::kNonexistentRequest);
 
     std::vector<std::byte> out = reply_record(code, reply);
     if (int posted = link.queue.post(out, nullptr); posted != 0)
@@ -108,8 +111,7 @@ void Server::remove_events_of_dead_clients() {
 void Server::check_clients() {
   remove_events_of_dead_clients();
   for (auto it = links_.begin(); it != links_.end();) {
-    bool gone = !it->queue.attached() ||
-                (!it->persistent && it->had_client && !it->queue.has_live_peer());
+    bool gone = !it->queue.attached() || (!it->persistent && it->had_client && !it->queue.has_live_peer());
     it = gone ? links_.erase(it) : std::next(it);
   }
 }

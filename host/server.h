@@ -5,10 +5,10 @@
 #include "host/host_session.h"
 #include "protocol/message_queue.h"
 
+#include <sys/types.h>
 #include <atomic>
 #include <cstdint>
 #include <list>
-#include <sys/types.h>
 #include <vector>
 
 namespace vornel::host {

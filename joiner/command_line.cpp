@@ -7,8 +7,8 @@
 
 namespace vornel::joiner {
 
-std::variant<RunConfig, RunExit> configure_run(std::span<const std::string_view> args,
-                                               const EnvLookup& env, std::ostream& out) {
+std::variant<RunConfig, RunExit> configure_run(std::span<const std::string_view> args, const EnvLookup& env,
+                                               std::ostream& out) {
   diag = 0;
   RunConfig cfg;
   ReadState state;

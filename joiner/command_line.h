@@ -20,6 +20,6 @@ struct RunExit {
 // the remaining settings and checks their combinations. Every message goes to
 // `out`. Sets the process-wide `diag` switch.
 [[nodiscard]] std::variant<RunConfig, RunExit> configure_run(std::span<const std::string_view> args,
-                                               const EnvLookup& env, std::ostream& out);
+                                                             const EnvLookup& env, std::ostream& out);
 
 }  // namespace vornel::joiner

@@ -35,8 +35,7 @@ Verdict read_id_transfer(OptionContext& ctx, bool nodes_to_lines) {
   cfg.lineEnt = to_int16(ctx.env.number("QBT_lineEnt"));
   cfg.nodeEnt = to_int16(ctx.env.number("QBT_nodeEnt"));
   if (!load_db_name(ctx) || !ctx.put(cfg.nodeTable, list.field(1), "node table") ||
-      !ctx.put(cfg.IdCol, list.field(2), "node id column") ||
-      !ctx.put(cfg.lineTable, list.field(3), "line table") ||
+      !ctx.put(cfg.IdCol, list.field(2), "node id column") || !ctx.put(cfg.lineTable, list.field(3), "line table") ||
       !ctx.put(cfg.FromIdCol, list.field(4), "from id column") ||
       !ctx.put(cfg.ToIdCol, list.field(5), "to id column")) {
     return Verdict::improper();
@@ -97,8 +96,7 @@ Verdict read_gdb(OptionContext& ctx) {
   cfg.gg_db = 1;
   cfg.ggTabEnt = to_int16(ctx.env.number("QBT_ggent"));
   const std::size_t comma = ctx.value.find(',');
-  const std::string_view column =
-      comma == std::string_view::npos ? std::string_view() : ctx.value.substr(comma + 1);
+  const std::string_view column = comma == std::string_view::npos ? std::string_view() : ctx.value.substr(comma + 1);
   if (!load_db_name(ctx) || !ctx.put(cfg.gg_col, column, "graphic group column")) {
     return Verdict::improper();
   }
@@ -141,8 +139,8 @@ Verdict read_fDbValue(OptionContext& ctx) {
   const std::string_view op = list.field(3).substr(0, std::min<std::size_t>(2, list.field(3).size()));
   const auto found = std::find(kOperators.begin(), kOperators.end(), op);
   if (found == kOperators.end()) {
-    print(ctx.out, "\nInvalid DbValOpt %.*s entered - try lt, le, eq, ge, gt, or ne\n",
-          static_cast<int>(op.size()), op.data());
+    print(ctx.out, "\nInvalid DbValOpt %.*s entered - try lt, le, eq, ge, gt, or ne\n", static_cast<int>(op.size()),
+          op.data());
     return Verdict::stop(kExitOptionConflict);
   }
   cfg.DbValOpt = static_cast<std::int16_t>(found - kOperators.begin() + 1);
@@ -194,10 +192,8 @@ Verdict read_XY(OptionContext& ctx) {
       !ctx.put(cfg.distCol, list.field(4), "distance column") ||
       !ctx.put(cfg.fromXCol, list.field(6), "from X column") ||
       !ctx.put(cfg.fromYCol, list.field(7), "from Y column") ||
-      !ctx.put(cfg.highZCol, list.field(8), "high Z column") ||
-      !ctx.put(cfg.toXCol, list.field(10), "to X column") ||
-      !ctx.put(cfg.toYCol, list.field(11), "to Y column") ||
-      !ctx.put(cfg.lowZCol, list.field(12), "low Z column")) {
+      !ctx.put(cfg.highZCol, list.field(8), "high Z column") || !ctx.put(cfg.toXCol, list.field(10), "to X column") ||
+      !ctx.put(cfg.toYCol, list.field(11), "to Y column") || !ctx.put(cfg.lowZCol, list.field(12), "low Z column")) {
     return Verdict::improper();
   }
   const int slope_opt = list.integer(3);

@@ -26,8 +26,7 @@ std::optional<int> read_run_identity(RunConfig& cfg, const RunEnvironment& env, 
   cfg.maxverts = env.number("QBT_maxverts");
   cfg.ptsname.assign_cut(std::string("sorted.") + cfg.ppid.c_str());  // at most 12 characters
   if (diag == 1) {
-    print(out, "\nppid=%s, dimen=%d, maxverts=%ld", cfg.ppid.c_str(), cfg.dimen,
-          static_cast<long>(cfg.maxverts));
+    print(out, "\nppid=%s, dimen=%d, maxverts=%ld", cfg.ppid.c_str(), cfg.dimen, static_cast<long>(cfg.maxverts));
   }
   return std::nullopt;
 }
@@ -75,8 +74,7 @@ std::optional<int> settle_break_intervals(RunConfig& cfg, const ReadState& state
   // would leave an interval of zeros in the middle of the table.
   for (int n = 1; n <= cfg.brk_count; ++n) {
     if (!state.intervals_given.test(static_cast<std::size_t>(n))) {
-      print(out, "\nSlope break interval %d was not specified - intervals 1 to %d are needed\n", n,
-            cfg.brk_count);
+      print(out, "\nSlope break interval %d was not specified - intervals 1 to %d are needed\n", n, cfg.brk_count);
       return kExitBreakLimits;
     }
   }
@@ -93,15 +91,14 @@ std::optional<int> settle_break_intervals(RunConfig& cfg, const ReadState& state
   for (int n = 1; n <= cfg.brk_count; ++n) {
     if (diag) {
       print(out, "\n [%d] %.2f,%.2f,%.2f,%.2f   %d", n - 1, static_cast<double>(cfg.brk_min_pct[n]),
-            static_cast<double>(cfg.brk_max_pct[n]), static_cast<double>(cfg.brk_limit[n]),
-            cfg.brk_min_len[n], cfg.brk_count);
+            static_cast<double>(cfg.brk_max_pct[n]), static_cast<double>(cfg.brk_limit[n]), cfg.brk_min_len[n],
+            cfg.brk_count);
     }
     if (n > 1 && cfg.brk_min_pct[n] < cfg.brk_max_pct[n - 1]) {
       print(out,
             "\nInconsistent limits for intervals %d and %d\nNext lower limit %.2f is less than prior "
             "upper limit %.2f",
-            n - 1, n - 2, static_cast<double>(cfg.brk_min_pct[n]),
-            static_cast<double>(cfg.brk_max_pct[n - 1]));
+            n - 1, n - 2, static_cast<double>(cfg.brk_min_pct[n]), static_cast<double>(cfg.brk_max_pct[n - 1]));
       return kExitBreakLimits;
     }
   }

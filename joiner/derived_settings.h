@@ -12,6 +12,6 @@ namespace vornel::joiner {
 // Completes `cfg`. Returns the exit status when a check stops the run; its
 // message is printed to `out` by then.
 [[nodiscard]] std::optional<int> derive_settings(RunConfig& cfg, const ReadState& state, const RunEnvironment& env,
-                                   std::ostream& out);
+                                                 std::ostream& out);
 
 }  // namespace vornel::joiner

@@ -35,9 +35,7 @@ class FixedText {
   constexpr char front() const { return bytes_[0]; }
   constexpr const std::array<char, N>& bytes() const { return bytes_; }
 
-  friend constexpr bool operator==(const FixedText& text, std::string_view other) {
-    return text.view() == other;
-  }
+  friend constexpr bool operator==(const FixedText& text, std::string_view other) { return text.view() == other; }
 
  private:
   constexpr void store(std::string_view text) {
@@ -61,9 +59,7 @@ class NumberedArray {
   static constexpr bool holds(int number) { return number >= 1 && number <= count; }
 
  private:
-  static constexpr std::size_t index(int number) {
-    return static_cast<std::size_t>(number - 1);
-  }
+  static constexpr std::size_t index(int number) { return static_cast<std::size_t>(number - 1); }
   std::array<T, N> items_{};
 };
 

@@ -158,8 +158,7 @@ Verdict read_OF(OptionContext& ctx) {
   cfg.over_flag = 1;
   cfg.over_dist = positive_or(list.real(1), 1.0);
   const int level = list.integer(2);
-  cfg.o_level_out = level >= 2 && level <= kTopLevel ? static_cast<std::int16_t>(level)
-                                                     : std::int16_t{kTopLevel};
+  cfg.o_level_out = level >= 2 && level <= kTopLevel ? static_cast<std::int16_t>(level) : std::int16_t{kTopLevel};
   cfg.over_size = positive_or(list.real(3), 1.0);
   if (diag) {
     print(ctx.out, "\n-OF (flag overshoots) Option Selected\nwith over_dist=%.4f o_level_out=%d over_size=%.4f",
@@ -183,11 +182,10 @@ Verdict read_Pfdups(OptionContext& ctx) {
 Verdict read_Z(OptionContext& ctx) {
   const int level = c_atoi(ctx.value);
   ctx.cfg.zero_opt = level == 0 ? 2 : 1;
-  ctx.cfg.zero_level = level < 0 || level > kTopLevel ? std::int16_t{kTopLevel}
-                                                      : static_cast<std::int16_t>(level);
+  ctx.cfg.zero_level = level < 0 || level > kTopLevel ? std::int16_t{kTopLevel} : static_cast<std::int16_t>(level);
   if (diag) {
-    print(ctx.out, "\n-Z (zero length lines) Option Selected\nwith zero_opt=%d and zero_level=%d",
-          ctx.cfg.zero_opt, ctx.cfg.zero_level);
+    print(ctx.out, "\n-Z (zero length lines) Option Selected\nwith zero_opt=%d and zero_level=%d", ctx.cfg.zero_opt,
+          ctx.cfg.zero_level);
   }
   return Verdict::accept();
 }
@@ -306,8 +304,7 @@ Verdict read_WR(OptionContext& ctx) {
 // ---- files -----------------------------------------------------------------
 
 Verdict read_F(OptionContext& ctx) {
-  return ctx.put(ctx.cfg.dgnname, ctx.value, "design file name") ? Verdict::accept()
-                                                                  : Verdict::improper();
+  return ctx.put(ctx.cfg.dgnname, ctx.value, "design file name") ? Verdict::accept() : Verdict::improper();
 }
 
 // -U: an element list run; the design file comes from the driver.
@@ -334,8 +331,7 @@ Verdict read_SH(OptionContext& ctx) {
   const int level = list.integer(2);
   cfg.shape_centroid = 1;
   cfg.centroid_type = static_cast<std::int16_t>(type);
-  cfg.centroid_level = level < 0 || level > kTopLevel ? std::int16_t{kTopLevel}
-                                                      : static_cast<std::int16_t>(level);
+  cfg.centroid_level = level < 0 || level > kTopLevel ? std::int16_t{kTopLevel} : static_cast<std::int16_t>(level);
   if (type != 3) {
     cfg.centroid_text_param = to_int16(list.integer(4));
     cfg.centroid_text_size.fill(list.integer(5));
@@ -444,9 +440,12 @@ constexpr std::array kOptions = std::to_array<OptionSpec>({
 
 bool matches(const OptionSpec& spec, std::string_view arg) {
   switch (spec.match) {
-    case Match::exact: return arg == spec.spelling;
-    case Match::prefix: return arg.starts_with(spec.spelling);
-    case Match::longer: return arg.size() > spec.spelling.size() && arg.starts_with(spec.spelling);
+    case Match::exact:
+      return arg == spec.spelling;
+    case Match::prefix:
+      return arg.starts_with(spec.spelling);
+    case Match::longer:
+      return arg.size() > spec.spelling.size() && arg.starts_with(spec.spelling);
   }
   return false;
 }
@@ -483,8 +482,8 @@ Verdict read_one(const OptionSpec& spec, OptionContext& ctx, std::span<const std
 
 }  // namespace
 
-std::optional<int> read_options(std::span<const std::string_view> args, const RunEnvironment& env,
-                                std::ostream& out, RunConfig& cfg, ReadState& state) {
+std::optional<int> read_options(std::span<const std::string_view> args, const RunEnvironment& env, std::ostream& out,
+                                RunConfig& cfg, ReadState& state) {
   if (!args.empty()) cfg.taskname.assign_cut(args[0]);
   if (std::find(args.begin() + (args.empty() ? 0 : 1), args.end(), "-Q") != args.end()) diag = 2;
   if (diag) print(out, "\nTaskname=%s", cfg.taskname.c_str());

@@ -12,6 +12,6 @@ namespace vornel::joiner {
 // Reads the options (args[0] is the program name). Returns the exit status
 // when an option stops the run; its message is printed to `out` by then.
 [[nodiscard]] std::optional<int> read_options(std::span<const std::string_view> args, const RunEnvironment& env,
-                                std::ostream& out, RunConfig& cfg, ReadState& state);
+                                              std::ostream& out, RunConfig& cfg, ReadState& state);
 
 }  // namespace vornel::joiner

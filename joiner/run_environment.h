@@ -19,9 +19,7 @@ class RunEnvironment {
  public:
   explicit RunEnvironment(EnvLookup lookup) : lookup_(std::move(lookup)) {}
 
-  std::optional<std::string> get(std::string_view name) const {
-    return lookup_ ? lookup_(name) : std::nullopt;
-  }
+  std::optional<std::string> get(std::string_view name) const { return lookup_ ? lookup_(name) : std::nullopt; }
   bool has(std::string_view name) const { return get(name).has_value(); }
   // The text of a variable; an unset variable reads as empty.
   std::string text(std::string_view name) const { return get(name).value_or(std::string()); }

@@ -49,8 +49,8 @@ class SplitList {
 
 // One field of a digit list.
 struct DigitField {
-  char lead = '\0';          // the field's first character, '\0' when empty
-  long long number = 0;      // its digits read as one decimal number (saturated)
+  char lead = '\0';      // the field's first character, '\0' when empty
+  long long number = 0;  // its digits read as one decimal number (saturated)
   bool has_digits = false;
   bool empty = true;
 };

@@ -90,9 +90,8 @@ Verdict read_symbology(OptionContext& ctx) {
     print(ctx.out,
           "\n-S (symbology) Option Selected\nwith modes %d,%d,%d,%d values %d,%d,%d,%d"
           " sym_flag_level=%d sym_flag_size=%d",
-          cfg.sym_mode[0], cfg.sym_mode[1], cfg.sym_mode[2], cfg.sym_mode[3], cfg.sym_value[0],
-          cfg.sym_value[1], cfg.sym_value[2], cfg.sym_value[3], cfg.sym_flag_level,
-          cfg.sym_flag_size);
+          cfg.sym_mode[0], cfg.sym_mode[1], cfg.sym_mode[2], cfg.sym_mode[3], cfg.sym_value[0], cfg.sym_value[1],
+          cfg.sym_value[2], cfg.sym_value[3], cfg.sym_flag_level, cfg.sym_flag_size);
   }
   return Verdict::accept();
 }
@@ -102,8 +101,8 @@ Verdict read_element_types(OptionContext& ctx) {
   for (int i = 1; i <= items.count(); ++i) {
     const std::string_view item = items.field(i);
     if (item.size() >= kElementItemBytes) {
-      print(ctx.out, "\nElement type item is too long (at most %zu characters): %.*s",
-            kElementItemBytes - 1, static_cast<int>(item.size()), item.data());
+      print(ctx.out, "\nElement type item is too long (at most %zu characters): %.*s", kElementItemBytes - 1,
+            static_cast<int>(item.size()), item.data());
       return Verdict::improper();
     }
     const std::size_t dash = item.find('-');
@@ -119,8 +118,8 @@ Verdict read_element_types(OptionContext& ctx) {
     if (low <= 14 && 14 <= high) ctx.cfg.complex_parts = 1;
   }
   if (diag) {
-    print(ctx.out, "\n-e (element types) Option Selected\nwith stroke_arcs=%d complex_parts=%d",
-          ctx.cfg.stroke_arcs, ctx.cfg.complex_parts);
+    print(ctx.out, "\n-e (element types) Option Selected\nwith stroke_arcs=%d complex_parts=%d", ctx.cfg.stroke_arcs,
+          ctx.cfg.complex_parts);
   }
   return Verdict::accept();
 }
@@ -186,8 +185,8 @@ Verdict read_label(OptionContext& ctx) {
     print(ctx.out,
           "\nlabel parameters:\n labLevel=%d\n labSize=%lf\n labFt=%d\n labJust=%d\n labColor=%d\n"
           " labWeight=%d\n labAngle=%lf\n labDist=%lf\n labSpace=%lf\n labOff.x=%lf\n labOff.y=%lf\n",
-          cfg.labLevel, cfg.labSize, cfg.labFt, cfg.labJust, cfg.labColor, cfg.labWeight,
-          cfg.labAngle, cfg.labDist, cfg.labSpace, cfg.labOff.x, cfg.labOff.y);
+          cfg.labLevel, cfg.labSize, cfg.labFt, cfg.labJust, cfg.labColor, cfg.labWeight, cfg.labAngle, cfg.labDist,
+          cfg.labSpace, cfg.labOff.x, cfg.labOff.y);
   }
   return Verdict::accept();
 }
@@ -208,8 +207,8 @@ Verdict read_break_interval(OptionContext& ctx) {
   if (n > cfg.brk_count) cfg.brk_count = static_cast<std::int16_t>(n);
   if (diag) {
     print(ctx.out, "\n%.*s (break lines) Option Selected\nwith interval %d: %.2f,%.2f,%.2f,%.2f",
-          static_cast<int>(ctx.option.size()), ctx.option.data(), n, cfg.brk_min_pct[n],
-          cfg.brk_max_pct[n], cfg.brk_limit[n], cfg.brk_min_len[n]);
+          static_cast<int>(ctx.option.size()), ctx.option.data(), n, cfg.brk_min_pct[n], cfg.brk_max_pct[n],
+          cfg.brk_limit[n], cfg.brk_min_len[n]);
   }
   return Verdict::accept();
 }

@@ -8,11 +8,11 @@
 
 namespace vornel::joiner {
 
-Verdict read_level_code(OptionContext& ctx);       // -L
-Verdict read_symbology(OptionContext& ctx);        // -S
-Verdict read_element_types(OptionContext& ctx);    // -e
-Verdict read_label(OptionContext& ctx);            // -label
-Verdict read_break_interval(OptionContext& ctx);   // -B, -BC
+Verdict read_level_code(OptionContext& ctx);      // -L
+Verdict read_symbology(OptionContext& ctx);       // -S
+Verdict read_element_types(OptionContext& ctx);   // -e
+Verdict read_label(OptionContext& ctx);           // -label
+Verdict read_break_interval(OptionContext& ctx);  // -B, -BC
 
 // node_link and node_link_words from cfg.linktype and cfg.nodeEnt.
 void set_node_linkage(RunConfig& cfg);

@@ -30,8 +30,7 @@ int leading_spaces(std::uint64_t chunk) {
 // Index of the first byte that is not a decimal digit, 8 when all are.
 int leading_digits(std::uint64_t chunk) {
   const std::uint64_t high = kOnes * 0xF0;
-  const std::uint64_t other = ((chunk & high) ^ (kOnes * '0')) |
-                              (((chunk + kOnes * 6) & high) ^ (kOnes * '0'));
+  const std::uint64_t other = ((chunk & high) ^ (kOnes * '0')) | (((chunk + kOnes * 6) & high) ^ (kOnes * '0'));
   return other ? __builtin_ctzll(other) / 8 : 8;
 }
 
@@ -58,8 +57,7 @@ const char* skip_blanks(const char* at, const char* end) {
 }
 
 // Reads the digits at `at` into `magnitude`; sets `overflow` past 64 bits.
-const char* read_digits(const char* at, const char* end, std::uint64_t& magnitude,
-                        bool& overflow) {
+const char* read_digits(const char* at, const char* end, std::uint64_t& magnitude, bool& overflow) {
   magnitude = 0;
   int digits = 0;
   // Whole numbers up to sixteen digits take the fast path; their values fit.
@@ -72,10 +70,9 @@ const char* read_digits(const char* at, const char* end, std::uint64_t& magnitud
     } else {
       // Shift the digits to the top; the zero bytes below read as leading '0's.
       const int unused_bits = (8 - n) * 8;
-      static constexpr std::array<std::uint64_t, 8> kScale = {1,      10,      100,      1000,
-                                                              10000,  100000,  1000000,  10000000};
-      magnitude = magnitude * kScale[n] +
-                  eight_digit_value((chunk << unused_bits) | ((kOnes * '0') >> (64 - unused_bits)));
+      static constexpr std::array<std::uint64_t, 8> kScale = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+      magnitude =
+          magnitude * kScale[n] + eight_digit_value((chunk << unused_bits) | ((kOnes * '0') >> (64 - unused_bits)));
       return at + n;
     }
     at += 8;
@@ -105,8 +102,7 @@ std::size_t read_line_keys(std::string_view line, std::span<std::int64_t> keys) 
     at = read_digits(at, end, magnitude, overflow);
     // Out-of-range values clamp to the nearest 64-bit limit.
     if (overflow || magnitude >= kMagnitudeLimit) {
-      keys[count++] = negative ? std::numeric_limits<std::int64_t>::min()
-                               : std::numeric_limits<std::int64_t>::max();
+      keys[count++] = negative ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
     } else {
       const auto value = static_cast<std::int64_t>(magnitude);
       keys[count++] = negative ? -value : value;
@@ -177,8 +173,7 @@ struct SortedPart {
 };
 
 template <int KeyCount, typename Key, typename Offset>
-void sort_part(std::string_view text, std::size_t begin, std::size_t end,
-               SortedPart<KeyCount, Key, Offset>& part) {
+void sort_part(std::string_view text, std::size_t begin, std::size_t end, SortedPart<KeyCount, Key, Offset>& part) {
   auto& entries = part.entries;
   // Records are at least 26 bytes long; reserving address space for that many
   // touches no memory until the entries are written.
@@ -187,11 +182,9 @@ void sort_part(std::string_view text, std::size_t begin, std::size_t end,
   std::size_t start = begin;
   while (start < end) {
     const void* newline = std::memchr(text.data() + start, '\n', end - start);
-    const std::size_t stop =
-        newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - text.data()) : end;
+    const std::size_t stop = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - text.data()) : end;
     wide.fill(0);
-    const std::size_t found =
-        read_line_keys(text.substr(start, stop - start), std::span(wide).first(KeyCount));
+    const std::size_t found = read_line_keys(text.substr(start, stop - start), std::span(wide).first(KeyCount));
     if (found < 2) {
       part.fill = Fill::malformed;
       part.bad_line = entries.size() + 1;
@@ -216,8 +209,7 @@ std::size_t middle_line_start(std::string_view text) {
 }
 
 template <int KeyCount, typename Key, typename Offset>
-Fill sort_with(std::string_view text, const LineSink& sink, bool& completed,
-               SortFailure& failure) {
+Fill sort_with(std::string_view text, const LineSink& sink, bool& completed, SortFailure& failure) {
   // Large lists are parsed and sorted in two halves side by side, then merged
   // as they are written.
   constexpr std::size_t kSplitAbove = 1 << 20;
@@ -226,17 +218,14 @@ Fill sort_with(std::string_view text, const LineSink& sink, bool& completed,
   SortedPart<KeyCount, Key, Offset> second;
   {
     std::jthread helper;
-    if (middle < text.size())
-      helper = std::jthread([&] { sort_part(text, middle, text.size(), second); });
+    if (middle < text.size()) helper = std::jthread([&] { sort_part(text, middle, text.size(), second); });
     sort_part(text, 0, middle, first);
   }
   for (const auto* part : {&first, &second}) {
     if (part->fill == Fill::too_wide) return Fill::too_wide;
   }
   if (first.fill == Fill::malformed || second.fill == Fill::malformed) {
-    failure.line_number = first.fill == Fill::malformed
-                              ? first.bad_line
-                              : first.entries.size() + second.bad_line;
+    failure.line_number = first.fill == Fill::malformed ? first.bad_line : first.entries.size() + second.bad_line;
     return Fill::malformed;
   }
 
@@ -268,11 +257,9 @@ template <int KeyCount>
 bool sort_by_keys(std::string_view text, const LineSink& sink, SortFailure& failure) {
   bool completed = false;
   const bool small_file = text.size() <= std::numeric_limits<std::uint32_t>::max();
-  const Fill fill =
-      small_file ? sort_with<KeyCount, std::int32_t, std::uint32_t>(text, sink, completed, failure)
-                 : sort_with<KeyCount, std::int32_t, std::uint64_t>(text, sink, completed, failure);
-  if (fill == Fill::too_wide)
-    sort_with<KeyCount, std::int64_t, std::uint64_t>(text, sink, completed, failure);
+  const Fill fill = small_file ? sort_with<KeyCount, std::int32_t, std::uint32_t>(text, sink, completed, failure)
+                               : sort_with<KeyCount, std::int32_t, std::uint64_t>(text, sink, completed, failure);
+  if (fill == Fill::too_wide) sort_with<KeyCount, std::int64_t, std::uint64_t>(text, sink, completed, failure);
   return completed;
 }
 
@@ -280,8 +267,7 @@ bool sort_by_keys(std::string_view text, const LineSink& sink, SortFailure& fail
 
 bool sort_lines(std::string_view text, int key_count, const LineSink& sink, SortFailure& failure) {
   failure = {};
-  return key_count == 3 ? sort_by_keys<3>(text, sink, failure)
-                        : sort_by_keys<4>(text, sink, failure);
+  return key_count == 3 ? sort_by_keys<3>(text, sink, failure) : sort_by_keys<4>(text, sink, failure);
 }
 
 }  // namespace vornel::pointlist

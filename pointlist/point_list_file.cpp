@@ -15,18 +15,14 @@ std::string system_error_text() { return std::strerror(errno); }
 
 FileHandle open_or_throw(const std::string& path, const char* mode, const char* what) {
   FileHandle file(std::fopen(path.c_str(), mode));
-  if (!file)
-    throw PointListError("cannot open point list " + path + " for " + what + ": " +
-                         system_error_text());
+  if (!file) throw PointListError("cannot open point list " + path + " for " + what + ": " + system_error_text());
   std::setvbuf(file.get(), nullptr, _IOFBF, kStreamBuffer);
   return file;
 }
 
 }  // namespace
 
-std::string ppid_from_segpid(std::string_view segpid) {
-  return std::string(segpid.substr(0, 5));
-}
+std::string ppid_from_segpid(std::string_view segpid) { return std::string(segpid.substr(0, 5)); }
 
 std::string unsorted_list_name(std::string_view ppid) { return "startstp." + std::string(ppid); }
 std::string sorted_list_name(std::string_view ppid) { return "sorted." + std::string(ppid); }
@@ -49,8 +45,7 @@ void PointListWriter::close() {
   std::FILE* file = file_.release();
   const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
   const bool closed = std::fclose(file) == 0;
-  if (!flushed || !closed)
-    throw PointListError("cannot write point list " + path_ + ": " + system_error_text());
+  if (!flushed || !closed) throw PointListError("cannot write point list " + path_ + ": " + system_error_text());
 }
 
 PointListReader::PointListReader(const std::string& path, RecordLayout layout)
@@ -61,15 +56,14 @@ bool PointListReader::next(PointRecord& record) {
   int c = 0;
   while ((c = getc_unlocked(file_.get())) != EOF && c != '\n') line_.push_back(static_cast<char>(c));
   if (c == EOF && line_.empty()) {
-    if (std::ferror(file_.get()))
-      throw PointListError("cannot read point list " + path_ + ": " + system_error_text());
+    if (std::ferror(file_.get())) throw PointListError("cannot read point list " + path_ + ": " + system_error_text());
     return false;
   }
   ++line_number_;
   const ParseError error = parse_point_record(layout_, line_, record);
   if (error != ParseError::none)
-    throw PointListError(path_ + " line " + std::to_string(line_number_) + ": " +
-                         std::string(describe(error)) + ": \"" + line_ + "\"");
+    throw PointListError(path_ + " line " + std::to_string(line_number_) + ": " + std::string(describe(error)) +
+                         ": \"" + line_ + "\"");
   return true;
 }
 

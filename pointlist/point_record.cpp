@@ -27,9 +27,7 @@ class LineWriter {
   std::size_t used_ = 0;
 };
 
-bool has_flag_column(RecordKind kind) {
-  return kind == RecordKind::flagged || kind == RecordKind::weighted;
-}
+bool has_flag_column(RecordKind kind) { return kind == RecordKind::flagged || kind == RecordKind::weighted; }
 
 }  // namespace
 
@@ -42,9 +40,15 @@ std::size_t format_point_record(const RecordLayout& layout, const PointRecord& r
 
   if (has_flag_column(layout.kind)) {
     switch (record.flag) {
-      case PointFlag::interior: line.put("  "); break;
-      case PointFlag::last: line.put(" 2"); break;
-      default: line.put(" %1d", static_cast<int>(record.flag)); break;
+      case PointFlag::interior:
+        line.put("  ");
+        break;
+      case PointFlag::last:
+        line.put(" 2");
+        break;
+      default:
+        line.put(" %1d", static_cast<int>(record.flag));
+        break;
     }
   }
   if (layout.kind == RecordKind::weighted) line.put(" %8d", record.weight);
@@ -57,11 +61,16 @@ std::size_t record_length(const RecordLayout& layout) {
   std::size_t length = 26;  // Y, blank, X, line feed
   if (layout.dimension == 3) length += 13;
   switch (layout.kind) {
-    case RecordKind::plain: return length + 9;
-    case RecordKind::node_link: return length + 9 + 13;
-    case RecordKind::flagged: return length + 9 + 2;
-    case RecordKind::weighted: return length + 9 + 2 + 9;
-    case RecordKind::coordinates_only: return length;
+    case RecordKind::plain:
+      return length + 9;
+    case RecordKind::node_link:
+      return length + 9 + 13;
+    case RecordKind::flagged:
+      return length + 9 + 2;
+    case RecordKind::weighted:
+      return length + 9 + 2 + 9;
+    case RecordKind::coordinates_only:
+      return length;
   }
   return length;
 }
@@ -76,11 +85,16 @@ std::size_t shortest_record_length(const RecordLayout& layout) {
 
 std::string_view describe(ParseError error) {
   switch (error) {
-    case ParseError::none: return "no error";
-    case ParseError::missing_field: return "too few fields for this point list";
-    case ParseError::bad_number: return "a field is not a whole number";
-    case ParseError::out_of_range: return "a number is out of range";
-    case ParseError::trailing_text: return "unexpected text after the last field";
+    case ParseError::none:
+      return "no error";
+    case ParseError::missing_field:
+      return "too few fields for this point list";
+    case ParseError::bad_number:
+      return "a field is not a whole number";
+    case ParseError::out_of_range:
+      return "a number is out of range";
+    case ParseError::trailing_text:
+      return "unexpected text after the last field";
   }
   return "unknown error";
 }
@@ -128,8 +142,7 @@ ParseError read_int(FieldCursor& cursor, std::int32_t& value) {
   const auto [end, ec] = std::from_chars(first, last, wide);
   if (ec == std::errc::result_out_of_range) return ParseError::out_of_range;
   if (ec != std::errc() || end != last) return ParseError::bad_number;
-  if (wide < std::numeric_limits<std::int32_t>::min() ||
-      wide > std::numeric_limits<std::int32_t>::max())
+  if (wide < std::numeric_limits<std::int32_t>::min() || wide > std::numeric_limits<std::int32_t>::max())
     return ParseError::out_of_range;
   value = static_cast<std::int32_t>(wide);
   return ParseError::none;
@@ -137,8 +150,7 @@ ParseError read_int(FieldCursor& cursor, std::int32_t& value) {
 
 }  // namespace
 
-ParseError parse_point_record(const RecordLayout& layout, std::string_view line,
-                              PointRecord& record) {
+ParseError parse_point_record(const RecordLayout& layout, std::string_view line, PointRecord& record) {
   FieldCursor cursor(line);
   PointRecord parsed;
   ParseError error = ParseError::none;

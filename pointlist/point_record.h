@@ -18,10 +18,10 @@ enum class RecordKind {
 
 // The point flag of the flagged and weighted kinds.
 enum class PointFlag : std::int8_t {
-  single = 0,  // the one point of a cell, text node, ellipse or text
-  first = 1,   // first point of a linear element
-  last = 2,    // last point of a linear element
-  interior = 3 // a vertex between first and last: the flag column stays blank
+  single = 0,   // the one point of a cell, text node, ellipse or text
+  first = 1,    // first point of a linear element
+  last = 2,     // last point of a linear element
+  interior = 3  // a vertex between first and last: the flag column stays blank
 };
 
 struct RecordLayout {
@@ -73,7 +73,6 @@ std::string_view describe(ParseError error);
 // Reads one line (without its line feed) written in `layout`. Fields are
 // separated by blanks; numbers wider than their column are accepted, so a
 // position of 100,000,000 or more reads back whole.
-ParseError parse_point_record(const RecordLayout& layout, std::string_view line,
-                              PointRecord& record);
+ParseError parse_point_record(const RecordLayout& layout, std::string_view line, PointRecord& record);
 
 }  // namespace vornel::pointlist

@@ -47,8 +47,7 @@ RunSettings read_run_settings(const std::string& path) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
     auto fail = [&] {
-      return PointListError(path + " line " + std::to_string(line_number) +
-                            ": not a run setting: \"" + line + "\"");
+      return PointListError(path + " line " + std::to_string(line_number) + ": not a run setting: \"" + line + "\"");
     };
     if (line.rfind("set ", 0) != 0) throw fail();
     const std::size_t equals = line.find('=');

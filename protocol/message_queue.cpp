@@ -10,7 +10,6 @@
 
 namespace vornel::protocol {
 
-
 namespace {
 
 constexpr int kEventNameAttempts = 16;
@@ -21,9 +20,7 @@ pid_t attachment_owner(std::uint32_t key, std::int32_t id) {
   return NamedEvent::open(queue_event_name(key, id), event) == 0 ? event.owner() : 0;
 }
 
-bool attachment_alive(std::uint32_t key, std::int32_t id) {
-  return process_alive(attachment_owner(key, id));
-}
+bool attachment_alive(std::uint32_t key, std::int32_t id) { return process_alive(attachment_owner(key, id)); }
 
 }  // namespace
 
@@ -63,9 +60,12 @@ int MessageQueue::create(std::uint32_t key, MessageQueue& out) {
   if (!queue.lock()) return kMutexTimeout;
   int error = SharedMemory::create(name, kQueueBytes, queue.memory_);
   int result = 0;
-  if (error == EEXIST) result = kKeyHeld;  // another process was quicker
-  else if (error == EACCES || error == EPERM) result = kNoKeyNoPermission;
-  else if (error != 0) result = kOutOfMemory;
+  if (error == EEXIST)
+    result = kKeyHeld;  // another process was quicker
+  else if (error == EACCES || error == EPERM)
+    result = kNoKeyNoPermission;
+  else if (error != 0)
+    result = kOutOfMemory;
   if (result == 0) {
     queue.image().initialise();
     result = queue.join_locked();

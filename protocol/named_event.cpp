@@ -1,14 +1,14 @@
 #include "protocol/named_event.h"
 
+#include <linux/futex.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <ctime>
-#include <linux/futex.h>
-#include <sched.h>
 #include <new>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace vornel::protocol {
 
@@ -95,9 +95,7 @@ void NamedEvent::reset() {
   if (valid()) word().state.store(0, std::memory_order_seq_cst);
 }
 
-bool NamedEvent::is_set() const {
-  return valid() && word().state.load(std::memory_order_acquire) != 0;
-}
+bool NamedEvent::is_set() const { return valid() && word().state.load(std::memory_order_acquire) != 0; }
 
 pid_t NamedEvent::owner() const {
   return valid() ? static_cast<pid_t>(word().owner.load(std::memory_order_acquire)) : 0;
@@ -149,8 +147,7 @@ int wait_any(std::span<const NamedEvent* const> events, std::chrono::microsecond
       absolute = to_timespec(deadline.time_since_epoch());
       limit = &absolute;
     }
-    long rc = syscall(SYS_futex_waitv, waiters, static_cast<unsigned>(events.size()), 0, limit,
-                      CLOCK_MONOTONIC);
+    long rc = syscall(SYS_futex_waitv, waiters, static_cast<unsigned>(events.size()), 0, limit, CLOCK_MONOTONIC);
     if (rc < 0 && errno != EAGAIN && errno != EINTR && errno != ETIMEDOUT) break;
   }
   for (const NamedEvent* event : events) event->word().sleepers.fetch_sub(1, std::memory_order_seq_cst);

@@ -6,11 +6,11 @@
 
 #include "protocol/shared_memory.h"
 
+#include <sys/types.h>
 #include <chrono>
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <sys/types.h>
 
 namespace vornel::protocol {
 

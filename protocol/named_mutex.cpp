@@ -1,10 +1,10 @@
 #include "protocol/named_mutex.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <atomic>
 #include <cerrno>
 #include <ctime>
-#include <pthread.h>
-#include <sched.h>
 
 namespace vornel::protocol {
 
@@ -31,9 +31,7 @@ int initialise(MutexObject& object) {
   return error;
 }
 
-MutexObject& object_of(const SharedMemory& memory) {
-  return *reinterpret_cast<MutexObject*>(memory.data());
-}
+MutexObject& object_of(const SharedMemory& memory) { return *reinterpret_cast<MutexObject*>(memory.data()); }
 
 }  // namespace
 

@@ -47,9 +47,7 @@ class MutexLock {
   MutexLock(const MutexLock&) = delete;
   MutexLock& operator=(const MutexLock&) = delete;
 
-  bool owns() const {
-    return result_ == LockResult::acquired || result_ == LockResult::acquired_from_dead_owner;
-  }
+  bool owns() const { return result_ == LockResult::acquired || result_ == LockResult::acquired_from_dead_owner; }
   bool recovered() const { return result_ == LockResult::acquired_from_dead_owner; }
 
  private:

@@ -2,11 +2,11 @@
 // Names of the shared objects of one message queue, of a program's process
 // events and of the host's TCB, formatted as both sides expect them.
 
+#include <sys/types.h>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace vornel::protocol {
 

@@ -81,8 +81,10 @@ struct ExtendedTail {
 
   // The caller's room, cut to 0-32767 where the tail holds a word.
   void store_size(std::span<std::byte> record, std::int32_t room) const {
-    if (size_is_word) Field<std::int16_t>{size}.store(record, static_cast<std::int16_t>(std::clamp(room, 0, 32767)));
-    else Field<std::int32_t>{size}.store(record, room);
+    if (size_is_word)
+      Field<std::int16_t>{size}.store(record, static_cast<std::int16_t>(std::clamp(room, 0, 32767)));
+    else
+      Field<std::int32_t>{size}.store(record, room);
   }
   std::int32_t load_size(std::span<const std::byte> record) const {
     return size_is_word ? Field<std::int16_t>{size}.load(record) : Field<std::int32_t>{size}.load(record);
@@ -177,19 +179,47 @@ struct TextFields {
   constexpr std::size_t padded(std::int16_t count) const { return static_cast<std::size_t>((count + pad) & ~1); }
 };
 inline constexpr NodeFields kTextNodeParameters{{52}, {56}, {58}, {60}};
-inline constexpr TextFields kTextFields{kModePairFirst, text_symbology_fields(22), text_parameter_fields(36),
-                                        nullptr, {56}, {128}, 140, 131, 1, nullptr, false};
-inline constexpr TextFields kTextExFields{kModePairFirst, text_symbology_fields(22), text_parameter_fields(36),
-                                          nullptr, {56}, {128}, 158, 147, 1, &kTextExTail, false};
-inline constexpr TextFields kTextNodeFields{kModePairFirst, text_symbology_fields(22), text_parameter_fields(36),
-                                            &kTextNodeParameters, {64}, {136}, 148, 138, 2, nullptr, false};
-inline constexpr TextFields kText3dFields{kModePairFirst, text_symbology_fields(22), text_parameter_fields(36),
-                                          nullptr, {56}, {128}, 140, 131, 1, nullptr, true};
+inline constexpr TextFields kTextFields{
+    kModePairFirst, text_symbology_fields(22), text_parameter_fields(36), nullptr, {56}, {128}, 140, 131, 1, nullptr,
+    false};
+inline constexpr TextFields kTextExFields{kModePairFirst,
+                                          text_symbology_fields(22),
+                                          text_parameter_fields(36),
+                                          nullptr,
+                                          {56},
+                                          {128},
+                                          158,
+                                          147,
+                                          1,
+                                          &kTextExTail,
+                                          false};
+inline constexpr TextFields kTextNodeFields{kModePairFirst,
+                                            text_symbology_fields(22),
+                                            text_parameter_fields(36),
+                                            &kTextNodeParameters,
+                                            {64},
+                                            {136},
+                                            148,
+                                            138,
+                                            2,
+                                            nullptr,
+                                            false};
+inline constexpr TextFields kText3dFields{kModePairFirst,
+                                          text_symbology_fields(22),
+                                          text_parameter_fields(36),
+                                          nullptr,
+                                          {56},
+                                          {128},
+                                          140,
+                                          131,
+                                          1,
+                                          nullptr,
+                                          true};
 // The layout of text request `code` (13, 14, 15 or 38).
 constexpr const TextFields& text_fields(std::int32_t code) {
   return code == kPlaceTextNode ? kTextNodeFields
-       : code == kPlaceTextEx   ? kTextExFields
-       : code == kPlaceText3d   ? kText3dFields
+         : code == kPlaceTextEx ? kTextExFields
+         : code == kPlaceText3d ? kText3dFields
                                 : kTextFields;
 }
 

@@ -1,15 +1,15 @@
 #include "protocol/process.h"
 
-#include <atomic>
-#include <cerrno>
-#include <pthread.h>
-#include <csignal>
 #include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <utility>
 
 extern char** environ;
@@ -120,8 +120,10 @@ bool ProcessHandle::has_ended() {
     ended_ = true;
     if (rc == pid_) {
       ProcessEnd how;
-      if (WIFSIGNALED(status)) how.signal = WTERMSIG(status);
-      else how.exit_status = WEXITSTATUS(status);
+      if (WIFSIGNALED(status))
+        how.signal = WTERMSIG(status);
+      else
+        how.exit_status = WEXITSTATUS(status);
       end_ = how;
     }
     return true;

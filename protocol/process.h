@@ -2,9 +2,9 @@
 // Processes: starting a program, watching whether a process still runs, and
 // collecting the exit status of a child.
 
+#include <sys/types.h>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace vornel::protocol {

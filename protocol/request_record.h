@@ -52,7 +52,9 @@ class RequestRecord {
   std::int32_t code() const { return kRecordCode.load(bytes_); }
 
   template <class T>
-  void put(Field<T> field, std::type_identity_t<T> value) { field.store(bytes(), value); }
+  void put(Field<T> field, std::type_identity_t<T> value) {
+    field.store(bytes(), value);
+  }
   void put(TextField field, std::string_view text) { field.store(bytes(), text); }
   // Copies `data` into the record from `offset`, as far as the record reaches.
   void put_bytes(std::size_t offset, std::span<const std::byte> data);

@@ -67,8 +67,7 @@ bool find_resource(std::span<const std::uint8_t> file, std::uint32_t type, std::
   return false;
 }
 
-bool read_resource(const std::string& path, std::uint32_t type, std::uint32_t id,
-                   std::vector<std::uint8_t>& data) {
+bool read_resource(const std::string& path, std::uint32_t type, std::uint32_t id, std::vector<std::uint8_t>& data) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::vector<std::uint8_t> file;

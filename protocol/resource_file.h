@@ -23,7 +23,6 @@ bool write_resource_file(const std::string& path, std::span<const Resource> reso
 // file is malformed or has no such resource.
 bool find_resource(std::span<const std::uint8_t> file, std::uint32_t type, std::uint32_t id,
                    std::vector<std::uint8_t>& data);
-bool read_resource(const std::string& path, std::uint32_t type, std::uint32_t id,
-                   std::vector<std::uint8_t>& data);
+bool read_resource(const std::string& path, std::uint32_t type, std::uint32_t id, std::vector<std::uint8_t>& data);
 
 }  // namespace vornel::protocol

@@ -26,15 +26,13 @@ void remove_named_after_dead_process(std::string_view prefix) {
   const std::size_t length = prefix.size() + 1;  // with the '/'
   for (const std::string& name : SharedMemory::list(prefix)) {
     unsigned long pid = 0;
-    if (number_after(name, length, pid) && !process_alive(static_cast<pid_t>(pid)))
-      SharedMemory::remove(name);
+    if (number_after(name, length, pid) && !process_alive(static_cast<pid_t>(pid))) SharedMemory::remove(name);
   }
 }
 
 bool owner_dead(const std::string& event_name) {
   NamedEvent event;
-  return NamedEvent::open(event_name, event) == 0 && event.owner() > 0 &&
-         !process_alive(event.owner());
+  return NamedEvent::open(event_name, event) == 0 && event.owner() > 0 && !process_alive(event.owner());
 }
 
 void remove_abandoned_queues() {

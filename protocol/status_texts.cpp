@@ -148,8 +148,8 @@ static_assert(!in_table(kInvalidParameters) && !in_table(kHostExiting));
 
 std::string_view status_message(int code) {
   const StatusEntry* end = std::end(kStatusTable);
-  const StatusEntry* found = std::lower_bound(std::begin(kStatusTable), end, code,
-                                              [](const StatusEntry& e, int c) { return e.code < c; });
+  const StatusEntry* found =
+      std::lower_bound(std::begin(kStatusTable), end, code, [](const StatusEntry& e, int c) { return e.code < c; });
   return found != end && found->code == code ? found->text : "Unknown";
 }
 

@@ -29,11 +29,12 @@ int make_as_other_user(const std::string& name, std::size_t size) {
 // True when `name` still leads to the object open as `fd`; the name may
 // have been removed and given to an object of ours since.
 bool still_named(const std::string& name, int fd) {
-  struct stat ours {}, now {};
+  struct stat ours {
+  }, now{};
   const int named = shm_open(name.c_str(), O_RDONLY | O_NONBLOCK, 0);
   if (named < 0) return false;
-  const bool same = fstat(fd, &ours) == 0 && fstat(named, &now) == 0 && ours.st_dev == now.st_dev &&
-                    ours.st_ino == now.st_ino;
+  const bool same =
+      fstat(fd, &ours) == 0 && fstat(named, &now) == 0 && ours.st_dev == now.st_dev && ours.st_ino == now.st_ino;
   close(named);
   return same;
 }

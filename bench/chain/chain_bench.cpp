@@ -45,12 +45,13 @@ int main(int argc, char** argv) {
   const auto& [pieces, work, own_folder, file] = vornel::bench::contour_bench(argc, argv, "bench_chain");
   std::printf("design file: %ld pieces, %zu bytes\n", pieces, file.size());
 
-  const std::string in_work = "cd '" + work.string() + "' && export PATH='" VORNEL_BIN_DIR
-                              "':\"$PATH\" MS_EXE='" VORNEL_BIN_DIR "' QBT_proc=vornel && ";
+  const std::string in_work = "cd '" + work.string() +
+                              "' && export PATH='" VORNEL_BIN_DIR "':\"$PATH\" MS_EXE='" VORNEL_BIN_DIR
+                              "' QBT_proc=vornel && ";
   const auto timed = vornel::bench::timed_shell;
   int step_status = 0;
-  const double extract_seconds = timed(
-      in_work + "QBT_segpid=bench pellax -F pieces.dgn -ll 10,11 > extract.log 2>&1", step_status);
+  const double extract_seconds =
+      timed(in_work + "QBT_segpid=bench pellax -F pieces.dgn -ll 10,11 > extract.log 2>&1", step_status);
   const double sort_seconds = timed(in_work +
                                         "sed -n 's/^set /export /p' dimen.bench > settings.sh && "
                                         ". ./settings.sh && sorvik startstp.bench sorted.bench "
@@ -59,15 +60,13 @@ int main(int argc, char** argv) {
   std::printf("pellax alone: %.2f s, sorvik alone: %.2f s\n", extract_seconds, sort_seconds);
 
   int status = 0;
-  const double seconds =
-      timed(in_work + "perl -S vornel.pl -F pieces.dgn -ll 10,11 > chain.log 2>&1", status);
+  const double seconds = timed(in_work + "perl -S vornel.pl -F pieces.dgn -ll 10,11 > chain.log 2>&1", status);
 
   const int exit_status = vornel::bench::exit_code(status);
   std::printf("chain exit status: %d (log: %s)\n", exit_status, (work / "chain.log").c_str());
   const long taken = elements_identified(work / "chain.log");
   if (taken < pieces) {
-    std::printf("the extractor stopped at its record limit: %ld of %ld pieces taken\n", taken,
-                pieces);
+    std::printf("the extractor stopped at its record limit: %ld of %ld pieces taken\n", taken, pieces);
   }
   std::printf("whole chain: %.2f s, %.0f elements per second (target: at most %.0f s)\n", seconds,
               static_cast<double>(taken) / seconds, kTargetSeconds);

@@ -1,11 +1,11 @@
 #include "bench/common/contour_pieces.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <random>
-#include <unistd.h>
 
 namespace vornel::bench {
 
@@ -26,8 +26,8 @@ dgnmake::DesignDescription contour_pieces(long pieces) {
   for (long line = 0; line < lines && made < pieces; ++line) {
     const auto base = static_cast<std::int32_t>(line * 5000);
     const auto y = [&](long i) {
-      return base + static_cast<std::int32_t>(1500.0 * std::sin(static_cast<double>(i) * 0.05 +
-                                                                 static_cast<double>(line)));
+      return base +
+             static_cast<std::int32_t>(1500.0 * std::sin(static_cast<double>(i) * 0.05 + static_cast<double>(line)));
     };
     for (long piece = 0; piece < kPiecesPerLine && made < pieces; ++piece, ++made) {
       ElementSpec e;

@@ -3,11 +3,11 @@
 #include "client/session/session.h"
 #include "host/header_only_design.h"
 
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 namespace vornel::bench {
 

@@ -21,9 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 long peak_kib(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -89,8 +87,7 @@ double timed_shell(const std::string& command, int& status) {
 
 int exit_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
-std::optional<SampledRun> run_sampled(std::vector<std::string> arguments,
-                                      const std::vector<std::string>& environment,
+std::optional<SampledRun> run_sampled(std::vector<std::string> arguments, const std::vector<std::string>& environment,
                                       const std::filesystem::path& log) {
   if (arguments.empty()) return std::nullopt;
   std::vector<std::string> environment_text = environment;

@@ -25,8 +25,7 @@ struct SampledRun {
 // of this process's own, standard output and error into `log`, and samples
 // the peak memory of it and its children every 50 ms until it ends. Nothing
 // when it cannot be started.
-std::optional<SampledRun> run_sampled(std::vector<std::string> arguments,
-                                      const std::vector<std::string>& environment,
+std::optional<SampledRun> run_sampled(std::vector<std::string> arguments, const std::vector<std::string>& environment,
                                       const std::filesystem::path& log);
 
 }  // namespace vornel::bench

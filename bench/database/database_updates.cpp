@@ -17,12 +17,12 @@
 #include "protocol/request_codes.h"
 #include "tools/dbmake/database_builder.h"
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -32,8 +32,9 @@ constexpr double kTarget = 20000.0;
 std::string statement(long i, long rows) {
   const long mslink = 1 + (i * 7919) % rows;
   char sql[128];
-  std::snprintf(sql, sizeof sql, (i & 1) != 0 ? "update lines set flip_code=%ld where mslink=%ld;"
-                                              : "update lines set slope=%ld.25 where mslink=%ld;",
+  std::snprintf(sql, sizeof sql,
+                (i & 1) != 0 ? "update lines set flip_code=%ld where mslink=%ld;"
+                             : "update lines set slope=%ld.25 where mslink=%ld;",
                 i, mslink);
   return sql;
 }
@@ -100,14 +101,17 @@ int main(int argc, char** argv) {
   if (result == 0) result = client::db_server_attach(&status);
   if (result == 0) result = send(protocol::kConnectDatabase, "run.db");
   // Warm up both sides.
-  for (long i = 1; result == 0 && i <= 1000; ++i) result = send(protocol::kExecuteStatement, "update lines set flip_code=1 where mslink=1;");
+  for (long i = 1; result == 0 && i <= 1000; ++i)
+    result = send(protocol::kExecuteStatement, "update lines set flip_code=1 where mslink=1;");
 
   const auto start = std::chrono::steady_clock::now();
   for (long i = 0; result == 0 && i < count; ++i) result = send(protocol::kExecuteStatement, statement(i, rows));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  if (result != 0) std::fprintf(stderr, "request failed with status %d\n", result);
-  else report("update statements through dgnhost:", count, seconds);
+  if (result != 0)
+    std::fprintf(stderr, "request failed with status %d\n", result);
+  else
+    report("update statements through dgnhost:", count, seconds);
   client::db_server_detach(&status);
   client::dedfpi(nullptr);
   fs::current_path(bin);

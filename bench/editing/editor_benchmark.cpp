@@ -9,9 +9,9 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -20,7 +20,8 @@ using namespace vornel::host;
 
 struct ScratchDesign {
   ScratchDesign() {
-    path = (std::filesystem::temp_directory_path() / ("editor_benchmark_" + std::to_string(getpid()) + ".dgn")).string();
+    path =
+        (std::filesystem::temp_directory_path() / ("editor_benchmark_" + std::to_string(getpid()) + ".dgn")).string();
     write_file(path, header_only_design({}));
     fd = ::open(path.c_str(), O_RDWR);
   }

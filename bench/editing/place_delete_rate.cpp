@@ -20,9 +20,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // Counts the deleted line strings the file holds, reading it whole.
 long deleted_line_strings(const std::string& path) {
@@ -58,8 +56,8 @@ int main(int argc, char** argv) {
     const std::int32_t vertices[4] = {x, 0, x + 100, 100};
     std::int32_t block = -1;
     std::int16_t byte = -1;
-    if (client::lsdfpi_ex(placement, &level, &symbology, vertices, &two, &status, nullptr, nullptr, &block, &byte, nullptr,
-                  nullptr, nullptr, nullptr) != 0) {
+    if (client::lsdfpi_ex(placement, &level, &symbology, vertices, &two, &status, nullptr, nullptr, &block, &byte,
+                          nullptr, nullptr, nullptr, nullptr) != 0) {
       std::fprintf(stderr, "placement %ld: ", i);
       client::prt_error(&status);
       return 1;
@@ -72,7 +70,8 @@ int main(int argc, char** argv) {
   start = Clock::now();
   const std::int16_t flags = 0;
   for (long i = 0; i < count; ++i) {
-    if (client::delete_element(&blocks[static_cast<std::size_t>(i)], &bytes[static_cast<std::size_t>(i)], &flags, &status) != 0) {
+    if (client::delete_element(&blocks[static_cast<std::size_t>(i)], &bytes[static_cast<std::size_t>(i)], &flags,
+                               &status) != 0) {
       std::fprintf(stderr, "deletion %ld: ", i);
       client::prt_error(&status);
       return 1;
@@ -87,6 +86,7 @@ int main(int argc, char** argv) {
               static_cast<double>(count) / place_seconds);
   std::printf("delete_element  %ld elements in %.2f s: %.0f requests/s\n", count, delete_seconds,
               static_cast<double>(count) / delete_seconds);
-  std::printf("design file %ju bytes, %ld deleted line strings found in it\n", static_cast<std::uintmax_t>(size), deleted);
+  std::printf("design file %ju bytes, %ld deleted line strings found in it\n", static_cast<std::uintmax_t>(size),
+              deleted);
   return deleted == count ? 0 : 1;
 }

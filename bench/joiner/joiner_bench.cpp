@@ -59,15 +59,16 @@ int main(int argc, char** argv) {
   const auto& [pieces, work, own_folder, file] = vornel::bench::contour_bench(argc, argv, "bench_joiner");
   const auto records = end_points(file);
   {
-    vornel::pointlist::PointListWriter writer((work / "sorted.77777").string(), {2, vornel::pointlist::RecordKind::plain});
+    vornel::pointlist::PointListWriter writer((work / "sorted.77777").string(),
+                                              {2, vornel::pointlist::RecordKind::plain});
     for (const auto& r : records) writer.write(r);
     writer.close();
   }
   std::printf("design file: %ld pieces, %zu bytes; %zu point records\n", pieces, file.size(), records.size());
 
   const std::string maxverts = "QBT_maxverts=" + std::to_string(records.size());
-  const std::vector<std::string> environment = {"QBT_segpid=77777", "QBT_segdim=2", maxverts,
-                                                "MS_EXE=" VORNEL_BIN_DIR, "QBT_proc=vornel"};
+  const std::vector<std::string> environment = {"QBT_segpid=77777", "QBT_segdim=2", maxverts, "MS_EXE=" VORNEL_BIN_DIR,
+                                                "QBT_proc=vornel"};
   fs::current_path(work);
   const auto run = vornel::bench::run_sampled({VORNEL_BIN_DIR "/vornel", "-F", "pieces.dgn", "-ll", "10,11"},
                                               environment, "vornel.log");

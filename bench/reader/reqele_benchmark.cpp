@@ -25,9 +25,9 @@ constexpr int kLineStrings = 1'000'000;
 // Builds the file once per process with the project's own encoder.
 const std::string& design_file() {
   static const std::string path = [] {
-    const std::string p = (std::filesystem::temp_directory_path() /
-                           ("vornel_reader_bench_" + std::to_string(::getpid()) + ".dgn"))
-                              .string();
+    const std::string p =
+        (std::filesystem::temp_directory_path() / ("vornel_reader_bench_" + std::to_string(::getpid()) + ".dgn"))
+            .string();
     dgnmake::DesignDescription d;
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     const auto header = dgnmake::design_header_element(d);
@@ -59,8 +59,7 @@ void BM_ReqeleScanLineStrings(benchmark::State& state) {
   for (auto _ : state) {
     client::reset_design_reader();
     std::int16_t status = 0;
-    client::dfrset(nullptr, nullptr, linear_types, nullptr, nullptr, nullptr, nullptr,
-                   path.c_str(), &status, nullptr);
+    client::dfrset(nullptr, nullptr, linear_types, nullptr, nullptr, nullptr, nullptr, path.c_str(), &status, nullptr);
     if (status != 0) {
       state.SkipWithError("cannot open the benchmark design file");
       break;
@@ -68,16 +67,16 @@ void BM_ReqeleScanLineStrings(benchmark::State& state) {
     client::ScanPosition position;
     std::int16_t type = 0;
     delivered = 0;
-    while (client::reqele(element.data(), &max_words, &status, nullptr, &type, nullptr, nullptr,
-                          nullptr, &position, nullptr, nullptr, nullptr) == 0) {
+    while (client::reqele(element.data(), &max_words, &status, nullptr, &type, nullptr, nullptr, nullptr, &position,
+                          nullptr, nullptr, nullptr) == 0) {
       ++delivered;
     }
     benchmark::DoNotOptimize(element);
   }
   if (delivered != kLineStrings) state.SkipWithError("not every line string was delivered");
   state.SetBytesProcessed(state.iterations() * file_bytes);
-  state.counters["MB"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * file_bytes) / 1e6, benchmark::Counter::kIsRate);
+  state.counters["MB"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * file_bytes) / 1e6, benchmark::Counter::kIsRate);
   state.counters["elements"] = static_cast<double>(delivered);
 }
 BENCHMARK(BM_ReqeleScanLineStrings)->Unit(benchmark::kMillisecond)->MinTime(2.0);

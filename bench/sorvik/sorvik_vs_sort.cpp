@@ -36,8 +36,7 @@ Timing time_command(std::vector<std::string> args, const std::string& stdout_pat
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdout_path.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   Timing timing;
@@ -85,11 +84,9 @@ int main(int argc, char** argv) {
   setenv("QBT_proc", "vornel", 1);
   setenv("QBT_wt_opt", "0", 1);
   setenv("QBT_maxverts", std::to_string(records).c_str(), 1);
-  const Timing ours = time_command({sorvik, input, (work / "sorted.bench").string()},
-                                   (work / "sorvik.out").string());
+  const Timing ours = time_command({sorvik, input, (work / "sorted.bench").string()}, (work / "sorvik.out").string());
   setenv("LC_ALL", "C", 1);
-  const Timing gnu = time_command({"sort", "-k1,1n", "-k2,2n", "-k3,3n", input},
-                                  (work / "sorted.gnu").string());
+  const Timing gnu = time_command({"sort", "-k1,1n", "-k2,2n", "-k3,3n", input}, (work / "sorted.gnu").string());
   if (ours.status != 0 || gnu.status != 0) {
     std::fprintf(stderr, "a sort failed: sorvik %d, sort %d\n", ours.status, gnu.status);
     return 1;

@@ -62,9 +62,7 @@ int main(int argc, char** argv) {
     return client::host_config_variable("MS_EXE", value, &size, &st) == 0 ? 0 : -1;
   });
   protocol::RequestRecord empty(0x7fff, 0);  // no such request: answered at once
-  ok = ok && measure("empty request", count, [&] {
-    return client::send_crc(empty, {}, false) == 900 ? 0 : -1;
-  });
+  ok = ok && measure("empty request", count, [&] { return client::send_crc(empty, {}, false) == 900 ? 0 : -1; });
   host.close();
   return ok ? 0 : 1;
 }

@@ -8,11 +8,11 @@
 #include "protocol/status.h"
 #include "protocol/tcb_layout.h"
 
+#include <errno.h>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <errno.h>
 
 namespace vornel::client {
 
@@ -123,7 +123,8 @@ int wait_message(std::span<std::byte> buffer, std::int32_t type, int limit_s) {
     std::size_t count = 1;
     if (s.host && s.host->get_event.valid()) events[count++] = &s.host->get_event;
     auto wait = std::min<Clock::duration>(deadline - now, next_watch - now);
-    int which = protocol::wait_any(std::span(events, count), std::chrono::duration_cast<std::chrono::microseconds>(wait));
+    int which =
+        protocol::wait_any(std::span(events, count), std::chrono::duration_cast<std::chrono::microseconds>(wait));
     if (which == 1) s.host->get_event.reset();  // a signal from the host: nothing to do yet
     // Only a set own event can mean a message; the mutex is left alone otherwise.
     if (s.queue.own_event().is_set()) result = s.queue.take(buffer, type, nullptr);
@@ -132,9 +133,7 @@ int wait_message(std::span<std::byte> buffer, std::int32_t type, int limit_s) {
 }
 
 // The host's process id as the host published it in its TCB.
-pid_t host_pid_from_tcb() {
-  return static_cast<pid_t>(protocol::kTcbHostProcessId.load(tcb_bytes()));
-}
+pid_t host_pid_from_tcb() { return static_cast<pid_t>(protocol::kTcbHostProcessId.load(tcb_bytes())); }
 
 int connect_request() {
   ConnectionState& s = connection_state();
@@ -179,10 +178,12 @@ int start_host(std::string& design_file) {
   std::string saved = previous != nullptr ? previous : "";
   setenv("MSGKEY", std::to_string(s.queue.key()).c_str(), 1);
   ProgramDescriptor& host = make_host_descriptor();
-  int error = protocol::ProcessHandle::spawn(
-      host_command(*program, s.task_name, design_file, std::getenv("MS_CACH")), host.process);
-  if (previous != nullptr) setenv("MSGKEY", saved.c_str(), 1);
-  else unsetenv("MSGKEY");
+  int error = protocol::ProcessHandle::spawn(host_command(*program, s.task_name, design_file, std::getenv("MS_CACH")),
+                                             host.process);
+  if (previous != nullptr)
+    setenv("MSGKEY", saved.c_str(), 1);
+  else
+    unsetenv("MSGKEY");
   if (error != 0) {
     std::printf("Unable to start child process\n");
     return protocol::kCouldNotExecHost;
@@ -194,7 +195,8 @@ int start_host(std::string& design_file) {
   if (wait_message(reply, protocol::kReplyType, kReplyWaitSeconds) != 0)
     return host_has_ended() ? protocol::kCommunication : protocol::kHostTimedOut;
   if (int result = protocol::reply_status(reply); result != 0) return result;
-  std::string tcb_name(protocol::load_text(reply, protocol::kReplyDataOffset, protocol::kReplyBufferBytes - protocol::kReplyDataOffset));
+  std::string tcb_name(
+      protocol::load_text(reply, protocol::kReplyDataOffset, protocol::kReplyBufferBytes - protocol::kReplyDataOffset));
   if (int result = map_tcb(tcb_name.c_str()); result != 0) {
     std::printf("Unable to create TCB, errno = %d\n", result);
     return result;
@@ -249,8 +251,8 @@ std::optional<std::string> locate_host_program() {
   return std::nullopt;
 }
 
-std::vector<std::string> host_command(const std::string& program, std::string_view task,
-                                      std::string_view design_file, const char* cache) {
+std::vector<std::string> host_command(const std::string& program, std::string_view task, std::string_view design_file,
+                                      const char* cache) {
   std::vector<std::string> argv{program, "-client", std::string(task), std::string(design_file)};
   if (cache != nullptr) argv.push_back(std::string("-c") + cache);
   return argv;
@@ -301,7 +303,8 @@ int send_crc(protocol::RequestRecord& request, std::span<std::byte> reply, bool 
   protocol::ReplyBuffer internal;
   std::span<std::byte> buffer = reply.empty() ? std::span<std::byte>(internal) : reply;
   const bool unlimited = no_wait || (s.debug_mode & 2) != 0;
-  if (wait_message(buffer, protocol::kReplyType, unlimited ? 0 : kReplyWaitSeconds) != 0) return protocol::kCommunication;
+  if (wait_message(buffer, protocol::kReplyType, unlimited ? 0 : kReplyWaitSeconds) != 0)
+    return protocol::kCommunication;
   return protocol::reply_status(buffer);
 }
 
@@ -325,8 +328,7 @@ void close_connection() {
   ConnectionState& s = connection_state();
   if (s.host) {
     // A host that died cannot remove its own TCB object.
-    if (s.host->state == kProgramEnded && !s.tcb_name.empty())
-      protocol::SharedMemory::remove(s.tcb_name);
+    if (s.host->state == kProgramEnded && !s.tcb_name.empty()) protocol::SharedMemory::remove(s.tcb_name);
     remove_process_events(*s.host);
     s.host.reset();
   }

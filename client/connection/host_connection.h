@@ -66,7 +66,7 @@ std::span<std::byte> tcb_bytes();
 // Where dgnhost is: the current directory, then the MS_EXE directories.
 std::optional<std::string> locate_host_program();
 // The host's argument list as the library starts it.
-std::vector<std::string> host_command(const std::string& program, std::string_view task,
-                                      std::string_view design_file, const char* cache);
+std::vector<std::string> host_command(const std::string& program, std::string_view task, std::string_view design_file,
+                                      const char* cache);
 
 }  // namespace vornel::client

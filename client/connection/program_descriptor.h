@@ -5,9 +5,9 @@
 #include "protocol/named_event.h"
 #include "protocol/process.h"
 
+#include <sys/types.h>
 #include <functional>
 #include <string>
-#include <sys/types.h>
 
 namespace vornel::client {
 

@@ -18,7 +18,8 @@ bool& server_attached();
 
 // Sends operation `operation` of request 176 with `data`. Returns 994
 // without sending when not attached.
-[[nodiscard]] int database_request(std::int32_t operation, std::span<const std::byte> data, protocol::ReplyBuffer& reply);
+[[nodiscard]] int database_request(std::int32_t operation, std::span<const std::byte> data,
+                                   protocol::ReplyBuffer& reply);
 
 // The reply's result bytes: its length field, held within the reply buffer.
 std::span<const std::byte> result_bytes(const protocol::ReplyBuffer& reply);

@@ -35,8 +35,7 @@ int db_server_attach(std::int16_t* status) {
 
 int db_server_detach(std::int16_t* status) {
   if (!server_attached()) return setstat(status, protocol::kNoDatabaseServer);
-  const int result =
-      server_attach_request(static_cast<std::int32_t>(connection_state().queue.key()), 0, 0);
+  const int result = server_attach_request(static_cast<std::int32_t>(connection_state().queue.key()), 0, 0);
   if (result == 0) server_attached() = false;
   return setstat(status, result);
 }

@@ -49,14 +49,11 @@ Slot* slot_of(const std::int16_t* file_id) {
 
 int record_type(const std::uint8_t* record) { return (format::get_word(record, 0) >> 8) & 0x7F; }
 
-std::size_t record_size(const std::uint8_t* record) {
-  return std::size_t{format::get_word(record, 2)} * 2 + 4;
-}
+std::size_t record_size(const std::uint8_t* record) { return std::size_t{format::get_word(record, 2)} * 2 + 4; }
 
 bool selected(const TypeList& list, int type) {
   if (list.count <= 0 || list.types == nullptr) return true;
-  return std::find(list.types, list.types + list.count, static_cast<std::uint8_t>(type)) !=
-         list.types + list.count;
+  return std::find(list.types, list.types + list.count, static_cast<std::uint8_t>(type)) != list.types + list.count;
 }
 
 // The name of the design file whose file specification carries the same
@@ -86,8 +83,7 @@ std::string design_file_for(const Slot& slot, const std::uint8_t* reference) {
 
 std::int16_t io_ulfopr(std::int16_t* file_id, const char* name, std::int16_t* status) {
   auto& table = slots();
-  const auto free = std::find_if(table.begin(), table.end(),
-                                 [](const Slot& s) { return !s.file.is_open(); });
+  const auto free = std::find_if(table.begin(), table.end(), [](const Slot& s) { return !s.file.is_open(); });
   if (free == table.end()) return store(status, kUlfNoFreeSlot);
   if (name == nullptr) return store(status, static_cast<std::int16_t>(-ENOENT));
   const std::string found = find_file(name, ".ulf", "MS_DEF");
@@ -106,9 +102,8 @@ std::int16_t io_ulfopr(std::int16_t* file_id, const char* name, std::int16_t* st
   return store(status, kUlfOk);
 }
 
-std::int16_t io_ulfcri(const std::int16_t* file_id, const std::int16_t* selector,
-                       const std::int16_t* count, const std::uint8_t* type_list,
-                       std::int16_t* status) {
+std::int16_t io_ulfcri(const std::int16_t* file_id, const std::int16_t* selector, const std::int16_t* count,
+                       const std::uint8_t* type_list, std::int16_t* status) {
   Slot* slot = slot_of(file_id);
   if (slot == nullptr) return store(status, kUlfBadFileId);
   if (selector == nullptr || *selector < 0 || *selector > 2) return store(status, kUlfBadSelector);
@@ -118,8 +113,8 @@ std::int16_t io_ulfcri(const std::int16_t* file_id, const std::int16_t* selector
   return store(status, kUlfOk);
 }
 
-std::int16_t io_ulfget(const std::int16_t* file_id, const std::int32_t* max_bytes,
-                       std::uint8_t* record, std::int16_t* status) {
+std::int16_t io_ulfget(const std::int16_t* file_id, const std::int32_t* max_bytes, std::uint8_t* record,
+                       std::int16_t* status) {
   Slot* slot = slot_of(file_id);
   if (slot == nullptr) return store(status, kUlfBadFileId);
   const std::size_t limit = max_bytes != nullptr && *max_bytes > 0 ? static_cast<std::size_t>(*max_bytes) : 0;
@@ -143,9 +138,8 @@ std::int16_t io_ulfget(const std::int16_t* file_id, const std::int32_t* max_byte
   }
 }
 
-std::int16_t io_ulfgte(const std::int16_t* file_id, const std::uint8_t* reference,
-                       const std::int32_t* max_words, std::uint16_t* element,
-                       std::int16_t* status) {
+std::int16_t io_ulfgte(const std::int16_t* file_id, const std::uint8_t* reference, const std::int32_t* max_words,
+                       std::uint16_t* element, std::int16_t* status) {
   const Slot* slot = slot_of(file_id);
   if (slot == nullptr) return store(status, kUlfBadFileId);
   if (reference == nullptr || record_type(reference) != kUlfElementReference) {
@@ -158,16 +152,15 @@ std::int16_t io_ulfgte(const std::int16_t* file_id, const std::uint8_t* referenc
   const std::uint16_t byte = format::get_word(reference, 10);
   const ScanPosition position{block, static_cast<std::uint32_t>((byte / 2) & 0xFF)};
   std::int16_t reader_status = 0;
-  dfrset(&position, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, design.c_str(),
-         &reader_status, nullptr);
+  dfrset(&position, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, design.c_str(), &reader_status, nullptr);
   if (reader_status != 0) {
     store(status, kUlfReadError);
     return reader_status;
   }
   const std::int16_t direct = 1;
   search(&direct);
-  reqele(element, max_words, &reader_status, nullptr, nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr);
+  reqele(element, max_words, &reader_status, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+         nullptr);
   if (reader_status != 0) {
     store(status, kUlfReadError);
     return reader_status;

@@ -31,20 +31,18 @@ std::int16_t io_ulfopr(std::int16_t* file_id, const char* name, std::int16_t* st
 // Stores `count` record types (one byte each, read through `type_list`
 // whenever records are selected) as type list `selector` (0-2). Only type
 // list 0 selects records.
-std::int16_t io_ulfcri(const std::int16_t* file_id, const std::int16_t* selector,
-                       const std::int16_t* count, const std::uint8_t* type_list,
-                       std::int16_t* status);
+std::int16_t io_ulfcri(const std::int16_t* file_id, const std::int16_t* selector, const std::int16_t* count,
+                       const std::uint8_t* type_list, std::int16_t* status);
 
 // Copies the next record that passes type list 0 (at most `max_bytes`).
-std::int16_t io_ulfget(const std::int16_t* file_id, const std::int32_t* max_bytes,
-                       std::uint8_t* record, std::int16_t* status);
+std::int16_t io_ulfget(const std::int16_t* file_id, const std::int32_t* max_bytes, std::uint8_t* record,
+                       std::int16_t* status);
 
 // Reads the element an element reference record names, in memory form.
 // A failure of the design-file reader stores status 1 and returns the
 // reader's status.
-std::int16_t io_ulfgte(const std::int16_t* file_id, const std::uint8_t* reference,
-                       const std::int32_t* max_words, std::uint16_t* element,
-                       std::int16_t* status);
+std::int16_t io_ulfgte(const std::int16_t* file_id, const std::uint8_t* reference, const std::int32_t* max_words,
+                       std::uint16_t* element, std::int16_t* status);
 
 std::int16_t io_ulfcls(const std::int16_t* file_id, std::int16_t* status);
 

@@ -20,8 +20,7 @@ std::string trim(const std::string& text) {
 
 }  // namespace
 
-std::string find_file(const std::string& name, const std::string& extension,
-                      const char* search_variable) {
+std::string find_file(const std::string& name, const std::string& extension, const char* search_variable) {
   std::string completed = name;
   const std::size_t slash = completed.rfind('/');
   const std::size_t base = slash == std::string::npos ? 0 : slash + 1;

@@ -5,7 +5,6 @@
 
 namespace vornel::client {
 
-
 namespace {
 // Library-wide: a complex element has been opened and not yet closed.
 bool complex_open = false;

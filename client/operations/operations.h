@@ -61,41 +61,36 @@ int lsdfpi(const std::int16_t* mode_pair, const std::int16_t* level, const Symbo
            const std::int16_t* attributes);
 int lsdfpi_ex(const std::int16_t* mode_pair, const std::int16_t* level, const Symbology* symbology,
               const std::int32_t* vertices, const std::int16_t* count, std::int16_t* status,
-              const std::int16_t* attributes, const std::int16_t* option, std::int32_t* block,
-              std::int16_t* byte, const std::int32_t* low, const std::int32_t* high, void* element,
-              std::int32_t* size);
+              const std::int16_t* attributes, const std::int16_t* option, std::int32_t* block, std::int16_t* byte,
+              const std::int32_t* low, const std::int32_t* high, void* element, std::int32_t* size);
 int cudfpi_ex(const std::int16_t* mode_pair, const std::int16_t* level, const Symbology* symbology,
               const std::int32_t* vertices, const std::int16_t* count, std::int16_t* status,
-              const std::int16_t* attributes, const std::int16_t* option, std::int32_t* block,
-              std::int16_t* byte, const std::int32_t* low, const std::int32_t* high, void* element,
-              std::int32_t* size);
+              const std::int16_t* attributes, const std::int16_t* option, std::int32_t* block, std::int16_t* byte,
+              const std::int32_t* low, const std::int32_t* high, void* element, std::int32_t* size);
 // Shapes of more than 101 vertices are split into a complex shape.
 int shdfpi(const std::int16_t* mode_pair, const std::int16_t* level, const Symbology* symbology,
            const std::int32_t* vertices, const std::int16_t* count, std::int16_t* status,
            const std::int16_t* attributes);
-int eldfpi(const std::int16_t* mode_pair, const std::int16_t* level, const Symbology* symbology,
-           const double* axes, const double* centre, const double* rotation, std::int16_t* status,
-           const std::int16_t* attributes);
-int eldfp3(const std::int16_t* mode_pair, const std::int16_t* level, const Symbology* symbology,
-           const double* axes, const double* centre, std::int16_t* status, const std::int16_t* attributes,
-           const double* matrix);
+int eldfpi(const std::int16_t* mode_pair, const std::int16_t* level, const Symbology* symbology, const double* axes,
+           const double* centre, const double* rotation, std::int16_t* status, const std::int16_t* attributes);
+int eldfp3(const std::int16_t* mode_pair, const std::int16_t* level, const Symbology* symbology, const double* axes,
+           const double* centre, std::int16_t* status, const std::int16_t* attributes, const double* matrix);
 int txdfpi(const std::int16_t* mode_pair, const double* angle, const std::int16_t* level,
            const TextParameters* parameters, const TextSymbology* symbology, const std::int32_t* origin,
            std::int16_t* status, const char* characters, const std::int16_t* attributes);
 int txdfpi_ex(const std::int16_t* mode_pair, const double* angle, const std::int16_t* level,
               const TextParameters* parameters, const TextSymbology* symbology, const std::int32_t* origin,
-              std::int16_t* status, const char* characters, const std::int16_t* attributes,
-              const std::int16_t* option, std::int32_t* block, std::int16_t* byte, const std::int32_t* low,
-              const std::int32_t* high, void* element, std::int32_t* size);
+              std::int16_t* status, const char* characters, const std::int16_t* attributes, const std::int16_t* option,
+              std::int32_t* block, std::int16_t* byte, const std::int32_t* low, const std::int32_t* high, void* element,
+              std::int32_t* size);
 // A text in a three-dimensional file: a 3-D origin and a row-major 3 x 3
 // rotation matrix (null: no turn). Two-dimensional files: 918.
 int txdfp3(const std::int16_t* mode_pair, const std::int16_t* level, const TextParameters* parameters,
            const TextSymbology* symbology, const std::int32_t* origin, std::int16_t* status, const char* characters,
            const std::int16_t* attributes, const double* matrix);
-int tndfpi(const std::int16_t* mode_pair, const double* angle, const std::int16_t* level,
-           const NodeParameters* node, const TextParameters* parameters, const TextSymbology* symbology,
-           const std::int32_t* origin, std::int16_t* status, const char* characters,
-           const std::int16_t* attributes);
+int tndfpi(const std::int16_t* mode_pair, const double* angle, const std::int16_t* level, const NodeParameters* node,
+           const TextParameters* parameters, const TextSymbology* symbology, const std::int32_t* origin,
+           std::int16_t* status, const char* characters, const std::int16_t* attributes);
 int bcdfpi(const std::int16_t* mode_pair, const std::int16_t* level, const Symbology* symbology,
            const std::int16_t* curve_type, const std::int16_t* order, const std::int16_t* flag_a,
            const std::int16_t* rational, const std::int16_t* flag_c, const std::int16_t* flag_d,
@@ -116,11 +111,11 @@ int ms_write_element(const std::uint16_t* element, const std::int32_t* file, con
 int delete_element(const std::int32_t* block, const std::int16_t* byte, const std::int16_t* flags,
                    std::int16_t* status);
 
-int stroke_element(std::int32_t* vertices, std::int32_t* size, std::int32_t* vertex_count,
-                   const std::uint16_t* element, const double* tolerance, const std::int32_t* option);
-int stroke_bspline(std::int32_t* vertices, std::int32_t* size, std::int32_t* vertex_count,
-                   const std::uint16_t* const* elements, const std::int16_t* element_count,
+int stroke_element(std::int32_t* vertices, std::int32_t* size, std::int32_t* vertex_count, const std::uint16_t* element,
                    const double* tolerance, const std::int32_t* option);
+int stroke_bspline(std::int32_t* vertices, std::int32_t* size, std::int32_t* vertex_count,
+                   const std::uint16_t* const* elements, const std::int16_t* element_count, const double* tolerance,
+                   const std::int32_t* option);
 int textchar(const std::uint16_t* text, void* size_words, double* matrix, std::int16_t* word,
              TextParameters* parameters, TextSymbology* symbology, std::int32_t* origin, char* characters,
              std::int16_t* status);

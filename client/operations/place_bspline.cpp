@@ -6,7 +6,6 @@
 
 namespace vornel::client {
 
-
 int bcdfpi(const std::int16_t* mode_pair, const std::int16_t* level, const Symbology* symbology,
            const std::int16_t* curve_type, const std::int16_t* order, const std::int16_t* flag_a,
            const std::int16_t* rational, const std::int16_t* flag_c, const std::int16_t* flag_d,

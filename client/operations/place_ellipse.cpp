@@ -6,7 +6,6 @@
 
 namespace vornel::client {
 
-
 namespace {
 
 int ellipse_request(std::int32_t code, const std::int16_t* mode_pair, const std::int16_t* level,
@@ -22,9 +21,11 @@ int ellipse_request(std::int32_t code, const std::int16_t* mode_pair, const std:
   put_symbology(request, fields.head.symbology, symbology_or_active(symbology));
   request.put(fields.primary, axes != nullptr ? axes[0] : 0.0);
   request.put(fields.secondary, axes != nullptr ? axes[1] : 0.0);
-  for (std::size_t i = 0; i < (three_d ? 3u : 2u); ++i) request.put(fields.centre[i], centre != nullptr ? centre[i] : 0.0);
+  for (std::size_t i = 0; i < (three_d ? 3u : 2u); ++i)
+    request.put(fields.centre[i], centre != nullptr ? centre[i] : 0.0);
   if (three_d) {
-    for (std::size_t i = 0; i < 9; ++i) request.put(fields.matrix[i], matrix != nullptr ? matrix[i] : (i % 4 == 0 ? 1.0 : 0.0));
+    for (std::size_t i = 0; i < 9; ++i)
+      request.put(fields.matrix[i], matrix != nullptr ? matrix[i] : (i % 4 == 0 ? 1.0 : 0.0));
   } else {
     request.put(fields.rotation, rotation != nullptr ? *rotation : 0.0);
   }
@@ -34,18 +35,18 @@ int ellipse_request(std::int32_t code, const std::int16_t* mode_pair, const std:
 
 }  // namespace
 
-int eldfpi(const std::int16_t* mode_pair, const std::int16_t* level, const Symbology* symbology,
-           const double* axes, const double* centre, const double* rotation, std::int16_t* status,
-           const std::int16_t* attributes) {
+int eldfpi(const std::int16_t* mode_pair, const std::int16_t* level, const Symbology* symbology, const double* axes,
+           const double* centre, const double* rotation, std::int16_t* status, const std::int16_t* attributes) {
   if (three_dimensional()) return set_status(status, protocol::kThreeDFileTwoDOperation);
-  return ellipse_request(protocol::kPlaceEllipse, mode_pair, level, symbology, axes, centre, rotation, nullptr, status, attributes);
+  return ellipse_request(protocol::kPlaceEllipse, mode_pair, level, symbology, axes, centre, rotation, nullptr, status,
+                         attributes);
 }
 
-int eldfp3(const std::int16_t* mode_pair, const std::int16_t* level, const Symbology* symbology,
-           const double* axes, const double* centre, std::int16_t* status, const std::int16_t* attributes,
-           const double* matrix) {
+int eldfp3(const std::int16_t* mode_pair, const std::int16_t* level, const Symbology* symbology, const double* axes,
+           const double* centre, std::int16_t* status, const std::int16_t* attributes, const double* matrix) {
   if (!three_dimensional()) return set_status(status, protocol::kTwoDFileThreeDOperation);
-  return ellipse_request(protocol::kPlaceEllipse3d, mode_pair, level, symbology, axes, centre, nullptr, matrix, status, attributes);
+  return ellipse_request(protocol::kPlaceEllipse3d, mode_pair, level, symbology, axes, centre, nullptr, matrix, status,
+                         attributes);
 }
 
 }  // namespace vornel::client

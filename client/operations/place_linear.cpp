@@ -9,7 +9,6 @@
 
 namespace vornel::client {
 
-
 namespace {
 
 constexpr std::int16_t kMaxVertices = 101;
@@ -19,9 +18,9 @@ void put_points(protocol::RequestRecord& request, protocol::FieldArray<std::int3
   for (std::size_t i = 0; i < count * coordinates_per_point(); ++i) request.put(area[i], points[i]);
 }
 
-int line_request(std::int32_t code, const std::int16_t* mode_pair, const std::int16_t* level, const Symbology* symbology,
-                 const std::int32_t* points, std::int16_t* status, const std::int16_t* attributes,
-                 const ExtendedArguments* extended) {
+int line_request(std::int32_t code, const std::int16_t* mode_pair, const std::int16_t* level,
+                 const Symbology* symbology, const std::int32_t* points, std::int16_t* status,
+                 const std::int16_t* attributes, const ExtendedArguments* extended) {
   bool too_long = false;
   const auto words = attribute_words(attributes, too_long);
   if (too_long) return set_status(status, protocol::kMaximumAttrLinkage);
@@ -89,7 +88,8 @@ int split_operation(std::int32_t code, std::int16_t least, std::int16_t type_wor
   const auto words = attribute_words(attributes, too_long);
   if (too_long) return set_status(status, protocol::kMaximumAttrLinkage);
   LineStyleGuard style(symbology != nullptr);
-  if (n <= kMaxVertices) return set_status(status, vertex_request(code, mode_pair, level, symbology, vertices, n, words, nullptr));
+  if (n <= kMaxVertices)
+    return set_status(status, vertex_request(code, mode_pair, level, symbology, vertices, n, words, nullptr));
 
   const bool own_complex = !complex_element_open() && (level_value(level) & 0xB800) == 0;
   if (own_complex) {
@@ -103,8 +103,8 @@ int split_operation(std::int32_t code, std::int16_t least, std::int16_t type_wor
     const auto piece = static_cast<std::int16_t>(std::min<long>(remaining, kMaxVertices));
     const std::vector<std::uint16_t> none;
     const auto& piece_words = first && !own_complex ? words : none;
-    result = vertex_request(protocol::kPlaceLineString, mode_pair, level, symbology, vertices + static_cast<std::size_t>(start) * stride,
-                            piece, piece_words, nullptr);
+    result = vertex_request(protocol::kPlaceLineString, mode_pair, level, symbology,
+                            vertices + static_cast<std::size_t>(start) * stride, piece, piece_words, nullptr);
     set_status(status, result);
     first = false;
   }
@@ -130,26 +130,25 @@ int lndfpi_ex(const std::int16_t* mode_pair, const std::int16_t* level, const Sy
 int lsdfpi(const std::int16_t* mode_pair, const std::int16_t* level, const Symbology* symbology,
            const std::int32_t* vertices, const std::int16_t* count, std::int16_t* status,
            const std::int16_t* attributes) {
-  return split_operation(protocol::kPlaceLineString, 2, 1, mode_pair, level, symbology, vertices, count, status, attributes);
+  return split_operation(protocol::kPlaceLineString, 2, 1, mode_pair, level, symbology, vertices, count, status,
+                         attributes);
 }
 
 int lsdfpi_ex(const std::int16_t* mode_pair, const std::int16_t* level, const Symbology* symbology,
               const std::int32_t* vertices, const std::int16_t* count, std::int16_t* status,
-              const std::int16_t* attributes, const std::int16_t* option, std::int32_t* block,
-              std::int16_t* byte, const std::int32_t* low, const std::int32_t* high, void* element,
-              std::int32_t* size) {
-  return extended_vertex_operation(protocol::kPlaceLineStringEx, 2, kMaxVertices, mode_pair, level, symbology, vertices, count,
-                                   status, attributes, {option, block, byte, low, high, element, size});
+              const std::int16_t* attributes, const std::int16_t* option, std::int32_t* block, std::int16_t* byte,
+              const std::int32_t* low, const std::int32_t* high, void* element, std::int32_t* size) {
+  return extended_vertex_operation(protocol::kPlaceLineStringEx, 2, kMaxVertices, mode_pair, level, symbology, vertices,
+                                   count, status, attributes, {option, block, byte, low, high, element, size});
 }
 
 int cudfpi_ex(const std::int16_t* mode_pair, const std::int16_t* level, const Symbology* symbology,
               const std::int32_t* vertices, const std::int16_t* count, std::int16_t* status,
-              const std::int16_t* attributes, const std::int16_t* option, std::int32_t* block,
-              std::int16_t* byte, const std::int32_t* low, const std::int32_t* high, void* element,
-              std::int32_t* size) {
+              const std::int16_t* attributes, const std::int16_t* option, std::int32_t* block, std::int16_t* byte,
+              const std::int32_t* low, const std::int32_t* high, void* element, std::int32_t* size) {
   // The host adds two control points at each end: 97 points fill a record.
-  return extended_vertex_operation(protocol::kPlaceCurveEx, 3, kMaxVertices - 4, mode_pair, level, symbology, vertices, count,
-                                   status, attributes, {option, block, byte, low, high, element, size});
+  return extended_vertex_operation(protocol::kPlaceCurveEx, 3, kMaxVertices - 4, mode_pair, level, symbology, vertices,
+                                   count, status, attributes, {option, block, byte, low, high, element, size});
 }
 
 int shdfpi(const std::int16_t* mode_pair, const std::int16_t* level, const Symbology* symbology,

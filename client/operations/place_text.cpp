@@ -12,7 +12,6 @@
 
 namespace vornel::client {
 
-
 namespace {
 
 constexpr std::int16_t kMaxCharacters = 255;
@@ -49,11 +48,10 @@ void put_node(protocol::RequestRecord& request, const protocol::NodeFields& fiel
   request.put(fields.reserved, node.reserved);
 }
 
-int text_request(std::int32_t code, const std::int16_t* mode_pair, const double* angle,
-                 const std::int16_t* level, const NodeParameters* node, const TextParameters* parameters,
-                 const TextSymbology* symbology, const std::int32_t* origin, std::int16_t* status,
-                 const char* characters, const std::int16_t* attributes, const ExtendedArguments* extended,
-                 const double* matrix = nullptr) {
+int text_request(std::int32_t code, const std::int16_t* mode_pair, const double* angle, const std::int16_t* level,
+                 const NodeParameters* node, const TextParameters* parameters, const TextSymbology* symbology,
+                 const std::int32_t* origin, std::int16_t* status, const char* characters,
+                 const std::int16_t* attributes, const ExtendedArguments* extended, const double* matrix = nullptr) {
   const protocol::TextFields& layout = protocol::text_fields(code);
   if (layout.three_d && !three_dimensional()) return set_status(status, protocol::kTwoDFileThreeDOperation);
   if (!layout.three_d && three_dimensional()) return set_status(status, protocol::kThreeDFileTwoDOperation);
@@ -89,33 +87,32 @@ int text_request(std::int32_t code, const std::int16_t* mode_pair, const double*
 int txdfpi(const std::int16_t* mode_pair, const double* angle, const std::int16_t* level,
            const TextParameters* parameters, const TextSymbology* symbology, const std::int32_t* origin,
            std::int16_t* status, const char* characters, const std::int16_t* attributes) {
-  return text_request(protocol::kPlaceText, mode_pair, angle, level, nullptr, parameters, symbology, origin, status, characters,
-                      attributes, nullptr);
+  return text_request(protocol::kPlaceText, mode_pair, angle, level, nullptr, parameters, symbology, origin, status,
+                      characters, attributes, nullptr);
 }
 
 int txdfpi_ex(const std::int16_t* mode_pair, const double* angle, const std::int16_t* level,
               const TextParameters* parameters, const TextSymbology* symbology, const std::int32_t* origin,
-              std::int16_t* status, const char* characters, const std::int16_t* attributes,
-              const std::int16_t* option, std::int32_t* block, std::int16_t* byte, const std::int32_t* low,
-              const std::int32_t* high, void* element, std::int32_t* size) {
+              std::int16_t* status, const char* characters, const std::int16_t* attributes, const std::int16_t* option,
+              std::int32_t* block, std::int16_t* byte, const std::int32_t* low, const std::int32_t* high, void* element,
+              std::int32_t* size) {
   const ExtendedArguments extended{option, block, byte, low, high, element, size};
-  return text_request(protocol::kPlaceTextEx, mode_pair, angle, level, nullptr, parameters, symbology, origin, status, characters,
-                      attributes, &extended);
+  return text_request(protocol::kPlaceTextEx, mode_pair, angle, level, nullptr, parameters, symbology, origin, status,
+                      characters, attributes, &extended);
 }
 
-int tndfpi(const std::int16_t* mode_pair, const double* angle, const std::int16_t* level,
-           const NodeParameters* node, const TextParameters* parameters, const TextSymbology* symbology,
-           const std::int32_t* origin, std::int16_t* status, const char* characters,
-           const std::int16_t* attributes) {
-  return text_request(protocol::kPlaceTextNode, mode_pair, angle, level, node, parameters, symbology, origin, status, characters,
-                      attributes, nullptr);
+int tndfpi(const std::int16_t* mode_pair, const double* angle, const std::int16_t* level, const NodeParameters* node,
+           const TextParameters* parameters, const TextSymbology* symbology, const std::int32_t* origin,
+           std::int16_t* status, const char* characters, const std::int16_t* attributes) {
+  return text_request(protocol::kPlaceTextNode, mode_pair, angle, level, node, parameters, symbology, origin, status,
+                      characters, attributes, nullptr);
 }
 
 int txdfp3(const std::int16_t* mode_pair, const std::int16_t* level, const TextParameters* parameters,
            const TextSymbology* symbology, const std::int32_t* origin, std::int16_t* status, const char* characters,
            const std::int16_t* attributes, const double* matrix) {
-  return text_request(protocol::kPlaceText3d, mode_pair, nullptr, level, nullptr, parameters, symbology, origin, status, characters,
-                      attributes, nullptr, matrix);
+  return text_request(protocol::kPlaceText3d, mode_pair, nullptr, level, nullptr, parameters, symbology, origin, status,
+                      characters, attributes, nullptr, matrix);
 }
 
 }  // namespace vornel::client

@@ -11,7 +11,6 @@
 
 namespace vornel::client {
 
-
 namespace {
 
 protocol::PositionWords words_of(const std::int32_t* block, const std::int16_t* byte) {

@@ -135,14 +135,13 @@ LineStyleGuard::~LineStyleGuard() {
 }
 
 std::size_t carried_from(std::span<const std::byte> reply, std::size_t offset) {
-  const auto length = protocol::kRecordHead + static_cast<std::size_t>(std::max(protocol::kRecordLength.load(reply), 0));
+  const auto length =
+      protocol::kRecordHead + static_cast<std::size_t>(std::max(protocol::kRecordLength.load(reply), 0));
   const std::size_t end = std::min(reply.size(), length);
   return end > offset ? end - offset : 0;
 }
 
-int send(protocol::RequestRecord& request, std::span<std::byte> reply) {
-  return send_crc(request, reply, false);
-}
+int send(protocol::RequestRecord& request, std::span<std::byte> reply) { return send_crc(request, reply, false); }
 
 int set_status(std::int16_t* status, int code) {
   if (status != nullptr) *status = static_cast<std::int16_t>(code);

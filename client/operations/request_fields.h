@@ -20,7 +20,8 @@ std::size_t coordinates_per_point();
 // The symbology record as sent: the given one, or the host's active class
 // and symbology from the TCB.
 Symbology symbology_or_active(const Symbology* given);
-void put_symbology(protocol::RequestRecord& request, const protocol::SymbologyFields& fields, const Symbology& symbology);
+void put_symbology(protocol::RequestRecord& request, const protocol::SymbologyFields& fields,
+                   const Symbology& symbology);
 void put_text_symbology(protocol::RequestRecord& request, const protocol::TextSymbologyFields& fields,
                         const TextSymbology* given);
 // The mode pair and level of a placement (a null level sends 0).

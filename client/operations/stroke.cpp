@@ -11,7 +11,6 @@
 
 namespace vornel::client {
 
-
 namespace {
 
 std::size_t element_bytes(const std::uint16_t* element) { return format::record_size(element[1]); }
@@ -40,11 +39,12 @@ std::uint32_t vertex_bytes(std::span<const std::byte> reply, std::uint32_t answe
 
 }  // namespace
 
-int stroke_element(std::int32_t* vertices, std::int32_t* size, std::int32_t* vertex_count,
-                   const std::uint16_t* element, const double* tolerance, const std::int32_t* option) {
+int stroke_element(std::int32_t* vertices, std::int32_t* size, std::int32_t* vertex_count, const std::uint16_t* element,
+                   const double* tolerance, const std::int32_t* option) {
   const std::uint32_t room = capped_size(size);
   if (vertex_count != nullptr) *vertex_count = 0;
-  if (element == nullptr || element_bytes(element) > protocol::kMaxCarriedElementBytes) return protocol::kInvalidElement;
+  if (element == nullptr || element_bytes(element) > protocol::kMaxCarriedElementBytes)
+    return protocol::kInvalidElement;
   const protocol::StrokeElementFields& fields = protocol::kStrokeElementFields;
   protocol::RequestRecord request(protocol::kStrokeElement, fields.payload_before_element + element_bytes(element));
   request.put(fields.most_bytes, room);
@@ -64,13 +64,14 @@ int stroke_element(std::int32_t* vertices, std::int32_t* size, std::int32_t* ver
 }
 
 int stroke_bspline(std::int32_t* vertices, std::int32_t* size, std::int32_t* vertex_count,
-                   const std::uint16_t* const* elements, const std::int16_t* element_count,
-                   const double* tolerance, const std::int32_t* option) {
+                   const std::uint16_t* const* elements, const std::int16_t* element_count, const double* tolerance,
+                   const std::int32_t* option) {
   const protocol::StrokeBsplineFields& fields = protocol::kStrokeBsplineFields;
   const std::uint32_t room = capped_size(size);
   if (vertex_count != nullptr) *vertex_count = 0;
   const std::int16_t n = element_count != nullptr ? *element_count : 0;
-  if (elements == nullptr || n < 1 || n > static_cast<std::int16_t>(fields.max_elements)) return protocol::kInvalidElement;
+  if (elements == nullptr || n < 1 || n > static_cast<std::int16_t>(fields.max_elements))
+    return protocol::kInvalidElement;
   std::array<std::size_t, protocol::kStrokeBsplineFields.max_elements> offsets{};
   std::size_t area = 0;
   for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
@@ -83,7 +84,8 @@ int stroke_bspline(std::int32_t* vertices, std::int32_t* size, std::int32_t* ver
   request.put(fields.most_bytes, room);
   request.put(fields.option, option != nullptr ? *option : 0);
   request.put(fields.tolerance, tolerance != nullptr ? *tolerance : 1.0);
-  for (std::size_t i = 0; i < offsets.size(); ++i) request.put(fields.offsets[i], static_cast<std::int32_t>(offsets[i]));
+  for (std::size_t i = 0; i < offsets.size(); ++i)
+    request.put(fields.offsets[i], static_cast<std::int32_t>(offsets[i]));
   request.put(fields.count, static_cast<std::int32_t>(n));
   request.put(fields.area_bytes, static_cast<std::int32_t>(area));
   for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i)

@@ -10,13 +10,13 @@
 
 namespace vornel::client {
 
-
 int textchar(const std::uint16_t* text, void* size_words, double* matrix, std::int16_t* word,
              TextParameters* parameters, TextSymbology* symbology, std::int32_t* origin, char* characters,
              std::int16_t* status) {
   if (text == nullptr) return set_status(status, protocol::kInvalidElement);
   const auto words_to_follow = static_cast<std::int16_t>(text[1]);
-  if (words_to_follow < 0 || format::record_size(static_cast<std::uint64_t>(words_to_follow)) > protocol::kMaxCarriedElementBytes)
+  if (words_to_follow < 0 ||
+      format::record_size(static_cast<std::uint64_t>(words_to_follow)) > protocol::kMaxCarriedElementBytes)
     return set_status(status, protocol::kInvalidElement);
   const std::size_t bytes = format::record_size(static_cast<std::uint64_t>(words_to_follow));
   const protocol::TextInquiryFields& fields = protocol::kTextInquiryFields;
@@ -43,9 +43,8 @@ int textchar(const std::uint16_t* text, void* size_words, double* matrix, std::i
   }
   if (origin != nullptr) std::memcpy(origin, r + fields.origin.offset, three_d ? 12 : 8);
   if (characters != nullptr) {
-    const auto count =
-        std::min<std::size_t>(std::max<std::int16_t>(fields.parameters.character_count.load(reply), 0),
-                              std::min<std::size_t>(255, carried_from(reply, fields.characters)));
+    const auto count = std::min<std::size_t>(std::max<std::int16_t>(fields.parameters.character_count.load(reply), 0),
+                                             std::min<std::size_t>(255, carried_from(reply, fields.characters)));
     std::memcpy(characters, r + fields.characters, count);
     characters[count] = '\0';
   }

@@ -101,8 +101,8 @@ struct Delivery {
 // Headers whose components follow them with the complex bit set.
 bool has_components(int type) {
   return type == format::element::cell_header || type == format::element::text_node ||
-         type == format::element::complex_chain || type == format::element::complex_shape || type == 18 ||
-         type == 19 || type == format::element::bspline_curve;
+         type == format::element::complex_chain || type == format::element::complex_shape || type == 18 || type == 19 ||
+         type == format::element::bspline_curve;
 }
 
 Delivery scan(ReaderState& r) {
@@ -121,8 +121,7 @@ Delivery scan(ReaderState& r) {
     }
     const int type = format::element_type(first);
     // Elements of more than 768 words cannot be delivered whole: invalid.
-    if (wtf > kMaxScanWordsToFollow || wtf < kMinScanWordsToFollow || type == 0 ||
-        wtf > format::kMaxWordsToFollow) {
+    if (wtf > kMaxScanWordsToFollow || wtf < kMinScanWordsToFollow || type == 0 || wtf > format::kMaxWordsToFollow) {
       return {kReqeleInvalid};
     }
     if (r.window.ensure(r.file, at, size) != ScanWindow::Result::ok) return {kReqeleInvalid};
@@ -135,8 +134,7 @@ Delivery scan(ReaderState& r) {
     }
     bool chosen = false;
     const bool complex_handling = (r.selection.flags & kSelectComplex) != 0;
-    if (complex_handling && format::is_complex_component(first) &&
-        r.components != ReaderState::Components::tested) {
+    if (complex_handling && format::is_complex_component(first) && r.components != ReaderState::Components::tested) {
       chosen = r.components == ReaderState::Components::delivered;
     } else {
       chosen = passes_selection(r.selection, element);
@@ -151,7 +149,7 @@ Delivery scan(ReaderState& r) {
     }
     put_position_record(r.output, at);
     format::file_to_memory(std::span<const std::uint8_t>(element, size),
-                   std::span<std::uint8_t>(r.output).subspan(kPositionRecordBytes), r.dimension);
+                           std::span<std::uint8_t>(r.output).subspan(kPositionRecordBytes), r.dimension);
     return {kReqeleOk, at, at + size};
   }
 }
@@ -167,9 +165,9 @@ Delivery read_direct(ReaderState& r, std::int32_t max_words) {
 
   const std::uint16_t file_wtf = format::get_word(r.direct_bytes.data(), format::kWordsToFollowOffset);
   const std::size_t file_size = format::record_size(file_wtf);
-  const std::size_t memory_size = format::file_to_memory(
-      std::span<const std::uint8_t>(r.direct_bytes.data(), got),
-      std::span<std::uint8_t>(r.output).subspan(kPositionRecordBytes), r.dimension);
+  const std::size_t memory_size =
+      format::file_to_memory(std::span<const std::uint8_t>(r.direct_bytes.data(), got),
+                             std::span<std::uint8_t>(r.output).subspan(kPositionRecordBytes), r.dimension);
   put_position_record(r.output, at);
   r.position = at + file_size;
 
@@ -188,10 +186,9 @@ Delivery read_direct(ReaderState& r, std::int32_t max_words) {
   return {status, at};
 }
 
-void fill_outputs(const ReaderState& r, std::uint64_t offset, std::uint16_t* element,
-                  std::int32_t max_words, std::int16_t* level, std::int16_t* type,
-                  std::int32_t* cell_value, std::uint16_t* properties, std::uint16_t* word,
-                  ScanPosition* position, std::uint16_t* graphic_group, std::int32_t* range,
+void fill_outputs(const ReaderState& r, std::uint64_t offset, std::uint16_t* element, std::int32_t max_words,
+                  std::int16_t* level, std::int16_t* type, std::int32_t* cell_value, std::uint16_t* properties,
+                  std::uint16_t* word, ScanPosition* position, std::uint16_t* graphic_group, std::int32_t* range,
                   std::int32_t* total_words) {
   const std::span<const std::uint8_t> delivered = std::span(r.output).subspan(kPositionRecordBytes);
   const format::ElementView e(delivered);
@@ -224,10 +221,9 @@ void fill_outputs(const ReaderState& r, std::uint64_t offset, std::uint16_t* ele
 
 }  // namespace
 
-std::int16_t dfrset(const ScanPosition* start, const std::uint16_t* level_mask,
-                    const std::uint16_t* type_mask, const std::uint16_t* graphic_group,
-                    const std::uint16_t* properties, const std::uint16_t* class_mask,
-                    const std::int32_t* range, const char* path, std::int16_t* status,
+std::int16_t dfrset(const ScanPosition* start, const std::uint16_t* level_mask, const std::uint16_t* type_mask,
+                    const std::uint16_t* graphic_group, const std::uint16_t* properties,
+                    const std::uint16_t* class_mask, const std::int32_t* range, const char* path, std::int16_t* status,
                     const std::uint16_t* complex) {
   ReaderState& r = state();
   SelectionRecord& s = r.selection;
@@ -289,10 +285,9 @@ void search(const std::int16_t* mode) {
   r.direct = *mode != 0;
 }
 
-std::int16_t reqele(std::uint16_t* element, const std::int32_t* max_words, std::int16_t* status,
-                    std::int16_t* level, std::int16_t* type, std::int32_t* cell_value,
-                    std::uint16_t* properties, std::uint16_t* word, ScanPosition* position,
-                    std::uint16_t* graphic_group, std::int32_t* range,
+std::int16_t reqele(std::uint16_t* element, const std::int32_t* max_words, std::int16_t* status, std::int16_t* level,
+                    std::int16_t* type, std::int32_t* cell_value, std::uint16_t* properties, std::uint16_t* word,
+                    ScanPosition* position, std::uint16_t* graphic_group, std::int32_t* range,
                     std::int32_t* total_words) {
   ReaderState& r = state();
   if (!r.file.is_open()) return store(status, kReqeleNoFile);
@@ -310,8 +305,8 @@ std::int16_t reqele(std::uint16_t* element, const std::int32_t* max_words, std::
     }
   }
   if (d.status == kReqeleOk || d.status == kReqeleTooLong || d.status == kReqeleCutShort) {
-    fill_outputs(r, d.offset, element, max, level, type, cell_value, properties, word, position,
-                 graphic_group, range, total_words);
+    fill_outputs(r, d.offset, element, max, level, type, cell_value, properties, word, position, graphic_group, range,
+                 total_words);
   }
   return store(status, d.status);
 }

@@ -31,10 +31,9 @@ struct ScanPosition {
 // high). A `path` closes the open file and opens that one. Restarts the scan
 // at the start position. Stores 0, 3 (not a design file) or the negated
 // system error in `status` and returns it.
-std::int16_t dfrset(const ScanPosition* start, const std::uint16_t* level_mask,
-                    const std::uint16_t* type_mask, const std::uint16_t* graphic_group,
-                    const std::uint16_t* properties, const std::uint16_t* class_mask,
-                    const std::int32_t* range, const char* path, std::int16_t* status,
+std::int16_t dfrset(const ScanPosition* start, const std::uint16_t* level_mask, const std::uint16_t* type_mask,
+                    const std::uint16_t* graphic_group, const std::uint16_t* properties,
+                    const std::uint16_t* class_mask, const std::int32_t* range, const char* path, std::int16_t* status,
                     const std::uint16_t* complex);
 
 // Mode 0 scans with the criteria (restarting at the start position when
@@ -44,10 +43,10 @@ void search(const std::int16_t* mode);
 // Delivers the next element in memory form: min(words-to-follow x 2 + 4,
 // 2 x max_words) bytes into `element`, and the outputs that are not null.
 // `range` receives six values, `position` the element's block and word.
-std::int16_t reqele(std::uint16_t* element, const std::int32_t* max_words, std::int16_t* status,
-                    std::int16_t* level, std::int16_t* type, std::int32_t* cell_value,
-                    std::uint16_t* properties, std::uint16_t* word, ScanPosition* position,
-                    std::uint16_t* graphic_group, std::int32_t* range, std::int32_t* total_words);
+std::int16_t reqele(std::uint16_t* element, const std::int32_t* max_words, std::int16_t* status, std::int16_t* level,
+                    std::int16_t* type, std::int32_t* cell_value, std::uint16_t* properties, std::uint16_t* word,
+                    ScanPosition* position, std::uint16_t* graphic_group, std::int32_t* range,
+                    std::int32_t* total_words);
 
 // Closes the file and restores the default criteria (program end, tests).
 void reset_design_reader();

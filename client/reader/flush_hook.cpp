@@ -7,12 +7,8 @@ namespace {
 HostFlushHook installed_hook = nullptr;
 }  // namespace
 
-HostFlushHook set_host_flush_hook(HostFlushHook hook) {
-  return std::exchange(installed_hook, hook);
-}
+HostFlushHook set_host_flush_hook(HostFlushHook hook) { return std::exchange(installed_hook, hook); }
 
-bool run_host_flush_hook() {
-  return installed_hook != nullptr && installed_hook();
-}
+bool run_host_flush_hook() { return installed_hook != nullptr && installed_hook(); }
 
 }  // namespace vornel::client

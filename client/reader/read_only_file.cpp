@@ -36,8 +36,7 @@ std::ptrdiff_t ReadOnlyFile::read_at(std::uint64_t offset, std::span<std::uint8_
   if (fd_ < 0) return -1;
   std::size_t done = 0;
   while (done < buffer.size()) {
-    const ssize_t n = ::pread(fd_, buffer.data() + done, buffer.size() - done,
-                              static_cast<off_t>(offset + done));
+    const ssize_t n = ::pread(fd_, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return -1;

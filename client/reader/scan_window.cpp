@@ -2,8 +2,7 @@
 
 namespace vornel::client {
 
-ScanWindow::Result ScanWindow::ensure(const ReadOnlyFile& file, std::uint64_t offset,
-                                      std::size_t count) {
+ScanWindow::Result ScanWindow::ensure(const ReadOnlyFile& file, std::uint64_t offset, std::size_t count) {
   if (count > kSize) return Result::short_file;
   if (offset >= base_ && offset + count <= base_ + filled_) return Result::ok;
   const std::ptrdiff_t n = file.read_at(offset, bytes_);

@@ -25,7 +25,6 @@ int close_host_session(std::int16_t word) {
   return result;
 }
 
-
 int dedfpi(const std::int16_t* word) {
   if (!connection_state().open) return 0;
   return close_host_session(word != nullptr ? *word : 0);

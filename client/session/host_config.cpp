@@ -17,9 +17,9 @@ int host_config_variable(const char* name, char* buffer, const std::int16_t* siz
   protocol::ReplyBuffer reply{};
   int result = send_crc(request, reply, false);
   if (buffer != nullptr && buffer_size > 0) {
-    std::string_view value = result == 0 ? protocol::load_text(reply, protocol::kReplyDataOffset,
-                                                           reply.size() - protocol::kReplyDataOffset)
-                                         : std::string_view{};
+    std::string_view value =
+        result == 0 ? protocol::load_text(reply, protocol::kReplyDataOffset, reply.size() - protocol::kReplyDataOffset)
+                    : std::string_view{};
     std::size_t n = std::min<std::size_t>(value.size(), static_cast<std::size_t>(buffer_size) - 1);
     if (n > 0) std::memcpy(buffer, value.data(), n);
     buffer[n] = '\0';

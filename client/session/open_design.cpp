@@ -20,8 +20,8 @@ SessionState& session_state() {
 
 namespace {
 
-protocol::RequestRecord open_request(const std::string& design_file, std::int16_t third_word,
-                                     const char* cell_library, std::int16_t translation_mode) {
+protocol::RequestRecord open_request(const std::string& design_file, std::int16_t third_word, const char* cell_library,
+                                     std::int16_t translation_mode) {
   const protocol::OpenFields& fields = protocol::kOpenFields;
   protocol::RequestRecord request(protocol::kOpenRequest, fields.payload);
   request.put(fields.design_file, design_file);

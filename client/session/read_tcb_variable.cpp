@@ -15,12 +15,14 @@ int rdtcbasc(const char* name, const std::int16_t* max_words, void* destination,
   if (encoded.status != 0) return setstat(status, encoded.status);
 
   const auto& table = session_state().tcb_variables;
-  auto entry = std::find_if(table.begin(), table.end(),
-                            [&](const TcbVariableEntry& e) { return e.name == encoded.words; });
-  if (entry == table.end() || entry->type != protocol::kTcbVariableReadable) return setstat(status, protocol::kTcbMapping);
+  auto entry =
+      std::find_if(table.begin(), table.end(), [&](const TcbVariableEntry& e) { return e.name == encoded.words; });
+  if (entry == table.end() || entry->type != protocol::kTcbVariableReadable)
+    return setstat(status, protocol::kTcbMapping);
 
   std::size_t size = entry->size;
-  if (max_words != nullptr && *max_words >= 0) size = std::min<std::size_t>(size, 2 * static_cast<std::size_t>(*max_words));
+  if (max_words != nullptr && *max_words >= 0)
+    size = std::min<std::size_t>(size, 2 * static_cast<std::size_t>(*max_words));
   std::span<std::byte> tcb = tcb_bytes();
   // A table that points outside the TCB must not read past it.
   if (entry->offset + size > tcb.size()) return setstat(status, protocol::kTcbMapping);

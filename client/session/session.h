@@ -12,9 +12,8 @@ namespace vornel::client {
 // request and loads the TCB variable table. Arguments: (ignored, design file
 // name, third word, cell library or null, translation mode, ignored, status,
 // ignored).
-int indfpi(const void* ignored1, const char* design_file, const std::int16_t* third_word,
-           const char* cell_library, const std::int16_t* translation_mode, const void* ignored2,
-           std::int16_t* status, const void* ignored3);
+int indfpi(const void* ignored1, const char* design_file, const std::int16_t* third_word, const char* cell_library,
+           const std::int16_t* translation_mode, const void* ignored2, std::int16_t* status, const void* ignored3);
 
 // Closes the design file; returns 0 and does nothing when none is open.
 int dedfpi(const std::int16_t* word);

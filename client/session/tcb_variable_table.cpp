@@ -17,7 +17,8 @@ bool decode_tcb_variables(std::span<const std::uint8_t> resource, std::vector<Tc
     entry.name = encoded.words;
     entry.type = record.type;
     entry.offset = static_cast<std::uint16_t>(record.offset);
-    entry.size = static_cast<std::uint16_t>(protocol::element_size(record.format) * protocol::element_count(record.format));
+    entry.size =
+        static_cast<std::uint16_t>(protocol::element_size(record.format) * protocol::element_count(record.format));
     out.push_back(entry);
   }
   table = std::move(out);

@@ -88,9 +88,7 @@ TEST_F(Driver, RunsExtractorSorterAndJoinerAndRemovesTheRunFiles) {
   EXPECT_LT(extract, sort);
   EXPECT_LT(sort, join);
   // The two level-10 lines meet end to end: the joiner makes one of them.
-  EXPECT_NE(result.output.find("Converted 3 segments into 2 line strings/lines"),
-            std::string::npos)
-      << result.output;
+  EXPECT_NE(result.output.find("Converted 3 segments into 2 line strings/lines"), std::string::npos) << result.output;
   EXPECT_TRUE(run_files().empty());
   // The default database beside the design file, with an empty catalog.
   EXPECT_TRUE(std::filesystem::exists(dir_ / "d.db"));
@@ -125,10 +123,10 @@ TEST_F(Driver, RunsAListFileThroughQuilletAndA3dFileThroughPellax) {
 }
 
 TEST_F(Driver, NodeOptionsTakeTheEntityNumberFromTheCatalog) {
-  make_database("table nodes 77 40\ncolumn node_id text\ncolumn cnt integer\n"
-                "column x real\ncolumn y real\n");
-  const ProgramResult result =
-      drive({"-F", "d.dgn", "-ll", "10", "-PN", "5,nodes,node_id,cnt,x,y", "-k"});
+  make_database(
+      "table nodes 77 40\ncolumn node_id text\ncolumn cnt integer\n"
+      "column x real\ncolumn y real\n");
+  const ProgramResult result = drive({"-F", "d.dgn", "-ll", "10", "-PN", "5,nodes,node_id,cnt,x,y", "-k"});
   ASSERT_EQ(result.exit_status, 0) << result.output;
   // Node-link records: the mslink of the linkage to entity 77.
   EXPECT_EQ(kept("startstp."),
@@ -152,13 +150,18 @@ TEST_F(Driver, StopsAtTheFirstToolThatFailsWithItsStatus) {
       {"extractor", {"-F", "d.dgn", "-v", "0"}, 97, "pellax failed with status 97", false},
       {"design file missing", {"-F", "nosuch.dgn"}, 5, "pellax failed with status 5", false},
       {"not a design file", {"-F", "notes.dgn"}, 5, "pellax failed with status 5", false},
-      {"extractor's negative status", {"-F", "d.dgn", "stray"}, -999 & 255,
-       "pellax failed with status 25", false},
+      {"extractor's negative status", {"-F", "d.dgn", "stray"}, -999 & 255, "pellax failed with status 25", false},
       {"joiner", {"-F", "d.dgn", "-L", "99"}, 2, "vornel failed with status 2", true},
-      {"table not in the catalog", {"-F", "d.dgn", "-PN", "5,nodes"}, 1,
-       "table nodes is not in the catalog of d.db", false},
-      {"named database missing", {"-F", "d.dgn", "-DB", "none.db", "-NV", "x,height"}, 1,
-       "database none.db not found", false},
+      {"table not in the catalog",
+       {"-F", "d.dgn", "-PN", "5,nodes"},
+       1,
+       "table nodes is not in the catalog of d.db",
+       false},
+      {"named database missing",
+       {"-F", "d.dgn", "-DB", "none.db", "-NV", "x,height"},
+       1,
+       "database none.db not found",
+       false},
       {"no design or list file", {"-ll", "10"}, 1, "name a design file with -F", false},
   };
   for (const FailureCase& c : cases) {
@@ -208,15 +211,15 @@ TEST_F(Driver, FileNamesAreNeverReadAsDataSourceSyntax) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.design + std::string(" ") + (c.database ? c.database : ""));
-    std::filesystem::copy_file(dir_ / "d.dgn", dir_ / c.design,
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(dir_ / "d.dgn", dir_ / c.design, std::filesystem::copy_options::overwrite_existing);
     std::vector<std::string> options = {"-F", c.design, "-ll", "10-11", "-k"};
     std::string database = c.design;
     database.replace(database.rfind(".dgn"), 4, ".db");
     if (c.database) {
-      make_database("table nodes 77 40\ncolumn node_id text\ncolumn cnt integer\n"
-                    "column x real\ncolumn y real\n",
-                    c.database);
+      make_database(
+          "table nodes 77 40\ncolumn node_id text\ncolumn cnt integer\n"
+          "column x real\ncolumn y real\n",
+          c.database);
       database = c.database;
       options.insert(options.end(), {"-DB", c.database, "-PN", "5,nodes,node_id,cnt,x,y"});
     }
@@ -227,8 +230,7 @@ TEST_F(Driver, FileNamesAreNeverReadAsDataSourceSyntax) {
     EXPECT_EQ(read_file(dir_ / "empty_notes"), unrelated);
     if (c.database) {
       // The node records link to entity 77, read from that database's catalog.
-      EXPECT_NE(kept("startstp.").find("     1536            9\n"), std::string::npos)
-          << kept("startstp.");
+      EXPECT_NE(kept("startstp.").find("     1536            9\n"), std::string::npos) << kept("startstp.");
     }
     std::filesystem::remove(dir_ / database);
     for (const std::string& name : run_files()) std::filesystem::remove(dir_ / name);

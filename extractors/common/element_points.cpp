@@ -55,8 +55,8 @@ PointsResult read_element_points(std::span<const std::uint8_t> element, int dime
                                  std::vector<format::Vertex>& out) {
   out.clear();
   PointReader reader(element, dimension, sources, out);
-  format::visit_vertices(format::ElementView(element).record(), format::dimension_of(dimension),
-                         sources.stroke_curves, reader);
+  format::visit_vertices(format::ElementView(element).record(), format::dimension_of(dimension), sources.stroke_curves,
+                         reader);
   return reader.result();
 }
 

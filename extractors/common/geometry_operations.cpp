@@ -18,8 +18,7 @@ constexpr std::size_t kMaxBsplineParts = format::kMaxBsplineComponents + 1;  // 
 
 using StrokeBuffer = std::array<std::int32_t, protocol::kStrokeBufferBytes / 4>;
 
-void copy_vertices(const StrokeBuffer& buffer, std::int32_t count, int dimension,
-                   std::vector<format::Vertex>& out) {
+void copy_vertices(const StrokeBuffer& buffer, std::int32_t count, int dimension, std::vector<format::Vertex>& out) {
   out.clear();
   const auto stride = static_cast<std::size_t>(dimension);
   const std::size_t fits = buffer.size() / stride;
@@ -37,15 +36,14 @@ const std::uint16_t* words_of(std::span<const std::uint8_t> element) {
 
 }  // namespace
 
-int expand_complex_chain(std::span<const std::uint8_t> header, std::int32_t header_position,
-                         int dimension, bool stroke_curves, const StrokeTolerances& tolerances,
-                         std::vector<format::Vertex>& out) {
+int expand_complex_chain(std::span<const std::uint8_t> header, std::int32_t header_position, int dimension,
+                         bool stroke_curves, const StrokeTolerances& tolerances, std::vector<format::Vertex>& out) {
   // Every vertex of the chain, however long: its first and last point must be
   // the ones the joiner finds when it expands the same chain.
   const std::span<const std::uint16_t> words(words_of(header), header.size() / 2);
-  const toolkit::Vertices chain = toolkit::type12_vertices(
-      std::cout, words, header_position, static_cast<std::int16_t>(dimension), stroke_curves ? 1 : 0, tolerances.arc,
-      tolerances.bspline, tolerances.curve, 0);
+  const toolkit::Vertices chain =
+      toolkit::type12_vertices(std::cout, words, header_position, static_cast<std::int16_t>(dimension),
+                               stroke_curves ? 1 : 0, tolerances.arc, tolerances.bspline, tolerances.curve, 0);
   out.clear();
   for (const toolkit::Vertex& v : chain) out.push_back({v[0], v[1], dimension == 3 ? v[2] : 0});
   return 0;
@@ -56,15 +54,14 @@ int stroke_arc_or_curve(std::span<const std::uint8_t> element, double tolerance,
   StrokeBuffer buffer{};
   std::int32_t size = protocol::kStrokeBufferBytes;
   std::int32_t count = 0;
-  const int status = client::stroke_element(buffer.data(), &size, &count, words_of(element), &tolerance,
-                                    nullptr);
+  const int status = client::stroke_element(buffer.data(), &size, &count, words_of(element), &tolerance, nullptr);
   copy_vertices(buffer, count, dimension, out);
   return status;
 }
 
 int stroke_bspline_curve(std::span<const std::uint8_t> header,
-                         std::span<const std::span<const std::uint8_t>> components,
-                         double tolerance, int dimension, std::vector<format::Vertex>& out) {
+                         std::span<const std::span<const std::uint8_t>> components, double tolerance, int dimension,
+                         std::vector<format::Vertex>& out) {
   std::array<const std::uint16_t*, kMaxBsplineParts> parts{};
   std::size_t n = 0;
   parts[n++] = words_of(header);

@@ -19,9 +19,8 @@ struct StrokeTolerances {
 };
 
 // A complex chain (12) at `header_position` expanded into all its vertices.
-int expand_complex_chain(std::span<const std::uint8_t> header, std::int32_t header_position,
-                         int dimension, bool stroke_curves, const StrokeTolerances& tolerances,
-                         std::vector<format::Vertex>& out);
+int expand_complex_chain(std::span<const std::uint8_t> header, std::int32_t header_position, int dimension,
+                         bool stroke_curves, const StrokeTolerances& tolerances, std::vector<format::Vertex>& out);
 
 // An arc (16) or a curve (11) stroked with `tolerance`.
 int stroke_arc_or_curve(std::span<const std::uint8_t> element, double tolerance, int dimension,
@@ -31,8 +30,8 @@ int stroke_arc_or_curve(std::span<const std::uint8_t> element, double tolerance,
 // again with a coarser tolerance while it gives none or too many vertices
 // (format/stroke_retry.h); returns the last stroke's status.
 int stroke_bspline_curve(std::span<const std::uint8_t> header,
-                         std::span<const std::span<const std::uint8_t>> components,
-                         double tolerance, int dimension, std::vector<format::Vertex>& out);
+                         std::span<const std::span<const std::uint8_t>> components, double tolerance, int dimension,
+                         std::vector<format::Vertex>& out);
 
 // Says that the element at `position` gave no vertex (a stroke the host
 // refused as too long for the stroke buffer among them): it gets no point

@@ -25,8 +25,7 @@ double leading_double(std::string_view text) {
   return std::strtod(copy.c_str(), nullptr);
 }
 
-void for_each_listed(std::string_view list, int low_limit, int high_limit,
-                     const std::function<void(int)>& take) {
+void for_each_listed(std::string_view list, int low_limit, int high_limit, const std::function<void(int)>& take) {
   while (!list.empty()) {
     const std::size_t comma = list.find(',');
     const std::string_view item = list.substr(0, comma);

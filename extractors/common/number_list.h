@@ -11,8 +11,7 @@ namespace vornel::extract {
 // C atoi reads them (leading digits; none gives 0). A range is expanded
 // only inside [low_limit, high_limit], so a wide range costs no more than
 // the values the caller can use.
-void for_each_listed(std::string_view list, int low_limit, int high_limit,
-                     const std::function<void(int)>& take);
+void for_each_listed(std::string_view list, int low_limit, int high_limit, const std::function<void(int)>& take);
 
 // C atoi on a string_view: optional blanks and sign, then digits; saturates
 // instead of overflowing.

@@ -10,8 +10,7 @@ constexpr std::size_t kStreamBuffer = 1 << 20;
 
 }  // namespace
 
-OutputFile::OutputFile(const std::string& path)
-    : path_(path), file_(std::fopen(path.c_str(), "w")) {
+OutputFile::OutputFile(const std::string& path) : path_(path), file_(std::fopen(path.c_str(), "w")) {
   if (!file_) {
     throw pointlist::PointListError("cannot create " + path + ": " + std::strerror(errno));
   }

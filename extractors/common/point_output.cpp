@@ -10,8 +10,7 @@ using pointlist::PointRecord;
 using pointlist::RecordKind;
 using pointlist::RecordLayout;
 
-PointRecord record_at(const format::Vertex& v, std::int32_t position, PointFlag flag,
-                      const ElementRecords& element) {
+PointRecord record_at(const format::Vertex& v, std::int32_t position, PointFlag flag, const ElementRecords& element) {
   PointRecord r;
   r.y = v.y;
   r.x = v.x;
@@ -38,8 +37,7 @@ OutputVariant choose_variant(int dimension, bool weighted, bool flagged, bool no
   return v;
 }
 
-PointOutput::PointOutput(const std::string& path, OutputVariant variant)
-    : variant_(variant), file_(path) {}
+PointOutput::PointOutput(const std::string& path, OutputVariant variant) : variant_(variant), file_(path) {}
 
 void PointOutput::put(const RecordLayout& layout, const PointRecord& record) {
   std::array<char, pointlist::kMaxRecordLength> line{};
@@ -61,8 +59,7 @@ int PointOutput::write_element(std::span<const format::Vertex> points, const Ele
     return static_cast<int>(count_ - before);
   }
 
-  put(layout, record_at(first, element.position,
-                        element.point_like ? PointFlag::single : PointFlag::first, element));
+  put(layout, record_at(first, element.position, element.point_like ? PointFlag::single : PointFlag::first, element));
   if (!element.point_like) put(layout, record_at(last, element.position, PointFlag::last, element));
 
   if (element.interior && points.size() > 2) {

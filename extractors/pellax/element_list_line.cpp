@@ -8,8 +8,7 @@
 
 namespace vornel::pellax {
 
-std::string element_list_line(std::span<const std::uint8_t> element, std::int32_t position,
-                              int vertex_count) {
+std::string element_list_line(std::span<const std::uint8_t> element, std::int32_t position, int vertex_count) {
   const format::ElementView view(element);
   // The position is printed as the unsigned offset it stands for.
   const format::ElementPosition at{static_cast<std::uint32_t>(position)};

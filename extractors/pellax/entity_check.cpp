@@ -14,8 +14,7 @@ bool flag_of(const std::vector<std::uint8_t>& flags, std::uint16_t value) {
 
 }  // namespace
 
-bool entnum_check(std::span<const std::uint8_t> element, const std::vector<std::uint8_t>& flags,
-                  int user_word) {
+bool entnum_check(std::span<const std::uint8_t> element, const std::vector<std::uint8_t>& flags, int user_word) {
   const format::LinkageArea area = format::linkage_area(element);
   const std::uint8_t* e = element.data();
   // The word `index` of the linkage at `at`, when it lies inside the area.
@@ -36,8 +35,7 @@ bool entnum_check(std::span<const std::uint8_t> element, const std::vector<std::
     std::uint16_t user_id = 0;
     if (word(at, 2, user_id) && user_id == format::kDatabaseUserId) {
       if (word(at, 4, w) && flag_of(flags, w)) return true;
-    } else if (user_word > 0 && word(at, static_cast<std::size_t>(user_word) + 2, w) &&
-               flag_of(flags, w)) {
+    } else if (user_word > 0 && word(at, static_cast<std::size_t>(user_word) + 2, w) && flag_of(flags, w)) {
       return true;
     }
     at += 2 * (std::size_t{header & 0xFFU} + 1);

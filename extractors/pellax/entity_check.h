@@ -13,7 +13,6 @@ namespace vornel::pellax {
 // of its mslink. A database user linkage (user id 3969 in word 2) passes
 // on its word 4, likewise the low 16 bits of its mslink. Any other user
 // data linkage passes on word `user_word` + 2 when `user_word` > 0.
-bool entnum_check(std::span<const std::uint8_t> element, const std::vector<std::uint8_t>& flags,
-                  int user_word);
+bool entnum_check(std::span<const std::uint8_t> element, const std::vector<std::uint8_t>& flags, int user_word);
 
 }  // namespace vornel::pellax

@@ -14,17 +14,13 @@ using extract::leading_int;
 
 constexpr int kMaxEntity = 65535;
 
-const char* const kInvalidArgument =
-    "\n\nInvalid command argument %d - %s\n\npellax exiting abnormally\n\n";
+const char* const kInvalidArgument = "\n\nInvalid command argument %d - %s\n\npellax exiting abnormally\n\n";
 
-bool starts_with(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
+bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 // Options of the joiner that take a value: pellax steps over them with it.
 bool is_joiner_option_with_value(std::string_view a) {
-  for (std::string_view exact : {"-AR", "-CD", "-J", "-L", "-M", "-m", "-S", "-V", "-XYZ", "-Z",
-                                 "-a", "-label"}) {
+  for (std::string_view exact : {"-AR", "-CD", "-J", "-L", "-M", "-m", "-S", "-V", "-XYZ", "-Z", "-a", "-label"}) {
     if (a == exact) return true;
   }
   // Families whose every spelling takes a value in the joiner too
@@ -67,8 +63,7 @@ int weight_option(const Options& options) {
   return options.weights_off ? 0 : static_cast<int>(options.weights.option());
 }
 
-ParseResult parse_options(const std::vector<std::string>& args, Options& o,
-                          std::string& messages) {
+ParseResult parse_options(const std::vector<std::string>& args, Options& o, std::string& messages) {
   for (const std::string& a : args) {
     if (a == "-d" || (starts_with(a, "-d") && a != "-del17" && a != "-delete")) o.debug = true;
   }
@@ -131,9 +126,7 @@ ParseResult parse_options(const std::vector<std::string>& args, Options& o,
     } else if (a == "-lo") {
       s.colors = {};
       s.check_colors = true;
-      for_each_listed(value(), 0, 255, [&](int c) {
-        s.colors[static_cast<std::size_t>(c / 64)] |= 1ULL << (c % 64);
-      });
+      for_each_listed(value(), 0, 255, [&](int c) { s.colors[static_cast<std::size_t>(c / 64)] |= 1ULL << (c % 64); });
     } else if (a == "-ls") {
       s.styles = 0;
       s.check_styles = true;
@@ -148,8 +141,7 @@ ParseResult parse_options(const std::vector<std::string>& args, Options& o,
     } else if (a == "-E") {
       s.check_entities = true;
       s.entities.assign(kMaxEntity + 1, 0);
-      for_each_listed(value(), 0, kMaxEntity,
-                      [&](int e) { s.entities[static_cast<std::size_t>(e)] = 1; });
+      for_each_listed(value(), 0, kMaxEntity, [&](int e) { s.entities[static_cast<std::size_t>(e)] = 1; });
     } else if (a == "-u") {
       s.user_word = leading_int(value());
     } else if (a == "-sa") {

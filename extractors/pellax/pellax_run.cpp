@@ -1,5 +1,5 @@
-#include "extractors/common/extraction_limits.h"
 #include "extractors/pellax/pellax_run.h"
+#include "extractors/common/extraction_limits.h"
 
 #include <array>
 #include <cstdint>
@@ -97,8 +97,7 @@ class Run {
   int process_file(const std::string& name, bool is_design);
   int scan(bool is_design);
   // 0 to go on, or an exit code.
-  int process_element(const ElementBuffer& element, const client::ScanPosition& at,
-                      bool is_design);
+  int process_element(const ElementBuffer& element, const client::ScanPosition& at, bool is_design);
   class ScanComponents;
   // Strokes the B-spline curve `header` with the components the scan
   // delivers after it; false when a read failed.
@@ -140,8 +139,7 @@ void Run::close_outputs() {
 bool Run::passes_symbology(const format::LineSymbology& symbology) const {
   const Selection& s = o_.selection;
   const auto [style, weight, color] = symbology;
-  const bool r_o = !s.check_colors ||
-                   ((s.colors[static_cast<std::size_t>(color / 64)] >> (color % 64)) & 1U) != 0;
+  const bool r_o = !s.check_colors || ((s.colors[static_cast<std::size_t>(color / 64)] >> (color % 64)) & 1U) != 0;
   const bool r_s = !s.check_styles || ((s.styles >> style) & 1U) != 0;
   const bool r_w = !s.check_weights || ((s.weights >> weight) & 1U) != 0;
   if (o_.debug) std::printf("\nr_o=%d r_s=%d r_w=%d", r_o, r_s, r_w);
@@ -151,17 +149,21 @@ bool Run::passes_symbology(const format::LineSymbology& symbology) const {
 // Every type with vertices; arcs and B-spline curves when asked for.
 bool Run::handled_type(int type) const {
   switch (format::vertex_kind(type)) {
-    case format::VertexKind::none: return false;
-    case format::VertexKind::bspline_curve: return o_.stroke_bsplines;
-    case format::VertexKind::arc: return o_.stroke_arcs;
-    default: return true;
+    case format::VertexKind::none:
+      return false;
+    case format::VertexKind::bspline_curve:
+      return o_.stroke_bsplines;
+    case format::VertexKind::arc:
+      return o_.stroke_arcs;
+    default:
+      return true;
   }
 }
 
 void Run::set_criteria(const client::ScanPosition* start) {
   std::int16_t status = 0;
-  client::dfrset(start, masks_.levels.data(), masks_.types.data(), nullptr, nullptr,
-                 &masks_.classes, nullptr, nullptr, &status, nullptr);
+  client::dfrset(start, masks_.levels.data(), masks_.types.data(), nullptr, nullptr, &masks_.classes, nullptr, nullptr,
+                 &status, nullptr);
 }
 
 void Run::print_progress(std::int64_t before, std::int64_t after) const {
@@ -182,8 +184,8 @@ class Run::ScanComponents final : public format::ComponentSource {
     std::int32_t max_words = extract::kElementWords;
     std::int16_t status = 0;
     client::ScanPosition& at = positions_[read_];
-    client::reqele(e.data(), &max_words, &status, nullptr, nullptr, nullptr, nullptr, nullptr, &at, nullptr,
-                   nullptr, nullptr);
+    client::reqele(e.data(), &max_words, &status, nullptr, nullptr, nullptr, nullptr, nullptr, &at, nullptr, nullptr,
+                   nullptr);
     if (status > client::kReqeleEndOfDesign) {
       // Every record given before this one was taken as a component.
       print_scan_error(status, read_ > 0 ? positions_[read_ - 1] : run_.last_position_);
@@ -217,8 +219,7 @@ bool Run::stroke_bspline(std::span<const std::uint8_t> header, std::vector<forma
   return true;
 }
 
-void Run::write_records(const ElementBuffer& element, std::int32_t position,
-                        std::int32_t file_position) {
+void Run::write_records(const ElementBuffer& element, std::int32_t position, std::int32_t file_position) {
   const std::span<const std::uint8_t> bytes = bytes_of(element);
   const format::ElementView view(bytes);
   const int type = view.type();
@@ -262,15 +263,14 @@ void Run::write_records(const ElementBuffer& element, std::int32_t position,
   print_progress(before, file_records_);
 }
 
-int Run::process_element(const ElementBuffer& element, const client::ScanPosition& at,
-                         bool is_design) {
+int Run::process_element(const ElementBuffer& element, const client::ScanPosition& at, bool is_design) {
   const std::span<const std::uint8_t> bytes = bytes_of(element);
   const format::ElementView view(bytes);
   const int type = view.type();
   const format::LineSymbology symbology = view.symbology();
   if (o_.debug) {
-    std::printf("\nelement %d: level %d type %d style %d weight %d",
-                static_cast<int>(total_records_), view.level(), type, symbology.style, symbology.weight);
+    std::printf("\nelement %d: level %d type %d style %d weight %d", static_cast<int>(total_records_), view.level(),
+                type, symbology.style, symbology.weight);
   }
   if (!passes_symbology(symbology)) return 0;
   if (o_.selection.check_entities) {
@@ -286,11 +286,10 @@ int Run::process_element(const ElementBuffer& element, const client::ScanPositio
   const std::int32_t position = is_design ? file_position : pointlist::kUneditablePosition;
 
   bool scan_failed = false;
-  const extract::PointSources sources{
-      file_position, o_.stroke_curves, tolerances_,
-      [&](std::span<const std::uint8_t> header, std::vector<format::Vertex>& out) {
-        scan_failed = !stroke_bspline(header, out);
-      }};
+  const extract::PointSources sources{file_position, o_.stroke_curves, tolerances_,
+                                      [&](std::span<const std::uint8_t> header, std::vector<format::Vertex>& out) {
+                                        scan_failed = !stroke_bspline(header, out);
+                                      }};
   const extract::PointsResult points = extract::read_element_points(bytes, file_dimension_, sources, vertices_);
   if (scan_failed) return kExitBsplinePart;
   if (points != extract::PointsResult::ok) {
@@ -307,14 +306,14 @@ int Run::process_element(const ElementBuffer& element, const client::ScanPositio
 int Run::scan(bool is_design) {
   client::ScanPosition start{};
   std::int16_t status = 0;
-  client::dfrset(&start, masks_.levels.data(), masks_.types.data(), nullptr, nullptr,
-                 &masks_.classes, nullptr, nullptr, &status, nullptr);
+  client::dfrset(&start, masks_.levels.data(), masks_.types.data(), nullptr, nullptr, &masks_.classes, nullptr, nullptr,
+                 &status, nullptr);
   for (;;) {
     ElementBuffer element{};
     std::int32_t max_words = extract::kElementWords;
     client::ScanPosition at{};
-    client::reqele(element.data(), &max_words, &status, nullptr, nullptr, nullptr, nullptr,
-                   nullptr, &at, nullptr, nullptr, nullptr);
+    client::reqele(element.data(), &max_words, &status, nullptr, nullptr, nullptr, nullptr, nullptr, &at, nullptr,
+                   nullptr, nullptr);
     if (status == client::kReqeleEndOfDesign) return 0;
     if (status != 0) {
       print_scan_error(status, last_position_);
@@ -374,11 +373,9 @@ int Run::process_file(const std::string& name, bool is_design) {
     } else {
       const int wt_opt = weight_option(o_);
       const bool weighted = wt_opt > 0 || (o_.forced_weighted != 0 && dimension_ == 2);
-      const bool flagged = std::getenv("QBT_proc") != nullptr &&
-                           std::string_view(std::getenv("QBT_proc")) == "ostrel";
+      const bool flagged = std::getenv("QBT_proc") != nullptr && std::string_view(std::getenv("QBT_proc")) == "ostrel";
       points_ = std::make_unique<extract::PointOutput>(
-          pointlist::unsorted_list_name(ppid_),
-          extract::choose_variant(dimension_, weighted, flagged, o_.node_link));
+          pointlist::unsorted_list_name(ppid_), extract::choose_variant(dimension_, weighted, flagged, o_.node_link));
     }
   }
   std::int32_t subunits = 0;
@@ -392,15 +389,11 @@ int Run::process_file(const std::string& name, bool is_design) {
     return kExitUors;
   }
   uor_per_master_ = static_cast<double>(subunits) * static_cast<double>(uors);
-  const auto to_uor = [&](double tolerance) {
-    return tolerance > 0 ? tolerance * uor_per_master_ : tolerance;
-  };
-  tolerances_ = {to_uor(o_.tolerances.arc), to_uor(o_.tolerances.bspline),
-                 to_uor(o_.tolerances.curve)};
+  const auto to_uor = [&](double tolerance) { return tolerance > 0 ? tolerance * uor_per_master_ : tolerance; };
+  tolerances_ = {to_uor(o_.tolerances.arc), to_uor(o_.tolerances.bspline), to_uor(o_.tolerances.curve)};
 
   client::ScanPosition start{};
-  client::dfrset(&start, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, name.c_str(),
-                 &status, nullptr);
+  client::dfrset(&start, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, name.c_str(), &status, nullptr);
   int result = 0;
   if (status != 0) {
     std::printf("\n*** dgn get error %d ***\n", status);
@@ -453,8 +446,7 @@ int Run::execute() {
 }  // namespace
 
 int run_pellax(const std::string& program, const std::vector<std::string>& args) {
-  std::printf("\nInterpreting QBT_pellax (version %.1f) command line arguments .....\n\n",
-              extract::kVersion);
+  std::printf("\nInterpreting QBT_pellax (version %.1f) command line arguments .....\n\n", extract::kVersion);
   const char* segpid = std::getenv("QBT_segpid");
   const char* proc = std::getenv("QBT_proc");
   if (segpid == nullptr || *segpid == '\0' || proc == nullptr) {
@@ -468,10 +460,14 @@ int run_pellax(const std::string& program, const std::vector<std::string>& args)
   const ParseResult parsed = parse_options(args, options, messages);
   std::fputs(messages.c_str(), stdout);
   switch (parsed) {
-    case ParseResult::usage: return kExitUsage;
-    case ParseResult::invalid_argument: return kExitInvalidArgument;
-    case ParseResult::bad_v_check: return kExitVCheck;
-    case ParseResult::run: break;
+    case ParseResult::usage:
+      return kExitUsage;
+    case ParseResult::invalid_argument:
+      return kExitInvalidArgument;
+    case ParseResult::bad_v_check:
+      return kExitVCheck;
+    case ParseResult::run:
+      break;
   }
   if (options.debug) {
     for (const char* name : {"MS_FNTLB", "MS_RSRC", "MS_EXE"}) {
@@ -480,8 +476,8 @@ int run_pellax(const std::string& program, const std::vector<std::string>& args)
     }
     const Selection& s = options.selection;
     std::printf("\ntype mask %016llx level mask %016llx class mask %02x style mask %02x weight mask %08x",
-                static_cast<unsigned long long>(s.types), static_cast<unsigned long long>(s.levels),
-                s.classes, s.styles, s.weights);
+                static_cast<unsigned long long>(s.types), static_cast<unsigned long long>(s.levels), s.classes,
+                s.styles, s.weights);
   }
   std::printf("\nRUNNING QBT_pellax (version %.1f) .....\n", extract::kVersion);
   Run run(std::move(options), pointlist::ppid_from_segpid(segpid));

@@ -8,9 +8,7 @@
 namespace vornel::quillet {
 namespace {
 
-bool starts_with(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
+bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 // Options stepped over with the next argument: quillet's own list of the
 // joiner's and the design-file extractor's options, and every other option
@@ -20,8 +18,8 @@ bool takes_value(std::string_view a) {
   for (std::string_view family : {"-B", "-F", "-I", "-L", "-l", "-D", "-O"}) {
     if (starts_with(a, family)) return true;
   }
-  for (std::string_view exact : {"-AR", "-CD", "-S", "-SH", "-schema", "-XL", "-XY", "-XYZ", "-E",
-                                 "-e", "-J", "-M", "-m", "-V", "-Z", "-a", "-u", "-v", "-X"}) {
+  for (std::string_view exact : {"-AR", "-CD", "-S", "-SH", "-schema", "-XL", "-XY", "-XYZ", "-E", "-e", "-J", "-M",
+                                 "-m", "-V", "-Z", "-a", "-u", "-v", "-X"}) {
     if (a == exact) return true;
   }
   return starts_with(a, "-P") && a != "-P";
@@ -38,8 +36,7 @@ bool takes_optional_value(std::string_view a) {
 
 }  // namespace
 
-ParseResult parse_options(const std::vector<std::string>& args, Options& o,
-                          std::string& messages) {
+ParseResult parse_options(const std::vector<std::string>& args, Options& o, std::string& messages) {
   std::size_t i = 0;
   const auto value = [&]() -> std::string {
     if (i + 1 >= args.size()) return {};
@@ -53,8 +50,7 @@ ParseResult parse_options(const std::vector<std::string>& args, Options& o,
     const std::string& a = args[i];
     if (!starts_with(a, "-")) {
       char text[512];
-      std::snprintf(text, sizeof text,
-                    "\n\nInvalid command argument %d - %s\n\nquillet exiting abnormally\n\n",
+      std::snprintf(text, sizeof text, "\n\nInvalid command argument %d - %s\n\nquillet exiting abnormally\n\n",
                     static_cast<int>(i), a.c_str());
       messages += text;
       return ParseResult::invalid_argument;
@@ -67,9 +63,7 @@ ParseResult parse_options(const std::vector<std::string>& args, Options& o,
     } else if (a == "-sa" || a == "-sb" || a == "-sc") {
       const std::string v = optional_value();
       if (!v.empty()) {
-        double& tolerance = a == "-sa" ? o.tolerances.arc
-                            : a == "-sb" ? o.tolerances.bspline
-                                         : o.tolerances.curve;
+        double& tolerance = a == "-sa" ? o.tolerances.arc : a == "-sb" ? o.tolerances.bspline : o.tolerances.curve;
         tolerance = extract::leading_double(v);
       }
     } else if (extract::WeightTable::is_weight_option(a)) {

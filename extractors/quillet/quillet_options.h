@@ -20,7 +20,6 @@ enum class ParseResult { run, invalid_argument, node_options };
 
 // Reads the arguments after the program name; the failure messages are
 // appended to `messages` as they are printed.
-ParseResult parse_options(const std::vector<std::string>& args, Options& options,
-                          std::string& messages);
+ParseResult parse_options(const std::vector<std::string>& args, Options& options, std::string& messages);
 
 }  // namespace vornel::quillet

@@ -1,5 +1,5 @@
-#include "extractors/common/extraction_limits.h"
 #include "extractors/quillet/quillet_run.h"
+#include "extractors/common/extraction_limits.h"
 
 #include <array>
 #include <cstdint>
@@ -60,8 +60,7 @@ std::int32_t reference_position(const ListRecord& reference) {
   const std::uint32_t block = format::get_word(reference.data(), 8);
   const std::uint32_t byte = format::get_word(reference.data(), 10);
   // A byte word beyond the block is taken within it.
-  return static_cast<std::int32_t>(
-      format::ElementPosition::from_block_byte(block, byte % format::kBlockBytes).offset);
+  return static_cast<std::int32_t>(format::ElementPosition::from_block_byte(block, byte % format::kBlockBytes).offset);
 }
 
 // The design file name of a file specification record: from byte 8 up to
@@ -101,7 +100,7 @@ class Run {
   std::unique_ptr<extract::PointOutput> points_;
   ElementBuffer element_{};
   std::optional<std::pair<ElementBuffer, ListRecord>> pending_;  // fetched during a look-ahead
-  bool list_ended_ = false;  // the look-ahead met the end of the list
+  bool list_ended_ = false;                                      // the look-ahead met the end of the list
   std::vector<format::Vertex> vertices_;
   bool flagged_ = false;
 };
@@ -133,8 +132,7 @@ int Run::fetch(const ListRecord& reference, std::uint16_t* into) {
   if (status == 0) return 0;
   const format::ElementPosition position{reference_position(reference)};
   std::printf("\n*** dgn get error %d ***\n", status);
-  std::printf("at Block: %d, Byte: %d\n", static_cast<int>(position.block()),
-              static_cast<int>(position.byte()));
+  std::printf("at Block: %d, Byte: %d\n", static_cast<int>(position.block()), static_cast<int>(position.byte()));
   return kExitFetch;
 }
 
@@ -207,10 +205,10 @@ int Run::stroke_bspline(std::span<const std::uint8_t> header, std::vector<format
 int Run::points_of(int kind, std::span<const std::uint8_t> element, const ListRecord& reference) {
   const std::int32_t position = reference_position(reference);
   int fetch_failed = 0;
-  const extract::PointSources sources{
-      position, true, tolerances_, [&](std::span<const std::uint8_t> header, std::vector<format::Vertex>& out) {
-        fetch_failed = stroke_bspline(header, out);
-      }};
+  const extract::PointSources sources{position, true, tolerances_,
+                                      [&](std::span<const std::uint8_t> header, std::vector<format::Vertex>& out) {
+                                        fetch_failed = stroke_bspline(header, out);
+                                      }};
   const extract::PointsResult points = extract::read_element_points(element, dimension_, sources, vertices_);
   if (fetch_failed != 0) return fetch_failed;
   if (points != extract::PointsResult::ok) {
@@ -260,8 +258,7 @@ int Run::loop(extract::SettingsFile& settings) {
     records.position = reference_position(reference);
     records.point_like = extract::is_point_like(type);
     if (o_.weights.option() != extract::WeightOption::none) {
-      records.weight = static_cast<std::int16_t>(
-          o_.weights.weight_of(type, view.symbology().color, view.level()));
+      records.weight = static_cast<std::int16_t>(o_.weights.weight_of(type, view.symbology().color, view.level()));
     }
     const std::int64_t before = count;
     count += points_->write_element(vertices_, records);
@@ -327,11 +324,10 @@ int Run::open_design(extract::SettingsFile& settings) {
   }
   // The factor is a 32-bit integer: wider products wrap as they always did,
   // computed without undefined overflow.
-  const auto factor = static_cast<std::int32_t>(static_cast<std::uint32_t>(subunits) *
-                                                static_cast<std::uint32_t>(uors));
+  const auto factor =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(subunits) * static_cast<std::uint32_t>(uors));
   const auto to_uor = [&](double t) { return t > 0 ? t * factor : t; };
-  tolerances_ = {to_uor(o_.tolerances.arc), to_uor(o_.tolerances.bspline),
-                 to_uor(o_.tolerances.curve)};
+  tolerances_ = {to_uor(o_.tolerances.arc), to_uor(o_.tolerances.bspline), to_uor(o_.tolerances.curve)};
   return 0;
 }
 
@@ -368,8 +364,7 @@ int Run::execute(extract::SettingsFile& settings) {
   if (o_.coordinates_only) {
     variant = {dimension_, pointlist::RecordKind::coordinates_only};
   } else {
-    variant = extract::choose_variant(dimension_, o_.weights.option() != extract::WeightOption::none,
-                                      flagged_, false);
+    variant = extract::choose_variant(dimension_, o_.weights.option() != extract::WeightOption::none, flagged_, false);
   }
   points_ = std::make_unique<extract::PointOutput>(pointlist::unsorted_list_name(ppid_), variant);
   return loop(settings);

@@ -20,19 +20,16 @@ class ExtractorRun : public ::testing::Test {
   // Writes `description` and makes `name` from it with dgntool.
   void make_design(const std::string& name, const std::string& description) {
     vornel::testing::write_file(dir_ / (name + ".txt"), description);
-    const auto made = vornel::testing::run_program("dgntool", {"make", name + ".txt", name},
-                                                   dir_.path());
+    const auto made = vornel::testing::run_program("dgntool", {"make", name + ".txt", name}, dir_.path());
     ASSERT_EQ(made.exit_status, 0) << made.output;
   }
   void make_list(const std::string& name, const std::string& description) {
     vornel::testing::write_file(dir_ / (name + ".txt"), description);
-    const auto made = vornel::testing::run_program("dgntool", {"make-list", name + ".txt", name},
-                                                   dir_.path());
+    const auto made = vornel::testing::run_program("dgntool", {"make-list", name + ".txt", name}, dir_.path());
     ASSERT_EQ(made.exit_status, 0) << made.output;
   }
   // Runs a tool of the chain with the run environment (run id "run01").
-  vornel::testing::ProgramResult run(const std::string& tool, const std::vector<std::string>& args,
-                                     Env extra = {}) {
+  vornel::testing::ProgramResult run(const std::string& tool, const std::vector<std::string>& args, Env extra = {}) {
     Env env = {{"QBT_segpid", "run01xyz"}, {"QBT_proc", "vornel"}, {"MS_EXE", VORNEL_BIN_DIR}};
     for (auto& [name, value] : extra) {
       auto same = std::find_if(env.begin(), env.end(), [&](const auto& e) { return e.first == name; });
@@ -46,9 +43,7 @@ class ExtractorRun : public ::testing::Test {
   }
   std::string points() const { return vornel::testing::read_file(dir_ / "startstp.run01"); }
   std::string settings() const { return vornel::testing::read_file(dir_ / "dimen.run01"); }
-  std::string file(const std::string& name) const {
-    return vornel::testing::read_file(dir_ / name);
-  }
+  std::string file(const std::string& name) const { return vornel::testing::read_file(dir_ / name); }
 
   vornel::testing::TempDir dir_;
 };

@@ -62,9 +62,8 @@ TEST(DesignHeader, FirstWordsThatStartADesignFile) {
     std::uint16_t first_word;
     bool starts;
   };
-  const Case cases[] = {{0x0908, true},  {0x09C8, true},  {0x0948, true},  {0x0508, true},
-                        {0x05C8, true},  {0x0907, false}, {0x0301, false}, {0x8908, false},
-                        {0x0000, false}, {0xFFFF, false}};
+  const Case cases[] = {{0x0908, true},  {0x09C8, true},  {0x0948, true},  {0x0508, true},  {0x05C8, true},
+                        {0x0907, false}, {0x0301, false}, {0x8908, false}, {0x0000, false}, {0xFFFF, false}};
   for (const Case& c : cases) EXPECT_EQ(is_design_file_start(c.first_word), c.starts) << std::hex << c.first_word;
 }
 

@@ -49,9 +49,9 @@ TEST(ElementView, ReadsTheHeaderFieldsByName) {
   UorBox range;
   range.add(-5, 10, -70000);
   range.add(40, 50, 60);
-  Record record = built(builder, element::line_string,
-                        {.level = 17, .graphic_group = 4321, .properties = 0x0405, .style = 3, .weight = 21, .color = 200},
-                        range);
+  Record record =
+      built(builder, element::line_string,
+            {.level = 17, .graphic_group = 4321, .properties = 0x0405, .style = 3, .weight = 21, .color = 200}, range);
   put_word(record.data(), 0, static_cast<std::uint16_t>(get_word(record.data(), 0) | kComplexBit));
 
   const ElementView view(record);
@@ -203,12 +203,9 @@ TEST(VertexDispatch, KindsTheHostProvides) {
     int type;
     const char* callback;
   };
-  const Case cases[] = {{element::arc, "stroked"},
-                        {element::bspline_curve, "bspline"},
-                        {element::complex_chain, "complex chain"},
-                        {element::group_data, "none"},
-                        {element::complex_shape, "none"},
-                        {element::bspline_pole, "none"}};
+  const Case cases[] = {
+      {element::arc, "stroked"},     {element::bspline_curve, "bspline"}, {element::complex_chain, "complex chain"},
+      {element::group_data, "none"}, {element::complex_shape, "none"},    {element::bspline_pole, "none"}};
   for (const Case& c : cases) {
     RecordBuilder builder(Dimension::two);
     builder.zero(16);
@@ -222,9 +219,9 @@ TEST(VertexDispatch, CountsBeyondTheBytes) {
   struct Case {
     const char* name;
     int type;
-    std::size_t stored;   // vertices in the record
-    std::size_t cut;      // bytes taken off its end
-    std::size_t size;     // vertices handed over
+    std::size_t stored;  // vertices in the record
+    std::size_t cut;     // bytes taken off its end
+    std::size_t size;    // vertices handed over
     bool complete;
   };
   const Case cases[] = {

@@ -26,9 +26,14 @@ TEST(ElementPosition, SplitsIntoBlockByteAndWordAndBack) {
   // Negative positions (taken or uneditable records) split toward zero, as
   // the tools' signed 32-bit arithmetic always did; a reader offset beyond
   // 4 GiB keeps its high blocks.
-  const Case cases[] = {{0, 0, 0},           {511, 0, 511},        {512, 1, 0},
-                        {1536, 3, 0},        {1538, 3, 2},         {-1, 0, -1},
-                        {-513, -1, -1},      {INT32_MAX, 4194303, 511},
+  const Case cases[] = {{0, 0, 0},
+                        {511, 0, 511},
+                        {512, 1, 0},
+                        {1536, 3, 0},
+                        {1538, 3, 2},
+                        {-1, 0, -1},
+                        {-513, -1, -1},
+                        {INT32_MAX, 4194303, 511},
                         {(std::int64_t{1} << 33) + 6, 16777216, 6}};
   for (const Case& c : cases) {
     const ElementPosition at{c.offset};
@@ -44,8 +49,8 @@ TEST(ElementPosition, SplitsIntoBlockByteAndWordAndBack) {
 }
 
 TEST(ElementPosition, FileSizesRoundUpToWholeBlocks) {
-  for (const auto& [bytes, whole] : {std::pair<std::uint64_t, std::uint64_t>{0, 0}, {1, 512}, {512, 512},
-                                     {513, 1024}, {5000, 5120}})
+  for (const auto& [bytes, whole] :
+       {std::pair<std::uint64_t, std::uint64_t>{0, 0}, {1, 512}, {512, 512}, {513, 1024}, {5000, 5120}})
     EXPECT_EQ(whole_blocks(bytes), whole) << bytes;
 }
 
@@ -87,8 +92,8 @@ TEST(SwapWord, ExchangesHalvesAndIsItsOwnInverse) {
   EXPECT_EQ(v, 0x12345678);
 }
 
-std::array<std::uint8_t, 8> vax_words(std::uint16_t w0, std::uint16_t w1 = 0,
-                                      std::uint16_t w2 = 0, std::uint16_t w3 = 0) {
+std::array<std::uint8_t, 8> vax_words(std::uint16_t w0, std::uint16_t w1 = 0, std::uint16_t w2 = 0,
+                                      std::uint16_t w3 = 0) {
   std::array<std::uint8_t, 8> b{};
   put_word(b.data(), 0, w0);
   put_word(b.data(), 2, w1);
@@ -103,8 +108,12 @@ TEST(VaxDouble, KnownValuesConvert) {
     double ieee;
   };
   const Case cases[] = {
-      {vax_words(0x4080), 1.0},   {vax_words(0xC080), -1.0}, {vax_words(0x4000), 0.5},
-      {vax_words(0x4100), 2.0},   {vax_words(0x4160), 3.5},  {vax_words(0x0000), 0.0},
+      {vax_words(0x4080), 1.0},
+      {vax_words(0xC080), -1.0},
+      {vax_words(0x4000), 0.5},
+      {vax_words(0x4100), 2.0},
+      {vax_words(0x4160), 3.5},
+      {vax_words(0x0000), 0.0},
       {vax_words(0x4A74, 0x2400), 1000000.0},
   };
   for (const Case& c : cases) {
@@ -154,13 +163,12 @@ TEST(DgnSize, MemoryFormGivesFileSize) {
     bool deleted;
   };
   const Case cases[] = {
-      {2, false, false}, {2, true, false}, {3, false, false}, {3, true, false},
-      {4, false, false}, {6, true, false}, {7, false, false}, {11, false, false},
-      {12, false, false}, {14, true, false}, {15, false, false}, {15, true, false},
-      {16, false, false}, {16, true, false}, {17, false, false}, {21, true, false},
-      {26, false, false}, {27, false, false}, {28, true, false}, {5, false, false},
-      {9, false, false}, {66, false, false}, {12, false, true}, {2, true, true},
-      {7, false, true}, {27, false, true}, {3, false, true},
+      {2, false, false},  {2, true, false},   {3, false, false},  {3, true, false},   {4, false, false},
+      {6, true, false},   {7, false, false},  {11, false, false}, {12, false, false}, {14, true, false},
+      {15, false, false}, {15, true, false},  {16, false, false}, {16, true, false},  {17, false, false},
+      {21, true, false},  {26, false, false}, {27, false, false}, {28, true, false},  {5, false, false},
+      {9, false, false},  {66, false, false}, {12, false, true},  {2, true, true},    {7, false, true},
+      {27, false, true},  {3, false, true},
   };
   for (const Case& c : cases) {
     const std::uint16_t file_wtf = 100;

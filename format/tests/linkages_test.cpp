@@ -11,8 +11,7 @@ namespace vornel::format {
 namespace {
 
 // A 2-D line (memory form, 56 bytes of body) followed by `links`.
-std::vector<std::uint8_t> line_with(const std::vector<std::uint16_t>& links,
-                                    std::size_t extra_words = 0) {
+std::vector<std::uint8_t> line_with(const std::vector<std::uint16_t>& links, std::size_t extra_words = 0) {
   std::vector<std::uint8_t> record(56 + 2 * (links.size() + extra_words), 0);
   put_word(record.data(), 0, (3 << 8) | 1);
   put_word(record.data(), 2, static_cast<std::uint16_t>(record.size() / 2 - 2));

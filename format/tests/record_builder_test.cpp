@@ -62,14 +62,13 @@ TEST_P(RecordBuilderFinish, HeaderRangeLinkagesAndLimits) {
 // A 2-D line string takes 38 + 8 x vertices bytes in the file, a 3-D one 38 + 12 x vertices.
 INSTANTIATE_TEST_SUITE_P(
     Records, RecordBuilderFinish,
-    testing::Values(
-        FinishCase{"FlatRangeHasNoDepth", Dimension::two, 3, 0, RecordFault::none, 0, 0},
-        FinishCase{"SolidRangeKeepsDepth", Dimension::three, 3, 0, RecordFault::none, -5, 7},
-        FinishCase{"LinkagesBehindVertices", Dimension::three, 2, 8, RecordFault::none, -5, 7},
-        FinishCase{"Exactly768FileWords", Dimension::two, 187, 1, RecordFault::none, 0, 0},
-        FinishCase{"OneWordPast768", Dimension::two, 187, 2, RecordFault::too_large, 0, 0},
-        FinishCase{"LinkagesAlonePast768", Dimension::two, 2, 760, RecordFault::too_large, 0, 0},
-        FinishCase{"MemoryWordsPast0xFFFF", Dimension::three, 11000, 0, RecordFault::too_many_words, 0, 0}),
+    testing::Values(FinishCase{"FlatRangeHasNoDepth", Dimension::two, 3, 0, RecordFault::none, 0, 0},
+                    FinishCase{"SolidRangeKeepsDepth", Dimension::three, 3, 0, RecordFault::none, -5, 7},
+                    FinishCase{"LinkagesBehindVertices", Dimension::three, 2, 8, RecordFault::none, -5, 7},
+                    FinishCase{"Exactly768FileWords", Dimension::two, 187, 1, RecordFault::none, 0, 0},
+                    FinishCase{"OneWordPast768", Dimension::two, 187, 2, RecordFault::too_large, 0, 0},
+                    FinishCase{"LinkagesAlonePast768", Dimension::two, 2, 760, RecordFault::too_large, 0, 0},
+                    FinishCase{"MemoryWordsPast0xFFFF", Dimension::three, 11000, 0, RecordFault::too_many_words, 0, 0}),
     [](const testing::TestParamInfo<FinishCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -11,26 +11,26 @@
 namespace vornel::frontend {
 
 class CommandSlots {
-public:
-    static constexpr std::size_t kCount = 201;  // slots 0 to 200
+ public:
+  static constexpr std::size_t kCount = 201;  // slots 0 to 200
 
-    void set(std::size_t slot, std::string_view flag, std::string_view value = {});
-    void clear(std::size_t slot);
-    void clearAll();
+  void set(std::size_t slot, std::string_view flag, std::string_view value = {});
+  void clear(std::size_t slot);
+  void clearAll();
 
-    const std::string& flag(std::size_t slot) const;
-    const std::string& value(std::size_t slot) const;
-    bool isSet(std::size_t slot) const { return !flag(slot).empty(); }
+  const std::string& flag(std::size_t slot) const;
+  const std::string& value(std::size_t slot) const;
+  bool isSet(std::size_t slot) const { return !flag(slot).empty(); }
 
-    // " option[ value]" for every slot with an option, in slot order.
-    std::string joined() const;
-    // The same as separate program arguments: an option text is split at its
-    // blanks ("-L O" is two arguments), a value stays one argument.
-    std::vector<std::string> arguments() const;
+  // " option[ value]" for every slot with an option, in slot order.
+  std::string joined() const;
+  // The same as separate program arguments: an option text is split at its
+  // blanks ("-L O" is two arguments), a value stays one argument.
+  std::vector<std::string> arguments() const;
 
-private:
-    std::array<std::string, kCount> flags_{};
-    std::array<std::string, kCount> values_{};
+ private:
+  std::array<std::string, kCount> flags_{};
+  std::array<std::string, kCount> values_{};
 };
 
 }  // namespace vornel::frontend

@@ -13,32 +13,41 @@ namespace vornel::frontend {
 
 // The user's answers to the questions composing asks.
 class Questions {
-public:
-    virtual ~Questions() = default;
-    virtual bool askYesNo(std::string_view title, std::string_view text) = 0;
+ public:
+  virtual ~Questions() = default;
+  virtual bool askYesNo(std::string_view title, std::string_view text) = 0;
 };
 
 // Where the window should put the focus after a failed composition.
-enum class ComposeFocus { None, InputFile, LevelList, ElementList, StyleList, WeightList,
-                          ColorList, ClassList, VertexCount };
+enum class ComposeFocus {
+  None,
+  InputFile,
+  LevelList,
+  ElementList,
+  StyleList,
+  WeightList,
+  ColorList,
+  ClassList,
+  VertexCount
+};
 
 struct ComposeResult {
-    std::string commandLine;              // empty when composing stopped
-    std::string program;                  // "perl"
-    std::vector<std::string> arguments;   // the same command line as program arguments
-    std::string title;                    // message to show when composing stopped
-    std::string message;                  //   (empty when the user chose to stop)
-    ComposeFocus focus = ComposeFocus::None;
-    bool ok() const { return !commandLine.empty(); }
+  std::string commandLine;             // empty when composing stopped
+  std::string program;                 // "perl"
+  std::vector<std::string> arguments;  // the same command line as program arguments
+  std::string title;                   // message to show when composing stopped
+  std::string message;                 //   (empty when the user chose to stop)
+  ComposeFocus focus = ComposeFocus::None;
+  bool ok() const { return !commandLine.empty(); }
 };
 
 ComposeResult compose(FrontState& state, Questions& questions);
 
 // An output or flagging level that must not also be an input level.
 struct CheckedLevel {
-    std::string_view label;   // "The element output level: ", ...
-    std::string level;        // as stored
-    DialogLevel kind;         // how a dialog names it
+  std::string_view label;  // "The element output level: ", ...
+  std::string level;       // as stored
+  DialogLevel kind;        // how a dialog names it
 };
 
 // The output and flagging levels that are set, in the order they are checked.

@@ -10,8 +10,8 @@ namespace vornel::frontend {
 enum class DialogLevel { Flagging, Output, ZeroLength };
 
 struct ConflictQuestion {
-    std::string title;
-    std::string text;
+  std::string title;
+  std::string text;
 };
 
 // No value when the level is empty, not a level, or not in the level list.

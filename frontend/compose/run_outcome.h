@@ -6,9 +6,9 @@
 namespace vornel::frontend {
 
 struct RunOutcome {
-    bool killedBySignal = false;
-    int signal = 0;      // when killedBySignal
-    int exitCode = 0;    // when not
+  bool killedBySignal = false;
+  int signal = 0;    // when killedBySignal
+  int exitCode = 0;  // when not
 };
 
 // Status 130 is how a shell reports a child ended by the console interrupt.

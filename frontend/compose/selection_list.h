@@ -15,14 +15,14 @@ enum class ListId { Levels, ElementTypes, Styles, Weights, Colors, Classes };
 using Selection = std::bitset<256>;
 
 struct ListKind {
-    ListId id;
-    int low;
-    int high;
-    std::string_view defaultText;
-    std::string_view title;       // message box title
-    std::string_view singular;    // "level", "element type", ...
-    std::string_view plural;      // "levels", "element types", ...
-    bool compactRanges;           // write consecutive numbers as a-b
+  ListId id;
+  int low;
+  int high;
+  std::string_view defaultText;
+  std::string_view title;     // message box title
+  std::string_view singular;  // "level", "element type", ...
+  std::string_view plural;    // "levels", "element types", ...
+  bool compactRanges;         // write consecutive numbers as a-b
 };
 
 const ListKind& listKind(ListId id);
@@ -31,10 +31,10 @@ const ListKind& listKind(ListId id);
 bool isAllowed(const ListKind& kind, int n);
 
 struct ListCheck {
-    std::string text;                 // the list after trailing non-digits are removed
-    Selection selection;              // valid when message is empty
-    std::string message;              // empty when the list is valid
-    bool ok() const { return message.empty(); }
+  std::string text;     // the list after trailing non-digits are removed
+  Selection selection;  // valid when message is empty
+  std::string message;  // empty when the list is valid
+  bool ok() const { return message.empty(); }
 };
 
 // Removes trailing characters that are not digits, then checks the list.

@@ -7,16 +7,16 @@ class QLineEdit;
 namespace vornel::frontend {
 
 class AttributeTableDialog : public OptionDialog {
-    Q_OBJECT
-public:
-    AttributeTableDialog(FrontState& state, Prompter& prompter, QWidget* parent);
-    bool apply() override;
-    void clearSlots() override;
-    void clearFields() override;
+  Q_OBJECT
+ public:
+  AttributeTableDialog(FrontState& state, Prompter& prompter, QWidget* parent);
+  bool apply() override;
+  void clearSlots() override;
+  void clearFields() override;
 
-private:
-    QLineEdit* table_;
-    QLineEdit* column_;
+ private:
+  QLineEdit* table_;
+  QLineEdit* column_;
 };
 
 }  // namespace vornel::frontend

@@ -11,27 +11,26 @@ namespace vornel::frontend {
 class ShortSegmentDialog;
 
 class DiagnosticDialog : public OptionDialog {
-    Q_OBJECT
-public:
-    DiagnosticDialog(FrontState& state, Prompter& prompter, ShortSegmentDialog& shortSegments,
-                     QWidget* parent);
-    bool apply() override;
-    void clearSlots() override;
-    void clearFields() override;
+  Q_OBJECT
+ public:
+  DiagnosticDialog(FrontState& state, Prompter& prompter, ShortSegmentDialog& shortSegments, QWidget* parent);
+  bool apply() override;
+  void clearSlots() override;
+  void clearFields() override;
 
-    bool flagsShortSegments() const;
-    // Used when the main window switches to removing short segments.
-    void dropShortSegmentFlag();
+  bool flagsShortSegments() const;
+  // Used when the main window switches to removing short segments.
+  void dropShortSegmentFlag();
 
-private:
-    void flagShortSegmentsToggled(bool on);
+ private:
+  void flagShortSegmentsToggled(bool on);
 
-    ShortSegmentDialog& shortSegments_;
-    QCheckBox* dangles_;
-    QLineEdit* dangleLevel_;
-    QLineEdit* diameter_;
-    QCheckBox* flagShort_;
-    QLineEdit* diagnosticMode_;
+  ShortSegmentDialog& shortSegments_;
+  QCheckBox* dangles_;
+  QLineEdit* dangleLevel_;
+  QLineEdit* diameter_;
+  QCheckBox* flagShort_;
+  QLineEdit* diagnosticMode_;
 };
 
 }  // namespace vornel::frontend

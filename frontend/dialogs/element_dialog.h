@@ -10,16 +10,16 @@ class QCheckBox;
 namespace vornel::frontend {
 
 class ElementDialog : public OptionDialog {
-    Q_OBJECT
-public:
-    ElementDialog(FrontState& state, Prompter& prompter, QWidget* parent);
-    bool apply() override;
-    void clearSlots() override {}
-    void clearFields() override;
-    void loadFromState() override;
+  Q_OBJECT
+ public:
+  ElementDialog(FrontState& state, Prompter& prompter, QWidget* parent);
+  bool apply() override;
+  void clearSlots() override {}
+  void clearFields() override;
+  void loadFromState() override;
 
-private:
-    std::vector<std::pair<int, QCheckBox*>> types_;
+ private:
+  std::vector<std::pair<int, QCheckBox*>> types_;
 };
 
 }  // namespace vornel::frontend

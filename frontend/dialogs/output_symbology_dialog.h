@@ -9,15 +9,15 @@ class QComboBox;
 namespace vornel::frontend {
 
 class OutputSymbologyDialog : public OptionDialog {
-    Q_OBJECT
-public:
-    OutputSymbologyDialog(FrontState& state, Prompter& prompter, QWidget* parent);
-    bool apply() override;
-    void clearSlots() override;
-    void clearFields() override;
+  Q_OBJECT
+ public:
+  OutputSymbologyDialog(FrontState& state, Prompter& prompter, QWidget* parent);
+  bool apply() override;
+  void clearSlots() override;
+  void clearFields() override;
 
-private:
-    std::array<QComboBox*, 4> lists_{};  // style, weight, color, class
+ private:
+  std::array<QComboBox*, 4> lists_{};  // style, weight, color, class
 };
 
 }  // namespace vornel::frontend

@@ -11,23 +11,23 @@ class QListWidget;
 namespace vornel::frontend {
 
 class SymbologyDialog : public OptionDialog {
-    Q_OBJECT
-public:
-    SymbologyDialog(FrontState& state, Prompter& prompter, QWidget* parent);
-    bool apply() override;
-    void clearSlots() override {}
-    void clearFields() override;
-    void loadFromState() override;
+  Q_OBJECT
+ public:
+  SymbologyDialog(FrontState& state, Prompter& prompter, QWidget* parent);
+  bool apply() override;
+  void clearSlots() override {}
+  void clearFields() override;
+  void loadFromState() override;
 
-    QListWidget* list(ListId id) const;
+  QListWidget* list(ListId id) const;
 
-private:
-    struct Column {
-        ListId id;
-        QListWidget* list;
-        bool hasAllItem;
-    };
-    std::array<Column, 4> columns_{};
+ private:
+  struct Column {
+    ListId id;
+    QListWidget* list;
+    bool hasAllItem;
+  };
+  std::array<Column, 4> columns_{};
 };
 
 }  // namespace vornel::frontend

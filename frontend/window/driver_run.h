@@ -13,27 +13,27 @@ class QTimer;
 namespace vornel::frontend {
 
 class DriverRun : public QObject {
-    Q_OBJECT
-public:
-    explicit DriverRun(QObject* parent = nullptr);
-    ~DriverRun() override;
+  Q_OBJECT
+ public:
+  explicit DriverRun(QObject* parent = nullptr);
+  ~DriverRun() override;
 
-    bool isRunning() const;
-    void start(const QString& program, const QStringList& arguments);
-    // Interrupts the driver and the tools it started; kills them if they
-    // have not ended a few seconds later.
-    void stop();
+  bool isRunning() const;
+  void start(const QString& program, const QStringList& arguments);
+  // Interrupts the driver and the tools it started; kills them if they
+  // have not ended a few seconds later.
+  void stop();
 
-Q_SIGNALS:
-    void output(const QString& text);
-    void finished(const vornel::frontend::RunOutcome& outcome);
-    void failedToStart(const QString& reason);
+ Q_SIGNALS:
+  void output(const QString& text);
+  void finished(const vornel::frontend::RunOutcome& outcome);
+  void failedToStart(const QString& reason);
 
-private:
-    void signalGroup(int signal);
+ private:
+  void signalGroup(int signal);
 
-    QProcess process_;
-    QTimer* killTimer_;
+  QProcess process_;
+  QTimer* killTimer_;
 };
 
 }  // namespace vornel::frontend

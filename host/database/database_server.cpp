@@ -5,9 +5,9 @@
 #include "host/database/feature_table.h"
 #include "host/database/literal_parameters.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <filesystem>
-#include <strings.h>
 
 namespace vornel::host::database {
 
@@ -91,8 +91,10 @@ int DatabaseServer::prepare_client_statement(std::string_view sql, sqlite3_stmt*
       for (std::size_t i = 0; i < shaped->values.size(); ++i) {
         const int index = static_cast<int>(i + 1);
         const LiteralValue& value = shaped->values[i];
-        if (const auto* integer = std::get_if<std::int64_t>(&value)) sqlite3_bind_int64(statement, index, *integer);
-        else if (const auto* real = std::get_if<double>(&value)) sqlite3_bind_double(statement, index, *real);
+        if (const auto* integer = std::get_if<std::int64_t>(&value))
+          sqlite3_bind_int64(statement, index, *integer);
+        else if (const auto* real = std::get_if<double>(&value))
+          sqlite3_bind_double(statement, index, *real);
         else {
           const auto& text = std::get<std::string>(value);
           sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
@@ -153,9 +155,12 @@ int DatabaseServer::null_active(int entity) {
 int DatabaseServer::set_linkage_mode(std::string_view mode) {
   if (!db_) return kDbNotAttached;
   const std::string word = trimmed(mode);
-  if (strcasecmp(word.c_str(), "NEW") == 0) mode_ = LinkageMode::kNewRow;
-  else if (strcasecmp(word.c_str(), "DUPLICATE") == 0) mode_ = LinkageMode::kSameRow;
-  else return kDbInvalidStatement;
+  if (strcasecmp(word.c_str(), "NEW") == 0)
+    mode_ = LinkageMode::kNewRow;
+  else if (strcasecmp(word.c_str(), "DUPLICATE") == 0)
+    mode_ = LinkageMode::kSameRow;
+  else
+    return kDbInvalidStatement;
   return kDbOk;
 }
 
@@ -190,7 +195,8 @@ int DatabaseServer::add_row(int entity, std::int64_t copy_from, std::int64_t& ms
     mslink = std::max<std::int64_t>({entry.next_occurrence, largest + 1, 1});
     // A linkage carries 32 bits of mslink.
     if (mslink > kLargestLinkable) return kDbWriteFailed;
-    if (int status = copy_from != 0 ? table.insert_copy(copy_from, mslink) : table.insert_empty(mslink); status != kDbOk)
+    if (int status = copy_from != 0 ? table.insert_copy(copy_from, mslink) : table.insert_empty(mslink);
+        status != kDbOk)
       return status;
     return set_next_occurrence(db_.get(), cache_, entity, mslink + 1);
   };

@@ -6,10 +6,10 @@
 
 #include "host/database/statement_cache.h"
 
+#include <sys/types.h>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
 namespace vornel::host::database {

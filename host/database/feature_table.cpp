@@ -20,7 +20,9 @@ int run_to_end(sqlite3_stmt* statement) {
 FeatureTable::FeatureTable(sqlite3* db, StatementCache& cache, std::string_view name)
     : db_(db), cache_(cache), quoted_(quote_identifier(name)) {}
 
-int FeatureTable::prepare(const std::string& sql, sqlite3_stmt*& statement) { return cache_.prepare(db_, sql, statement); }
+int FeatureTable::prepare(const std::string& sql, sqlite3_stmt*& statement) {
+  return cache_.prepare(db_, sql, statement);
+}
 
 int FeatureTable::column_names(std::vector<std::string>& names) {
   sqlite3_stmt* statement = nullptr;
@@ -90,9 +92,9 @@ int FeatureTable::insert_copy(std::int64_t from, std::int64_t mslink) {
     values += strcasecmp(name.c_str(), "mslink") == 0 ? std::string("?1") : quoted;
   }
   sqlite3_stmt* statement = nullptr;
-  if (int status = prepare("insert into " + quoted_ + " (" + columns + ") select " + values + " from " + quoted_ +
-                               " where mslink=?2;",
-                           statement);
+  if (int status = prepare(
+          "insert into " + quoted_ + " (" + columns + ") select " + values + " from " + quoted_ + " where mslink=?2;",
+          statement);
       status != kDbOk)
     return status;
   StatementUse use(statement);

@@ -15,8 +15,8 @@ namespace vornel::host::database {
 using LiteralValue = std::variant<std::int64_t, double, std::string>;
 
 struct ParameterizedStatement {
-  std::string shape;                  // the text with "?" for every literal taken out
-  std::vector<LiteralValue> values;   // in order of appearance
+  std::string shape;                 // the text with "?" for every literal taken out
+  std::vector<LiteralValue> values;  // in order of appearance
 };
 
 // The shape and values of `sql`, or nothing when the text is best compiled

@@ -36,7 +36,8 @@ int StatementCache::prepare(sqlite3* db, std::string_view sql, sqlite3_stmt*& st
   if (sql.size() > static_cast<std::size_t>(INT_MAX)) return kDbInvalidStatement;
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;
-  const int rc = sqlite3_prepare_v3(db, key.data(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT, &raw, &tail);
+  const int rc =
+      sqlite3_prepare_v3(db, key.data(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT, &raw, &tail);
   StatementHandle compiled(raw);
   if (rc != SQLITE_OK) return status_for_sqlite(rc);
   // An empty text compiles to no statement at all.

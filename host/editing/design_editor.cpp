@@ -83,8 +83,10 @@ int DesignEditor::place(BuildResult built, std::uint32_t& position, std::vector<
     if (complex_->header_file_bytes / 2 - kComplexUncountedWords + complex_->component_words + words > 0xFFFF)
       return protocol::kTooManyVertices;
     for (BuiltElement& e : built.elements) {
-      format::put_word(e.file.data(), 0, static_cast<std::uint16_t>(format::get_word(e.file.data(), 0) | format::kComplexBit));
-      format::put_word(e.memory.data(), 0, static_cast<std::uint16_t>(format::get_word(e.memory.data(), 0) | format::kComplexBit));
+      format::put_word(e.file.data(), 0,
+                       static_cast<std::uint16_t>(format::get_word(e.file.data(), 0) | format::kComplexBit));
+      format::put_word(e.memory.data(), 0,
+                       static_cast<std::uint16_t>(format::get_word(e.memory.data(), 0) | format::kComplexBit));
     }
   }
   pending_.clear();
@@ -97,7 +99,8 @@ int DesignEditor::place(BuildResult built, std::uint32_t& position, std::vector<
   return 0;
 }
 
-int DesignEditor::place_at(BuildResult built, std::uint32_t at, std::uint32_t& position, std::vector<std::uint8_t>* memory) {
+int DesignEditor::place_at(BuildResult built, std::uint32_t at, std::uint32_t& position,
+                           std::vector<std::uint8_t>* memory) {
   if (built.status != 0) return built.status;
   if (at == store_.end()) return place(std::move(built), position, memory);
   // In place of another element: one record, same size, outside a complex.
@@ -139,7 +142,8 @@ int DesignEditor::close_complex(std::int32_t type_word) {
   const int type = type_word == 1 ? format::element::complex_chain : format::element::complex_shape;
   const std::uint16_t component_first = format::get_word(component.data(), 0);
   format::put_word(head.data(), 0, static_cast<std::uint16_t>((type << 8) | format::element_level(component_first)));
-  format::put_word(head.data(), format::kFileSymbologyOffset, format::get_word(component.data(), format::kFileSymbologyOffset));
+  format::put_word(head.data(), format::kFileSymbologyOffset,
+                   format::get_word(component.data(), format::kFileSymbologyOffset));
   return store_.rewrite(c.header_position, head);
 }
 
@@ -170,8 +174,10 @@ int DesignEditor::erase(std::uint32_t position, bool components) {
   std::uint32_t next = position + static_cast<std::uint32_t>(file.size());
   std::size_t remaining = 0;
   std::uint32_t words_left = 0;
-  if (type == format::element::bspline_curve) words_left = format::get_file_long(file.data(), 36);
-  else remaining = format::get_word(file.data(), kComplexCountOffset);
+  if (type == format::element::bspline_curve)
+    words_left = format::get_file_long(file.data(), 36);
+  else
+    remaining = format::get_word(file.data(), kComplexCountOffset);
   while ((remaining > 0 || words_left > 0) && next < store_.end()) {
     std::vector<std::uint8_t> part;
     if (store_.read(next, part) != 0) break;

@@ -32,7 +32,8 @@ class DesignEditor {
   [[nodiscard]] int place(BuildResult built, std::uint32_t& position, std::vector<std::uint8_t>* memory = nullptr);
   // Places at a given position: the end of the design (an append), or an
   // element of the same file size that the new one replaces.
-  [[nodiscard]] int place_at(BuildResult built, std::uint32_t at, std::uint32_t& position, std::vector<std::uint8_t>* memory = nullptr);
+  [[nodiscard]] int place_at(BuildResult built, std::uint32_t at, std::uint32_t& position,
+                             std::vector<std::uint8_t>* memory = nullptr);
 
   // Opens a complex element whose header carries `linkages`. The header is
   // written at once, as a complex chain with no components; closing sets

@@ -29,8 +29,7 @@ int finish(RecordBuilder& m, int type, const Placement& placement, const Box& ra
   format::BuiltRecord record = m.finish(type, component, range, attributes_of(placement), placement.linkages);
   if (record.fault != format::RecordFault::none) {
     const bool linkage_overflow = record.file_bytes - 2 * placement.linkages.size() <= format::kMaxElementBytes;
-    return linkage_overflow && !placement.linkages.empty() ? protocol::kMaximumAttrLinkage
-                                                           : protocol::kTooManyVertices;
+    return linkage_overflow && !placement.linkages.empty() ? protocol::kMaximumAttrLinkage : protocol::kTooManyVertices;
   }
   out.memory = std::move(record.memory);
   out.file = std::move(record.file);
@@ -62,8 +61,10 @@ std::array<double, 9> text_rotation(const TextGeometry& text, const std::array<d
 
 format::StoredRotation stored_rotation(double degrees, const std::array<double, 9>& matrix, Dimension dimension) {
   format::StoredRotation r;
-  if (dimension == Dimension::three) r.quaternion = matrix_to_quaternion(matrix);
-  else r.angle = angle_units(degrees);
+  if (dimension == Dimension::three)
+    r.quaternion = matrix_to_quaternion(matrix);
+  else
+    r.angle = angle_units(degrees);
   return r;
 }
 

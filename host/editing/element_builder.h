@@ -39,12 +39,12 @@ struct EllipseGeometry {
   double primary = 0;
   double secondary = 0;
   std::array<double, 3> origin{};
-  double rotation_degrees = 0;              // 2-D
+  double rotation_degrees = 0;                              // 2-D
   std::array<double, 9> matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};  // 3-D, row-major
 };
 
 struct TextGeometry {
-  std::int32_t width = 0;   // character size in UOR
+  std::int32_t width = 0;  // character size in UOR
   std::int32_t height = 0;
   int font = 0;
   int justification = 0;
@@ -62,8 +62,7 @@ struct BsplineGeometry {
   std::vector<double> knots;    // interior knots, 0..1; empty: uniform
 };
 
-BuildResult build_line(const Placement& placement, const Point& start, const Point& end,
-                       format::Dimension dimension);
+BuildResult build_line(const Placement& placement, const Point& start, const Point& end, format::Dimension dimension);
 // Types 4 (line string), 6 (shape) and 21 (pole element).
 BuildResult build_vertex_element(int type, const Placement& placement, std::span<const Point> vertices,
                                  format::Dimension dimension);

@@ -192,7 +192,8 @@ int ElementStore::append(std::span<const std::vector<std::uint8_t>> elements, st
 int ElementStore::rewrite(std::uint32_t position, std::span<const std::uint8_t> file_bytes) {
   std::uint16_t first = 0;
   std::uint32_t bytes = 0;
-  if (int s = element_words(position, first, bytes); s != 0) return s == protocol::kAtEndOfFile ? protocol::kCantWriteAtPosition : s;
+  if (int s = element_words(position, first, bytes); s != 0)
+    return s == protocol::kAtEndOfFile ? protocol::kCantWriteAtPosition : s;
   if (!writable_) return protocol::kFileWrite;
   if (file_bytes.size() != bytes || format::get_word(file_bytes.data(), 2) != bytes / 2 - 2)
     return protocol::kCantWriteAtPosition;

@@ -8,12 +8,12 @@
 namespace vornel::host::editing {
 
 struct Placement {
-  int level = 0;                      // 0-63
+  int level = 0;  // 0-63
   std::uint16_t graphic_group = 0;
-  std::uint16_t element_class = 0;    // low 4 bits of the properties
-  std::uint16_t style = 0;            // 0-7
-  std::uint16_t weight = 0;           // 0-31
-  std::uint16_t color = 0;            // 0-255
+  std::uint16_t element_class = 0;      // low 4 bits of the properties
+  std::uint16_t style = 0;              // 0-7
+  std::uint16_t weight = 0;             // 0-31
+  std::uint16_t color = 0;              // 0-255
   std::vector<std::uint16_t> linkages;  // words, linkages back to back
 };
 

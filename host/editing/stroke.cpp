@@ -26,7 +26,9 @@ Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vec operator*(double k, Vec a) { return {k * a.x, k * a.y, k * a.z}; }
 double length(Vec a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
 
-Point rounded(Vec v) { return {Box::clamp(std::llround(v.x)), Box::clamp(std::llround(v.y)), Box::clamp(std::llround(v.z))}; }
+Point rounded(Vec v) {
+  return {Box::clamp(std::llround(v.x)), Box::clamp(std::llround(v.y)), Box::clamp(std::llround(v.z))};
+}
 
 double read_double(std::span<const std::uint8_t> m, std::size_t offset) {
   double v = 0;
@@ -65,7 +67,8 @@ int stroke_piece(F&& f, double t0, double t1, double tolerance, std::vector<Poin
   std::vector<Vec> samples;
   for (;;) {
     samples.clear();
-    for (std::size_t i = 0; i <= pieces; ++i) samples.push_back(f(t0 + (t1 - t0) * static_cast<double>(i) / static_cast<double>(pieces)));
+    for (std::size_t i = 0; i <= pieces; ++i)
+      samples.push_back(f(t0 + (t1 - t0) * static_cast<double>(i) / static_cast<double>(pieces)));
     double worst = 0;
     for (std::size_t i = 0; i < pieces; ++i) {
       const double tm = t0 + (t1 - t0) * (static_cast<double>(i) + 0.5) / static_cast<double>(pieces);
@@ -95,7 +98,8 @@ StrokeResult stroke_conic(std::span<const std::uint8_t> m, double tolerance, Dim
   std::array<double, 9> r{};
   Vec origin;
   if (dimension == Dimension::three) {
-    r = quaternion_to_matrix({read_long(m, base + 16), read_long(m, base + 20), read_long(m, base + 24), read_long(m, base + 28)});
+    r = quaternion_to_matrix(
+        {read_long(m, base + 16), read_long(m, base + 20), read_long(m, base + 24), read_long(m, base + 28)});
     origin = {read_double(m, base + 32), read_double(m, base + 40), read_double(m, base + 48)};
   } else {
     r = z_rotation(angle_degrees(read_long(m, base + 16)));
@@ -119,7 +123,8 @@ StrokeResult stroke_conic(std::span<const std::uint8_t> m, double tolerance, Dim
   };
   // Chords of a circle of the larger radius bound the error of the ellipse.
   const double step = tol < radius ? 2 * std::acos(1 - tol / radius) * 180 / std::numbers::pi : 90.0;
-  const std::size_t pieces = std::max<std::size_t>(arc ? 1 : 4, static_cast<std::size_t>(std::ceil(std::abs(sweep) / step)));
+  const std::size_t pieces =
+      std::max<std::size_t>(arc ? 1 : 4, static_cast<std::size_t>(std::ceil(std::abs(sweep) / step)));
   if (pieces + 1 > kMaxStrokeVertices) return {protocol::kBufferTooLarge, {}};
   StrokeResult result;
   for (std::size_t i = 0; i <= pieces; ++i)
@@ -135,7 +140,8 @@ StrokeResult stroke_curve(std::span<const std::uint8_t> m, double tolerance, Dim
   for (const Point& q : stored) p.push_back({double(q.x), double(q.y), double(q.z)});
   Box box;
   for (const Point& q : stored) box.add(q);
-  const double size = std::hypot(double(box.high[0] - box.low[0]), double(box.high[1] - box.low[1]), double(box.high[2] - box.low[2]));
+  const double size =
+      std::hypot(double(box.high[0] - box.low[0]), double(box.high[1] - box.low[1]), double(box.high[2] - box.low[2]));
   const double tol = effective_tolerance(tolerance, size);
   StrokeResult result;
   // Through the stored points from the third to the third-last; the two at
@@ -144,7 +150,8 @@ StrokeResult stroke_curve(std::span<const std::uint8_t> m, double tolerance, Dim
     const Vec p0 = p[i - 1], p1 = p[i], p2 = p[i + 1], p3 = p[i + 2];
     auto f = [&](double t) {
       const double t2 = t * t, t3 = t2 * t;
-      return 0.5 * ((2 * p1) + t * (p2 - p0) + t2 * ((2 * p0) - (5 * p1) + (4 * p2) - p3) + t3 * ((3 * p1) - p0 - (3 * p2) + p3));
+      return 0.5 * ((2 * p1) + t * (p2 - p0) + t2 * ((2 * p0) - (5 * p1) + (4 * p2) - p3) +
+                    t3 * ((3 * p1) - p0 - (3 * p2) + p3));
     };
     if (int s = stroke_piece(f, 0, 1, tol, result.vertices, i == 2); s != 0) return {s, {}};
   }
@@ -246,8 +253,10 @@ StrokeResult stroke_element(std::span<const std::uint8_t> memory, double toleran
   }
 }
 
-StrokeResult stroke_bspline(std::span<const std::span<const std::uint8_t>> parts, double tolerance, Dimension dimension) {
-  if (parts.empty() || parts[0].size() < 52 || format::element_type(read_word(parts[0], 0)) != format::element::bspline_curve)
+StrokeResult stroke_bspline(std::span<const std::span<const std::uint8_t>> parts, double tolerance,
+                            Dimension dimension) {
+  if (parts.empty() || parts[0].size() < 52 ||
+      format::element_type(read_word(parts[0], 0)) != format::element::bspline_curve)
     return {protocol::kInvalidElement, {}};
   const std::span<const std::uint8_t> head = parts[0];
   Bspline s;
@@ -261,7 +270,8 @@ StrokeResult stroke_bspline(std::span<const std::span<const std::uint8_t>> parts
     const auto part = parts[i];
     const int type = format::element_type(read_word(part, 0));
     if (type == format::element::bspline_pole) {
-      for (const Point& p : record_vertices(part, dimension)) s.poles.push_back({double(p.x), double(p.y), double(p.z)});
+      for (const Point& p : record_vertices(part, dimension))
+        s.poles.push_back({double(p.x), double(p.y), double(p.z)});
     } else if (type == format::element::bspline_knot || type == format::element::bspline_weight) {
       const std::size_t count = type == format::element::bspline_knot ? knot_count : pole_count;
       std::vector<double>& values = type == format::element::bspline_knot ? s.knots : s.weights;
@@ -279,7 +289,8 @@ StrokeResult stroke_bspline(std::span<const std::span<const std::uint8_t>> parts
 
   Box box;
   for (const Vec& p : s.poles) box.add(std::llround(p.x), std::llround(p.y), std::llround(p.z));
-  const double size = std::hypot(double(box.high[0] - box.low[0]), double(box.high[1] - box.low[1]), double(box.high[2] - box.low[2]));
+  const double size =
+      std::hypot(double(box.high[0] - box.low[0]), double(box.high[1] - box.low[1]), double(box.high[2] - box.low[2]));
   const double tol = effective_tolerance(tolerance, size);
   const BsplineCurve curve(s);
   const std::vector<double> breaks = curve.breaks();

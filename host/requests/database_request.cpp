@@ -124,7 +124,8 @@ void database_request(HostSession& session, std::span<const std::byte> request, 
       const protocol::GetFieldData& fields = protocol::kGetFieldData;
       if (!holds(data, fields.bytes)) break;
       std::string value;
-      const int status = server.field(fields.entity.load(data), fields.mslink.load(data), fields.column.load(data), value);
+      const int status =
+          server.field(fields.entity.load(data), fields.mslink.load(data), fields.column.load(data), value);
       return answer(reply, status, field_reply(value));
     }
     case protocol::kFieldNames: {

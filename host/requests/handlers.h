@@ -5,12 +5,12 @@
 
 namespace vornel::host::requests {
 
-void connect(HostSession& session, std::span<const std::byte> request, Reply& reply);          // 63
-void open_design(HostSession& session, std::span<const std::byte> request, Reply& reply);      // 1
-void close_design(HostSession& session, std::span<const std::byte> request, Reply& reply);     // 2
-void flush(HostSession& session, std::span<const std::byte> request, Reply& reply);            // 62
-void config_variable(HostSession& session, std::span<const std::byte> request, Reply& reply);  // 134
-void database_attach(HostSession& session, std::span<const std::byte> request, Reply& reply);  // 93
+void connect(HostSession& session, std::span<const std::byte> request, Reply& reply);           // 63
+void open_design(HostSession& session, std::span<const std::byte> request, Reply& reply);       // 1
+void close_design(HostSession& session, std::span<const std::byte> request, Reply& reply);      // 2
+void flush(HostSession& session, std::span<const std::byte> request, Reply& reply);             // 62
+void config_variable(HostSession& session, std::span<const std::byte> request, Reply& reply);   // 134
+void database_attach(HostSession& session, std::span<const std::byte> request, Reply& reply);   // 93
 void database_request(HostSession& session, std::span<const std::byte> request, Reply& reply);  // 176
 void place_line(HostSession& session, std::span<const std::byte> request, Reply& reply);        // 5
 void place_line_ex(HostSession& session, std::span<const std::byte> request, Reply& reply);     // 30

@@ -33,9 +33,12 @@ void place_bspline(HostSession& session, std::span<const std::byte> request, Rep
   curve.order = fields.order.load(request);
   curve.closed = fields.closed.load(request) == 1;
   if (fields.rational.load(request) > 0)
-    for (std::size_t i = 0; i < static_cast<std::size_t>(poles); ++i) curve.weights.push_back(fields.weights[i].load(request));
-  for (std::size_t i = 0; i < static_cast<std::size_t>(knots); ++i) curve.knots.push_back(fields.knots[i].load(request));
-  place_and_reply(session, *editor, editing::build_bspline(placement, curve, editor->dimension()), request, nullptr, reply);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(poles); ++i)
+      curve.weights.push_back(fields.weights[i].load(request));
+  for (std::size_t i = 0; i < static_cast<std::size_t>(knots); ++i)
+    curve.knots.push_back(fields.knots[i].load(request));
+  place_and_reply(session, *editor, editing::build_bspline(placement, curve, editor->dimension()), request, nullptr,
+                  reply);
 }
 
 }  // namespace vornel::host::requests

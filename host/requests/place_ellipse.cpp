@@ -27,7 +27,8 @@ void place_ellipse(HostSession& session, std::span<const std::byte> request, Rep
   editing::EllipseGeometry e;
   e.primary = fields.primary.load(request);
   e.secondary = fields.secondary.load(request);
-  e.origin = {fields.centre[0].load(request), fields.centre[1].load(request), three_d ? fields.centre[2].load(request) : 0.0};
+  e.origin = {fields.centre[0].load(request), fields.centre[1].load(request),
+              three_d ? fields.centre[2].load(request) : 0.0};
   if (three_d)
     for (std::size_t i = 0; i < 9; ++i) e.matrix[i] = fields.matrix[i].load(request);
   else

@@ -58,11 +58,12 @@ void place_text(HostSession& session, std::span<const std::byte> request, Reply&
   text.characters = std::string_view(reinterpret_cast<const char*>(request.data() + fields.characters),
                                      static_cast<std::size_t>(count));
   editing::BuildResult built =
-      fields.node != nullptr ? editing::build_text_node(placement, text, fields.node->line_spacing.load(request),
-                                                        static_cast<std::uint16_t>(fields.node->node_number.load(request)),
-                                                        editor->dimension())
-      : fields.three_d       ? editing::build_text(placement, text, matrix)
-                             : editing::build_text(placement, text, editor->dimension());
+      fields.node != nullptr
+          ? editing::build_text_node(placement, text, fields.node->line_spacing.load(request),
+                                     static_cast<std::uint16_t>(fields.node->node_number.load(request)),
+                                     editor->dimension())
+      : fields.three_d ? editing::build_text(placement, text, matrix)
+                       : editing::build_text(placement, text, editor->dimension());
   place_and_reply(session, *editor, std::move(built), request, fields.tail, reply);
 }
 

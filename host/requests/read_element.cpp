@@ -14,7 +14,8 @@ void put_element(Reply& reply, std::size_t at, const std::vector<std::uint8_t>& 
   auto& data = reply.data();
   const std::size_t start = at - protocol::kReplyDataOffset;
   data.resize(start + element.size(), std::byte{0});
-  std::copy_n(reinterpret_cast<const std::byte*>(element.data()), element.size(), data.begin() + static_cast<long>(start));
+  std::copy_n(reinterpret_cast<const std::byte*>(element.data()), element.size(),
+              data.begin() + static_cast<long>(start));
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ namespace {
 
 // The byte count and the vertices; a stroke that does not fit the bytes
 // asked for is refused with 972.
-void reply_vertices(const editing::StrokeResult& stroked, std::uint32_t most, format::Dimension dimension, Reply& reply) {
+void reply_vertices(const editing::StrokeResult& stroked, std::uint32_t most, format::Dimension dimension,
+                    Reply& reply) {
   if (stroked.status != 0) {
     reply.set_status(stroked.status);
     return;
@@ -81,8 +82,8 @@ void stroke_bspline(HostSession& session, std::span<const std::byte> request, Re
   std::vector<std::span<const std::uint8_t>> parts;
   for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
     const auto offset = fields.offsets[i].load(request);
-    const auto part =
-        offset < 0 ? std::span<const std::uint8_t>{} : element_in(request, fields.area + static_cast<std::size_t>(offset), area_end);
+    const auto part = offset < 0 ? std::span<const std::uint8_t>{}
+                                 : element_in(request, fields.area + static_cast<std::size_t>(offset), area_end);
     if (part.empty()) {
       reply.set_status(protocol::kInvalidElement);
       return;

@@ -1,6 +1,6 @@
 #include "format/element_header.h"
-#include "format/element_words.h"
 #include "format/element_view.h"
+#include "format/element_words.h"
 #include "format/text_body.h"
 #include "host/editing/rotation.h"
 #include "host/requests/handlers.h"
@@ -41,7 +41,8 @@ void text_inquiry(HostSession& session, std::span<const std::byte> request, Repl
   reply.put(fields.character_count, static_cast<std::int16_t>(characters));
   reply.put(fields.field_count, static_cast<std::int16_t>(text[body.field_count]));
   auto from_multiplier = [&](std::size_t at) {
-    return static_cast<std::int32_t>(std::llround(static_cast<std::int32_t>(format::get_long(text, at)) * 6.0 / 1000.0));
+    return static_cast<std::int32_t>(
+        std::llround(static_cast<std::int32_t>(format::get_long(text, at)) * 6.0 / 1000.0));
   };
   if (three_d) {
     std::array<std::int32_t, 4> q{};
@@ -49,7 +50,8 @@ void text_inquiry(HostSession& session, std::span<const std::byte> request, Repl
     const auto m = editing::quaternion_to_matrix(q);
     for (std::size_t i = 0; i < 9; ++i) reply.put(fields.rotation[i], m[i]);
   } else {
-    reply.put(fields.rotation[0], editing::angle_degrees(static_cast<std::int32_t>(format::get_long(text, body.rotation))));
+    reply.put(fields.rotation[0],
+              editing::angle_degrees(static_cast<std::int32_t>(format::get_long(text, body.rotation))));
   }
   reply.put(fields.level, static_cast<std::int16_t>(format::element_level(format::get_word(text, 0))));
   reply.put(fields.parameters.width, from_multiplier(body.length_multiplier));

@@ -17,8 +17,8 @@ void write_element_at(HostSession& session, std::span<const std::byte> request, 
     reply.set_status(protocol::kCantWriteAtPosition);
     return;
   }
-  const auto bytes =
-      std::span(reinterpret_cast<const std::uint8_t*>(request.data() + fields.element), request.size() - fields.element);
+  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(request.data() + fields.element),
+                               request.size() - fields.element);
   reply.set_status(editor->rewrite(static_cast<std::uint32_t>(position), bytes));
 }
 

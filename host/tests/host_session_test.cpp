@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -28,9 +30,7 @@
 #include <iterator>
 #include <optional>
 #include <set>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace vornel {
 namespace {
@@ -41,9 +41,7 @@ using Clock = std::chrono::steady_clock;
 
 std::string hex_name(const char* format, unsigned long value) { return protocol::format_name(format, value); }
 
-pid_t host_pid() {
-  return static_cast<pid_t>(protocol::kTcbHostProcessId.load(client::tcb_bytes()));
-}
+pid_t host_pid() { return static_cast<pid_t>(protocol::kTcbHostProcessId.load(client::tcb_bytes())); }
 
 class HostSessionTest : public ::testing::Test {
  protected:
@@ -209,7 +207,8 @@ int read_all_through_host() {
 TEST_F(HostSessionTest, OpeningReadingAndClosingKeepsTheFileByteForByte) {
   std::ofstream(dir_ / "lines.txt") << "dimension 2\nunits 10 1000 m cm\n";
   for (std::uint32_t i = 0; i < kLines; ++i)
-    std::ofstream(dir_ / "lines.txt", std::ios::app) << "line level=1 : " << i * 1000 << " 0 " << i * 1000 + 1000 << " 1000\n";
+    std::ofstream(dir_ / "lines.txt", std::ios::app)
+        << "line level=1 : " << i * 1000 << " 0 " << i * 1000 + 1000 << " 1000\n";
   const std::string tool = std::string(VORNEL_BIN_DIR) + "/dgntool make ";
   ASSERT_EQ(std::system((tool + (dir_ / "lines.txt").string() + " " + (dir_ / "made.dgn").string()).c_str()), 0);
   const std::vector<std::uint8_t> made = bytes_of((dir_ / "made.dgn").string());
@@ -225,8 +224,8 @@ TEST_F(HostSessionTest, OpeningReadingAndClosingKeepsTheFileByteForByte) {
       {"early end mark: the sixth element's first word damaged into 0xFFFF",
        [](auto& b) { b[kFirstLine + 4 * kLineBytes] = b[kFirstLine + 4 * kLineBytes + 1] = 0xFF; }, 5, false},
       {"trailing zeros: eight more blocks of them", [](auto& b) { b.resize(b.size() + 4096, 0); }, 61, true},
-      {"length not a multiple of 512: 0xFF fill after the padding",
-       [](auto& b) { b.resize(b.size() + 700, 0xFF); }, 61, true},
+      {"length not a multiple of 512: 0xFF fill after the padding", [](auto& b) { b.resize(b.size() + 700, 0xFF); }, 61,
+       true},
       {"no end mark: the last element ends the file", [&](auto& b) { b.resize(end_mark); }, 61, true},
       {"no end mark: zeros after the last element",
        [&](auto& b) {
@@ -340,7 +339,8 @@ TEST_F(HostSessionTest, ConfigurationVariablesFlushAndUnknownRequests) {
     const char* name;
     std::int16_t size;
     const char* value;
-  } cases[] = {{"VORNEL_TEST_SETTING", 64, "abcdef"}, {"VORNEL_TEST_SETTING", 4, "abc"}, {"VORNEL_UNSET_SETTING", 64, ""}};
+  } cases[] = {
+      {"VORNEL_TEST_SETTING", 64, "abcdef"}, {"VORNEL_TEST_SETTING", 4, "abc"}, {"VORNEL_UNSET_SETTING", 64, ""}};
   for (const Case& c : cases) {
     char buffer[64];
     std::memset(buffer, 'x', sizeof buffer);
@@ -452,9 +452,9 @@ TEST_F(HostSessionTest, ObjectsAnotherUserMadeUnderOurNamesAreLeftAlone) {
   pid_t host = 0;
   {
     std::vector<std::unique_ptr<SquattedObject>> squatted;
-    for (const std::string& name : {protocol::send_event_name(getpid()), protocol::get_event_name(getpid()),
-                                    protocol::queue_memory_name(first_key),
-                                    protocol::queue_event_name(second_key, 1)}) {
+    for (const std::string& name :
+         {protocol::send_event_name(getpid()), protocol::get_event_name(getpid()),
+          protocol::queue_memory_name(first_key), protocol::queue_event_name(second_key, 1)}) {
       squatted.push_back(std::make_unique<SquattedObject>(name, protocol::kQueueBytes));
       ASSERT_TRUE(squatted.back()->valid()) << name;
     }

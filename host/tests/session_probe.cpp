@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
   }
   if (argc > 2 && std::strcmp(argv[2], "die-locked") == 0) {
     protocol::NamedMutex mutex;
-    if (protocol::NamedMutex::open_or_create(
-            protocol::queue_mutex_name(client::connection_state().queue.key()), mutex) != 0)
+    if (protocol::NamedMutex::open_or_create(protocol::queue_mutex_name(client::connection_state().queue.key()),
+                                             mutex) != 0)
       return 2;
     mutex.lock(5000);
     std::fflush(stdout);

@@ -36,8 +36,7 @@ struct ChainBuffer {
 
   // Swaps vertex i with vertex vertindex - i.
   void reverse() {
-    for (std::int32_t a = 0, b = vertindex; a < b; ++a, --b)
-      std::swap_ranges(vertex(a), vertex(a) + dimen, vertex(b));
+    for (std::int32_t a = 0, b = vertindex; a < b; ++a, --b) std::swap_ranges(vertex(a), vertex(a) + dimen, vertex(b));
   }
 };
 

@@ -55,8 +55,7 @@ std::array<int, 4> symbology_values(const format::ElementView& e) {
 
 }  // namespace
 
-void capture_chain_attributes(const RunContext& run, ElementBuffer& element, ChainAttributes& chain,
-                              Labels& labels) {
+void capture_chain_attributes(const RunContext& run, ElementBuffer& element, ChainAttributes& chain, Labels& labels) {
   const RunConfig& cfg = run.cfg;
   const format::ElementView e = element.view();
 

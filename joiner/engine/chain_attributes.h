@@ -17,8 +17,7 @@ class Labels;
 // the symbology and level its codes ask for, linkages and attribute value;
 // `labels` takes the chain's label text in between, as the order of the
 // database reads has it. With -g0 the element's graphic group is cleared.
-void capture_chain_attributes(const RunContext& run, ElementBuffer& element, ChainAttributes& chain,
-                              Labels& labels);
+void capture_chain_attributes(const RunContext& run, ElementBuffer& element, ChainAttributes& chain, Labels& labels);
 
 // The candidate's own values, read before it is tested.
 struct CandidateValues {

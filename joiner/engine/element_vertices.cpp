@@ -59,8 +59,8 @@ class CurrentVertices final : public format::VertexVisitor {
   void complex_chain() override {
     const StrokeTolerances& tolerances = run_.setup.stroke_tolerances;
     current_.linepts = take_chain(toolkit::type12_vertices(
-        run_.out, element_.word_span(), current_.position, static_cast<std::int16_t>(run_.dimen()), run_.cfg.stroke_curves,
-        tolerances.arc, tolerances.bspline, tolerances.curve, diag));
+        run_.out, element_.word_span(), current_.position, static_cast<std::int16_t>(run_.dimen()),
+        run_.cfg.stroke_curves, tolerances.arc, tolerances.bspline, tolerances.curve, diag));
     source_ = VertexSource::stroked;
   }
   void no_vertices() override {

@@ -15,9 +15,9 @@ namespace vornel::joiner {
 // The element the walk appends next: its vertices, copied from the element
 // or the stroke buffer, and how it is joined.
 struct CurrentElement {
-  int type_code = 0;       // the element type; kStrokedCurveTypeCode for a stroked curve
+  int type_code = 0;  // the element type; kStrokedCurveTypeCode for a stroked curve
   std::int32_t linepts = 0;
-  bool loop = false;       // closed; tested for the element that starts a chain
+  bool loop = false;  // closed; tested for the element that starts a chain
   std::int32_t position = 0;
   // Used vertices, dimen each: room for any element's own or stroked
   // vertices; an expanded complex chain longer than that grows it.

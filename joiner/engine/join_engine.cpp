@@ -200,7 +200,7 @@ bool JoinEngine::start_ring(std::int32_t r, Ring& ring) {
 // ever joined) and the walk goes on from the ring's start in the other
 // direction, with the element found there; none when the walk ends.
 std::optional<JoinEngine::Candidate> JoinEngine::turn_back_at_first_break(std::int32_t r, Ring& ring,
-                                                                         bool broken_by_point_element) {
+                                                                          bool broken_by_point_element) {
   if (diag) print(run_.out, "\nBreak in loop found - %d vertices so far", chain_.vertindex + 1);
   if (!run_.cfg.no_join) {
     ring.turned_back = true;
@@ -263,8 +263,7 @@ void JoinEngine::walk_ring(std::int32_t r) {
       next = candidate_at(c, position);
     }
     const bool first_break =
-        read.point_element ||
-        (!ring.turned_back && !passes_join_test(run_, element_, attributes_, next.values, false));
+        read.point_element || (!ring.turned_back && !passes_join_test(run_, element_, attributes_, next.values, false));
     if (first_break) {
       if (read.point_element) negate(c);
       const std::optional<Candidate> from_start = turn_back_at_first_break(r, ring, read.point_element);

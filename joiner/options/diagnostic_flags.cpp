@@ -42,14 +42,22 @@ DiagnosticFlags::Look DiagnosticFlags::look_of(FlagKind kind) const {
       join.color = join_color_;
       return {cfg.join_flag_level, v.join_flag_axes, join};
     }
-    case FlagKind::overshoot: return {cfg.o_level_out, v.over_axes, v.flag_sym_over};
-    case FlagKind::multi_value: return {cfg.NVfLev, v.nv_axes, v.flag_sym_multi};
-    case FlagKind::level_change: return {cfg.split_flag_level, v.split_axes, v.flag_sym_multi};
-    case FlagKind::style_change: return {cfg.sym_flag_level, v.sym_axes[kStyle], v.flag_sym_style};
-    case FlagKind::weight_change: return {cfg.sym_flag_level, v.sym_axes[kWeight], v.flag_sym_weight};
-    case FlagKind::color_change: return {cfg.sym_flag_level, v.sym_axes[kColor], v.flag_sym_color};
-    case FlagKind::class_change: return {cfg.sym_flag_level, v.sym_axes[kClass], v.flag_sym_class};
-    case FlagKind::multiple_nodes: return {cfg.dup_flag_level, v.dup_flag_axes, client::Symbology{}};
+    case FlagKind::overshoot:
+      return {cfg.o_level_out, v.over_axes, v.flag_sym_over};
+    case FlagKind::multi_value:
+      return {cfg.NVfLev, v.nv_axes, v.flag_sym_multi};
+    case FlagKind::level_change:
+      return {cfg.split_flag_level, v.split_axes, v.flag_sym_multi};
+    case FlagKind::style_change:
+      return {cfg.sym_flag_level, v.sym_axes[kStyle], v.flag_sym_style};
+    case FlagKind::weight_change:
+      return {cfg.sym_flag_level, v.sym_axes[kWeight], v.flag_sym_weight};
+    case FlagKind::color_change:
+      return {cfg.sym_flag_level, v.sym_axes[kColor], v.flag_sym_color};
+    case FlagKind::class_change:
+      return {cfg.sym_flag_level, v.sym_axes[kClass], v.flag_sym_class};
+    case FlagKind::multiple_nodes:
+      return {cfg.dup_flag_level, v.dup_flag_axes, client::Symbology{}};
   }
   return {};
 }
@@ -57,17 +65,39 @@ DiagnosticFlags::Look DiagnosticFlags::look_of(FlagKind kind) const {
 void DiagnosticFlags::raise_counter(FlagKind kind) {
   RunCounters& c = counters_;
   switch (kind) {
-    case FlagKind::dangle: ++c.dangle_count; break;
-    case FlagKind::multi_join: ++c.multi_join_count; break;
-    case FlagKind::join_point: ++c.join_flags; break;
-    case FlagKind::overshoot: ++c.overshoot_count; break;
-    case FlagKind::multi_value: ++c.multi_value_count; break;
-    case FlagKind::level_change: ++c.level_change_count; break;
-    case FlagKind::style_change: ++c.style_change_count; break;
-    case FlagKind::weight_change: ++c.weight_change_count; break;
-    case FlagKind::color_change: ++c.color_change_count; break;
-    case FlagKind::class_change: ++c.class_change_count; break;
-    case FlagKind::multiple_nodes: ++c.dup_flags; break;
+    case FlagKind::dangle:
+      ++c.dangle_count;
+      break;
+    case FlagKind::multi_join:
+      ++c.multi_join_count;
+      break;
+    case FlagKind::join_point:
+      ++c.join_flags;
+      break;
+    case FlagKind::overshoot:
+      ++c.overshoot_count;
+      break;
+    case FlagKind::multi_value:
+      ++c.multi_value_count;
+      break;
+    case FlagKind::level_change:
+      ++c.level_change_count;
+      break;
+    case FlagKind::style_change:
+      ++c.style_change_count;
+      break;
+    case FlagKind::weight_change:
+      ++c.weight_change_count;
+      break;
+    case FlagKind::color_change:
+      ++c.color_change_count;
+      break;
+    case FlagKind::class_change:
+      ++c.class_change_count;
+      break;
+    case FlagKind::multiple_nodes:
+      ++c.dup_flags;
+      break;
   }
 }
 
@@ -83,12 +113,12 @@ void DiagnosticFlags::place(FlagKind kind, const std::int32_t* centre, const cli
                                    static_cast<double>(centre[2])};
     static constexpr std::array<double, 9> kIdentity{1, 0, 0, 0, 1, 0, 0, 0, 1};
     client::eldfp3(chain_.placement.data(), &look.level, &look.symbology, look.axes.data(), at.data(), &status, nullptr,
-           kIdentity.data());
+                   kIdentity.data());
   } else {
     const std::array<double, 2> at{static_cast<double>(centre[0]), static_cast<double>(centre[1])};
     const double rotation = 0.0;
-    client::eldfpi(chain_.placement.data(), &look.level, &look.symbology, look.axes.data(), at.data(), &rotation, &status,
-           nullptr);
+    client::eldfpi(chain_.placement.data(), &look.level, &look.symbology, look.axes.data(), at.data(), &rotation,
+                   &status, nullptr);
   }
   reset_graphic_group(run_);
   if (status != 0) print(run_.out, "\nError %d placing ELLIPSE\n", status);
@@ -122,10 +152,8 @@ void DiagnosticFlags::mismatches(const std::int32_t* node_point, const std::stri
   const RunConfig& cfg = run_.cfg;
   const format::ElementView candidate = element_.view();
   const format::LineSymbology symbology = candidate.symbology();
-  if (cfg.nv_opt && cfg.NVfOpt && candidate_value != chain_.attribute_value)
-    place(FlagKind::multi_value, node_point);
-  if (cfg.out_level_mode == 2 && candidate.level() != chain_.symbology.level)
-    place(FlagKind::level_change, node_point);
+  if (cfg.nv_opt && cfg.NVfOpt && candidate_value != chain_.attribute_value) place(FlagKind::multi_value, node_point);
+  if (cfg.out_level_mode == 2 && candidate.level() != chain_.symbology.level) place(FlagKind::level_change, node_point);
   static constexpr std::array<FlagKind, 4> kChangeFlags{FlagKind::style_change, FlagKind::weight_change,
                                                         FlagKind::color_change, FlagKind::class_change};
   const std::array<int, 4> values{symbology.style, symbology.weight, symbology.color, candidate.element_class()};

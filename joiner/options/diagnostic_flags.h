@@ -36,8 +36,8 @@ class DiagnosticFlags {
  public:
   // Flags take the placement mode of `chain`; the dangle flag reads its
   // element into `element`.
-  DiagnosticFlags(const RunContext& run, const ChainAttributes& chain, ElementBuffer& element,
-                  const PointTable& table, RunCounters& counters);
+  DiagnosticFlags(const RunContext& run, const ChainAttributes& chain, ElementBuffer& element, const PointTable& table,
+                  RunCounters& counters);
 
   // Places a flag of `kind` centred at `centre` (X, Y and, in 3-D, Z in
   // UOR) and raises its counter. `symbology` replaces the kind's own (the

@@ -31,13 +31,20 @@ const char* value_update_format(WriteReason reason) {
 
 bool value_wants_flip(std::int16_t option, std::int32_t v, std::int32_t c) {
   switch (option) {
-    case 1: return v < c;
-    case 2: return v <= c;
-    case 3: return v == c;
-    case 4: return v >= c;
-    case 5: return v > c;
-    case 6: return v != c;
-    default: return false;
+    case 1:
+      return v < c;
+    case 2:
+      return v <= c;
+    case 3:
+      return v == c;
+    case 4:
+      return v >= c;
+    case 5:
+      return v > c;
+    case 6:
+      return v != c;
+    default:
+      return false;
   }
 }
 

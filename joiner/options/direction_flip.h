@@ -18,8 +18,8 @@ namespace vornel::joiner {
 
 class DirectionFlips {
  public:
-  DirectionFlips(const RunContext& run, ChainBuffer& chain, const ChainAttributes& attributes,
-                 const PointTable& table, RunCounters& counters);
+  DirectionFlips(const RunContext& run, ChainBuffer& chain, const ChainAttributes& attributes, const PointTable& table,
+                 RunCounters& counters);
 
   // For every record of a node of the dangling-end pass, before its chain
   // starts: a dangling record becomes the dangle-flip candidate.

@@ -164,20 +164,19 @@ int Labels::place_label(std::span<const std::int32_t> vertices, std::int32_t cou
   }
   if (text_.empty()) return 0;
 
-  client::TextParameters parameters{settings_.text_size[0], settings_.text_size[1], settings_.font, 0,
-                                    settings_.justification, 0};
-  client::TextSymbology symbology{
-      {settings_.element_class, settings_.style, settings_.weight, settings_.color}, 0, 0};
+  client::TextParameters parameters{
+      settings_.text_size[0], settings_.text_size[1], settings_.font, 0, settings_.justification, 0};
+  client::TextSymbology symbology{{settings_.element_class, settings_.style, settings_.weight, settings_.color}, 0, 0};
   const auto n = static_cast<std::int16_t>(std::min(count, std::int32_t{32767}));
   const auto dimen = static_cast<std::int16_t>(cfg.dimen);
   const SetupValues& v = run_.setup;
   const std::int16_t placed =
       cfg.dimen == 3
-          ? toolkit::elm_label3d(run_.out, text_.c_str(), vertices, n, dimen, v.lab_dist_uor, v.lab_space_uor, &parameters,
-                                 &symbology, level, placement.data(), cfg.label_pos_mode, settings_.angle,
+          ? toolkit::elm_label3d(run_.out, text_.c_str(), vertices, n, dimen, v.lab_dist_uor, v.lab_space_uor,
+                                 &parameters, &symbology, level, placement.data(), cfg.label_pos_mode, settings_.angle,
                                  v.lab_off_uor.data(), attributes, diag, cfg.angShift)
-          : toolkit::elm_label(run_.out, text_.c_str(), vertices, n, dimen, v.lab_dist_uor, v.lab_space_uor, &parameters,
-                               &symbology, level, placement.data(), cfg.label_pos_mode, settings_.angle,
+          : toolkit::elm_label(run_.out, text_.c_str(), vertices, n, dimen, v.lab_dist_uor, v.lab_space_uor,
+                               &parameters, &symbology, level, placement.data(), cfg.label_pos_mode, settings_.angle,
                                v.lab_off_uor.data(), attributes, diag, cfg.angShift, element_type_);
   counters_.labels_placed += placed;
   reset_graphic_group(run_);

@@ -42,7 +42,7 @@ class Labels {
     std::int16_t style = 0;
     std::int32_t element_class = 0;
     double angle = 0;
-    double size = 0;  // master units
+    double size = 0;                          // master units
     std::array<std::int32_t, 2> text_size{};  // UORs
   };
 

@@ -75,12 +75,11 @@ void update_column(const RunContext& run, const Name& column, std::optional<doub
   if (column.empty()) return;
   const RunConfig& cfg = run.cfg;
   // A value that is no finite number is stored as no value at all.
-  const std::string statement =
-      value && std::isfinite(*value)
-          ? format_statement("update %s set %s=%.2lf where mslink=%ld;", cfg.linTable.c_str(), column.c_str(),
-                             *value, static_cast<long>(mslink))
-          : format_statement("update %s set %s=NULL where mslink=%ld;", cfg.linTable.c_str(), column.c_str(),
-                             static_cast<long>(mslink));
+  const std::string statement = value && std::isfinite(*value)
+                                    ? format_statement("update %s set %s=%.2lf where mslink=%ld;", cfg.linTable.c_str(),
+                                                       column.c_str(), *value, static_cast<long>(mslink))
+                                    : format_statement("update %s set %s=NULL where mslink=%ld;", cfg.linTable.c_str(),
+                                                       column.c_str(), static_cast<long>(mslink));
   // A refused update is printed; the other columns are still written.
   static_cast<void>(send_row_update(run.out, cfg.linTable.c_str(), statement));
 }

@@ -26,8 +26,8 @@ bool is_line_end(const PointTable& table, std::int32_t record) { return std::abs
 
 }  // namespace
 
-NodeWork::NodeWork(const RunContext& run, const PointTable& table, ElementBuffer& element,
-                   const ChainAttributes& chain, DiagnosticFlags& flags, RunCounters& counters)
+NodeWork::NodeWork(const RunContext& run, const PointTable& table, ElementBuffer& element, const ChainAttributes& chain,
+                   DiagnosticFlags& flags, RunCounters& counters)
     : run_(run),
       table_(table),
       element_(element),
@@ -171,10 +171,9 @@ void NodeWork::place_node(const Tally& t, const Place& place) {
 void NodeWork::update_node_row(const Tally& t, const Place& place) {
   const RunConfig& cfg = run_.cfg;
   ++rows_updated_;
-  const std::string update = format_statement("update %s set %s=%d,%s=%.2lf,%s=%.2lf where mslink=%ld;",
-                                              cfg.nodeTable.c_str(), cfg.nodeCntCol.c_str(), t.line_count,
-                                              cfg.nodeXCol.c_str(), place.x, cfg.nodeYCol.c_str(), place.y,
-                                              static_cast<long>(t.common_mslink));
+  const std::string update = format_statement(
+      "update %s set %s=%d,%s=%.2lf,%s=%.2lf where mslink=%ld;", cfg.nodeTable.c_str(), cfg.nodeCntCol.c_str(),
+      t.line_count, cfg.nodeXCol.c_str(), place.x, cfg.nodeYCol.c_str(), place.y, static_cast<long>(t.common_mslink));
   if (send_statement(update) != 0)
     print(run_.out, "\nError updating row in %s - values: %s", cfg.nodeTable.c_str(), update.c_str());
 }

@@ -125,8 +125,8 @@ bool ChainOutput::skip_piece(std::int32_t s, std::int32_t n, Pass pass) const {
   const bool o = cfg.over_opt != 0;
   const bool d = cfg.no_out_opt != 0;
   if (!o && !d) return false;
-  const bool short_piece = toolkit::tot_distance(n + 1, chain_.piece(s, n), static_cast<std::int16_t>(cfg.dimen)) <
-                           run_.setup.over_dist_uor;
+  const bool short_piece =
+      toolkit::tot_distance(n + 1, chain_.piece(s, n), static_cast<std::int16_t>(cfg.dimen)) < run_.setup.over_dist_uor;
   const bool pass1 = pass == Pass::dangling_ends;
   const bool pass2 = pass == Pass::chain_ends;
   return (!pass1 || !o || d || short_piece) && (!pass2 || !o || d);
@@ -144,10 +144,10 @@ std::int32_t ChainOutput::place_piece(std::int32_t s, std::int32_t n, Pass pass,
     place_shape_centroid(run_, chain_, s, n, element_, attributes_,
                          reason == WriteReason::flush && pass == Pass::rings);
   if (cfg.z_three && cfg.dimen == 3) {
-    const std::int32_t z = cfg.z_zero ? static_cast<std::int32_t>(
-                                            static_cast<std::int32_t>(0 - run_.setup.global_origin[2]) /
-                                            run_.setup.uor_fact)
-                                      : chain_.vertex(0)[2];
+    const std::int32_t z = cfg.z_zero
+                               ? static_cast<std::int32_t>(static_cast<std::int32_t>(0 - run_.setup.global_origin[2]) /
+                                                           run_.setup.uor_fact)
+                               : chain_.vertex(0)[2];
     for (std::int32_t i = s; i <= s + n; ++i) chain_.vertex(i)[2] = z;
   }
   client::Symbology symbology;
@@ -158,12 +158,11 @@ std::int32_t ChainOutput::place_piece(std::int32_t s, std::int32_t n, Pass pass,
   run_.out.flush();
   std::int16_t out_status = 0;
   const std::int32_t tail = toolkit::output_data(
-      run_.out,
-      n, chain_.piece(s, n), static_cast<std::int16_t>(reason == WriteReason::flush ? 1 : 0), cfg.complex_out,
+      run_.out, n, chain_.piece(s, n), static_cast<std::int16_t>(reason == WriteReason::flush ? 1 : 0), cfg.complex_out,
       static_cast<std::int16_t>(cfg.out_type), &counters_.written_elements, &counters_.zero_length_lines,
-      cfg.zero_level, chain_symbology.level, attributes_.placement.data(), attributes_.output_links.words,
-      &symbology, cfg.max_out_verts, cfg.dimen, &cfg.flip_chk, attributes_.low_z, attributes_.high_z,
-      table_.count(), diag, &out_status);
+      cfg.zero_level, chain_symbology.level, attributes_.placement.data(), attributes_.output_links.words, &symbology,
+      cfg.max_out_verts, cfg.dimen, &cfg.flip_chk, attributes_.low_z, attributes_.high_z, table_.count(), diag,
+      &out_status);
   reset_graphic_group(run_);
   if (out_status != 0) {
     print(run_.out, "\nQBT_vornel exiting abnormally .....\ndesign file write error (%d)\n\n", out_status);

@@ -40,8 +40,8 @@ void move_one(const RunContext& run, const PointTable& table, std::int32_t x, st
 
 }  // namespace
 
-void move_etak_centroids(const RunContext& run, const PointTable& table, const CurrentElement& first,
-                         bool reversed, RunCounters& counters) {
+void move_etak_centroids(const RunContext& run, const PointTable& table, const CurrentElement& first, bool reversed,
+                         RunCounters& counters) {
   if (first.linepts < 2) return;
   // The element's own first two vertices: the chain holds them at 0 and 1,
   // or reversed at linepts - 1 and linepts - 2, unless a long element was

@@ -12,7 +12,7 @@ namespace vornel::joiner {
 // Moves the texts the point table holds 4 UORs to the left and right of the
 // middle of the first segment of `first`, the element a chain starts with,
 // appended `reversed` or in its own direction.
-void move_etak_centroids(const RunContext& run, const PointTable& table, const CurrentElement& first,
-                         bool reversed, RunCounters& counters);
+void move_etak_centroids(const RunContext& run, const PointTable& table, const CurrentElement& first, bool reversed,
+                         RunCounters& counters);
 
 }  // namespace vornel::joiner

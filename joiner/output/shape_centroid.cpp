@@ -16,7 +16,8 @@ void place_shape_centroid(const RunContext& run, const ChainBuffer& chain, std::
   const RunConfig& cfg = run.cfg;
   const int d = run.dimen();
   toolkit::CentroidPoint centre;
-  toolkit::XYcord_in(run.out, &centre, static_cast<std::int16_t>(n), chain.piece(s, n), static_cast<std::int16_t>(d), diag);
+  toolkit::XYcord_in(run.out, &centre, static_cast<std::int16_t>(n), chain.piece(s, n), static_cast<std::int16_t>(d),
+                     diag);
 
   // In 3-D the point takes the elevation of the piece's first vertex, so it
   // lies on the outline's plane.
@@ -55,7 +56,8 @@ void place_shape_centroid(const RunContext& run, const ChainBuffer& chain, std::
       } else {
         client::NodeParameters node;
         node.node_number = cfg.text_node_params.param;
-        client::tndfpi(mode, &angle, &level, &node, &parameters, &text_symbology, point.data(), &status, nullptr, links);
+        client::tndfpi(mode, &angle, &level, &node, &parameters, &text_symbology, point.data(), &status, nullptr,
+                       links);
         if (status != 0 && report_failures) print(run.out, "\nError %d placing TEXTNODE\n", status);
       }
       break;

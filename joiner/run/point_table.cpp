@@ -58,8 +58,7 @@ void PointTable::release() {
   capacity_ = 0;
 }
 
-void PointTable::push(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t offset,
-                      std::int32_t node_link) {
+void PointTable::push(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t offset, std::int32_t node_link) {
   if (count_ >= capacity_) return;  // the table never grows past its allocation
   std::int32_t* p = xyz_.data() + static_cast<std::size_t>(count_) * dimen_;
   p[0] = x;
@@ -142,8 +141,8 @@ int compare_key(const PointTable& table, std::int32_t i, const std::int32_t* p, 
   return 0;
 }
 
-std::int32_t bisect(const PointTable& table, const std::int32_t* p, std::int32_t position,
-                    bool with_offset, int max_probes) {
+std::int32_t bisect(const PointTable& table, const std::int32_t* p, std::int32_t position, bool with_offset,
+                    int max_probes) {
   std::int32_t low = 0;
   std::int32_t high = table.count() - 1;
   for (int probe = 0; probe < max_probes && low <= high; ++probe) {
@@ -160,8 +159,7 @@ std::int32_t bisect(const PointTable& table, const std::int32_t* p, std::int32_t
 
 }  // namespace
 
-std::int32_t find_end_record(const PointTable& table, const std::int32_t* point,
-                             std::int32_t position) {
+std::int32_t find_end_record(const PointTable& table, const std::int32_t* point, std::int32_t position) {
   return bisect(table, point, std::abs(position), true, 100);
 }
 

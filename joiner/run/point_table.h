@@ -34,8 +34,7 @@ class PointTable {
   [[nodiscard]] LoadResult load(std::ostream& out, std::int64_t& failed_index);
 
   // Adds one record (tests and loading).
-  void push(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t offset,
-            std::int32_t node_link = 0);
+  void push(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t offset, std::int32_t node_link = 0);
 
   int dimen() const { return dimen_; }
   std::int32_t count() const { return count_; }
@@ -84,8 +83,7 @@ std::pair<std::int32_t, std::int32_t> node_bounds(const PointTable& table, std::
 
 // The record at `point` whose |offset| is `position`, found by bisection on
 // (Y, X, [Z], |offset|) with at most 100 probes; -1 when not found.
-[[nodiscard]] std::int32_t find_end_record(const PointTable& table, const std::int32_t* point,
-                             std::int32_t position);
+[[nodiscard]] std::int32_t find_end_record(const PointTable& table, const std::int32_t* point, std::int32_t position);
 
 // A record exactly at X, Y (bisection on Y, then X, at most 25 probes); -1
 // when none.

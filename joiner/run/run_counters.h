@@ -40,8 +40,8 @@ struct RunCounters {
 
   // Flags.
   std::int32_t dangle_count = 0, multi_join_count = 0, overshoot_count = 0, multi_value_count = 0,
-               level_change_count = 0, style_change_count = 0, weight_change_count = 0,
-               color_change_count = 0, class_change_count = 0;
+               level_change_count = 0, style_change_count = 0, weight_change_count = 0, color_change_count = 0,
+               class_change_count = 0;
   std::int16_t join_flags = 0;
   std::int16_t dup_flags = 0;
 

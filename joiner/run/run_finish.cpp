@@ -15,12 +15,21 @@ void print_conversion(const RunConfig& cfg, const RunCounters& c, bool with_shap
   if (cfg.no_out_opt != 0) return;
   const char* kind = nullptr;
   switch (cfg.out_type) {
-    case -2: kind = with_shapes ? "shapes" : nullptr; break;
-    case 0: kind = "curves"; break;
-    case 2: kind = "B-splines"; break;
+    case -2:
+      kind = with_shapes ? "shapes" : nullptr;
+      break;
+    case 0:
+      kind = "curves";
+      break;
+    case 2:
+      kind = "B-splines";
+      break;
     case 1:
-    case -1: kind = "line strings/lines"; break;
-    default: break;
+    case -1:
+      kind = "line strings/lines";
+      break;
+    default:
+      break;
   }
   if (kind != nullptr)
     print(out, "\n  Converted %d segments into %d %s\n", c.processed_elements, c.written_elements, kind);
@@ -43,8 +52,7 @@ void print_summary(const RunConfig& cfg, const RunCounters& c, SummaryVariant va
     print(out, "\n  Updated %d node id values in the %s table using the from/to id values in the %s table\n",
           c.node_ids_updated, cfg.nodeTable.c_str(), cfg.lineTable.c_str());
   if (cfg.NVfOpt)
-    print(out, "\n  Identified %d multi-value lines and placed circles on level %d\n", c.multi_value_count,
-          cfg.NVfLev);
+    print(out, "\n  Identified %d multi-value lines and placed circles on level %d\n", c.multi_value_count, cfg.NVfLev);
   if (cfg.dangle_opt)
     print(out,
           normal ? "\n  Identified %d dangling endpoints and placed circles on level %d\n"
@@ -59,8 +67,8 @@ void print_summary(const RunConfig& cfg, const RunCounters& c, SummaryVariant va
     print(out, "\n  Identified %d Multi-join lines and placed circles on level %d\n", c.multi_join_count,
           cfg.m_level_out);
   if (cfg.over_flag)
-    print(out, "\n  Identified %d short overshoot elements and placed ellipses on level %d\n",
-          c.overshoot_count, cfg.o_level_out);
+    print(out, "\n  Identified %d short overshoot elements and placed ellipses on level %d\n", c.overshoot_count,
+          cfg.o_level_out);
   if (cfg.over_opt) print(out, "\n  Deleted %d short overshoot elements\n", c.overshoot_count);
   if (cfg.out_level_mode == 2)
     print(out,

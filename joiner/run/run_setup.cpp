@@ -48,8 +48,7 @@ bool needs_global_origin(const RunConfig& cfg) {
 }
 
 // Symbology preset: class, style, weight, colour.
-client::Symbology preset(std::int32_t element_class, std::int16_t style, std::int16_t weight,
-                 std::int16_t color) {
+client::Symbology preset(std::int32_t element_class, std::int16_t style, std::int16_t weight, std::int16_t color) {
   client::Symbology s;
   s.element_class = element_class;
   s.style = style;
@@ -232,8 +231,8 @@ class DatabaseSetUp {
     }
     if (cfg.lin_par_opt) {
       list_columns(cfg.linEnt, list, failure_for_table, cfg.linTable.c_str());
-      for (const Name* wanted : {&cfg.slopeCol, &cfg.distCol, &cfg.fromXCol, &cfg.fromYCol, &cfg.highZCol,
-                                 &cfg.toXCol, &cfg.toYCol, &cfg.lowZCol})
+      for (const Name* wanted : {&cfg.slopeCol, &cfg.distCol, &cfg.fromXCol, &cfg.fromYCol, &cfg.highZCol, &cfg.toXCol,
+                                 &cfg.toYCol, &cfg.lowZCol})
         check_column(list, *wanted);
     }
   }

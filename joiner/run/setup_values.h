@@ -27,11 +27,10 @@ struct SetupValues {
   std::array<std::int16_t, 2> gg_state{3, 0};
 
   // Flags: the axes of each kind and their symbology presets.
-  Axes dangle_axes{}, join_flag_axes{}, mult_axes{}, dup_flag_axes{}, over_axes{}, split_axes{},
-      nv_axes{};
+  Axes dangle_axes{}, join_flag_axes{}, mult_axes{}, dup_flag_axes{}, over_axes{}, split_axes{}, nv_axes{};
   std::array<Axes, 4> sym_axes{};  // style, weight, colour, class
-  client::Symbology flag_sym_join, flag_sym_dangle, flag_sym_over, flag_sym_multi, flag_sym_style,
-      flag_sym_weight, flag_sym_color, flag_sym_class;
+  client::Symbology flag_sym_join, flag_sym_dangle, flag_sym_over, flag_sym_multi, flag_sym_style, flag_sym_weight,
+      flag_sym_color, flag_sym_class;
   std::int32_t over_size_uor = 0;
   std::int32_t over_dist_uor = 0;
 
@@ -51,9 +50,8 @@ struct SetupValues {
   StrokeTolerances stroke_tolerances;
 
   // Columns (from 1) that the walk reads with db_getfld.
-  std::int16_t nv_col = 0, gg_col_no = 0, lab_col_no = 0, dxf_angle_col = 0, dxf_layer_col = 0,
-               dxf_size_col = 0, dbval_col_no = 0, from_id_col_no = 0, to_id_col_no = 0,
-               node_id_col_no = 0;
+  std::int16_t nv_col = 0, gg_col_no = 0, lab_col_no = 0, dxf_angle_col = 0, dxf_layer_col = 0, dxf_size_col = 0,
+               dbval_col_no = 0, from_id_col_no = 0, to_id_col_no = 0, node_id_col_no = 0;
 };
 
 }  // namespace vornel::joiner

@@ -195,9 +195,7 @@ TEST(ReadOptions, StopsWithTheirOwnStatus) {
       {{""}, 1, "\nImproper command syntax - arg \n"},
       {{"-L", "64"}, 2, "\ninvalid level number 64 - exiting\n"},
       {{"-L", "1,2,3", "-L", "999"}, 2, "\ninvalid level number 999 - exiting\n"},
-      {{"-fDbValue", "lines,code,xx,5,1"},
-       -1,
-       "\nInvalid DbValOpt xx entered - try lt, le, eq, ge, gt, or ne\n"},
+      {{"-fDbValue", "lines,code,xx,5,1"}, -1, "\nInvalid DbValOpt xx entered - try lt, le, eq, ge, gt, or ne\n"},
       {{"-fDbValue", "lines,code"}, -1, "\nInvalid DbValOpt  entered"},
       {{"-SH", "5,1"}, -1, "\nInvalid centroid type 5 specified - must be 3,7, or 17\n\nprocess exiting\n"},
       {{"-XY", "lin,slope,5"}, 101, "\nInvalid slope option:5\n"},
@@ -294,8 +292,8 @@ TEST(ElementTypeOption, OnlyArcsAndComplexPartsMatter) {
     int stroke_arcs;
     int complex_parts;
   };
-  for (const Case& c : {Case{"3,4,11,12", 0, 0}, Case{"16", 1, 0}, Case{"3-20", 1, 1},
-                        Case{"15-13", 0, 1}, Case{"17-40,2", 0, 0}, Case{"", 0, 0}}) {
+  for (const Case& c : {Case{"3,4,11,12", 0, 0}, Case{"16", 1, 0}, Case{"3-20", 1, 1}, Case{"15-13", 0, 1},
+                        Case{"17-40,2", 0, 0}, Case{"", 0, 0}}) {
     SCOPED_TRACE(c.value);
     // -s and -L keep complex parts from stopping the run.
     const RunConfig cfg = accepted({"-s", "-L", "5", "-e", c.value});
@@ -348,8 +346,8 @@ TEST(DiagOption, DSwitchesOnWithOptionalStartIndex) {
     int diag_from;
     int out_type;
   };
-  for (const Case& c : {Case{{"-d"}, 0, 1}, Case{{"-d", "7"}, 7, 1}, Case{{"-d", "-c"}, 0, 0},
-                        Case{{"-c", "-Q", "12"}, 12, 0}}) {
+  for (const Case& c :
+       {Case{{"-d"}, 0, 1}, Case{{"-d", "7"}, 7, 1}, Case{{"-d", "-c"}, 0, 0}, Case{{"-c", "-Q", "12"}, 12, 0}}) {
     const RunConfig cfg = accepted(c.args);
     EXPECT_EQ(diag, 1);
     EXPECT_EQ(cfg.diag_from, c.diag_from);
@@ -388,21 +386,19 @@ TEST(RunIdentityFromEnvironment, MissingRunVariablesStopTheRun) {
     env.erase(name);
     const Outcome outcome = configure({"-c"}, env);
     EXPECT_EQ(outcome.status, 4) << name;
-    EXPECT_NE(outcome.text.find(std::string("Environment variable ") + name + " is not set"),
-              std::string::npos);
+    EXPECT_NE(outcome.text.find(std::string("Environment variable ") + name + " is not set"), std::string::npos);
   }
 }
 
 TEST(DesignFileOption, FromFOrFromTheDriverForU) {
   EXPECT_EQ(accepted({"-F", "/data/roads.dgn"}).dgnname, "/data/roads.dgn");
-  EXPECT_EQ(accepted({"-U", "list.ulf"}, run_env({{"QBT_dgnname", "roads.dgn"}})).dgnname,
-            "roads.dgn");
+  EXPECT_EQ(accepted({"-U", "list.ulf"}, run_env({{"QBT_dgnname", "roads.dgn"}})).dgnname, "roads.dgn");
   EXPECT_EQ(configure({"-U", "list.ulf"}, run_env({{"QBT_dgnname", "-roads"}})).status, 3);
   EXPECT_EQ(configure({"-U", "list.ulf"}).status, 4);
   // Options meant for the extractor are stepped over with their values.
-  const RunConfig skipped = accepted({"-ll", "1-5", "-lo", "3", "-E", "7", "-u", "2", "-v", "9",
-                                      "-DB", "x", "-Db", "y", "-FR", "ref.dgn", "-feature", "f",
-                                      "-schema", "s", "-i", "-k"});
+  const RunConfig skipped =
+      accepted({"-ll", "1-5", "-lo", "3",   "-E",      "7",        "-u", "2",       "-v", "9",  "-DB",
+                "x",   "-Db", "y",   "-FR", "ref.dgn", "-feature", "f",  "-schema", "s",  "-i", "-k"});
   EXPECT_EQ(skipped.dgnname, "-");
 }
 
@@ -494,8 +490,8 @@ TEST(NodeOptions, LinkageFollowsTheLinkType) {
            Case{"TABLE", {1, -1, 0x1007, 0x71FB, 0x0F81, 21, 0, 0}, 6},
            Case{"", {1, -1, 0x1007, 0x71FB, 0x0F81, 21, 0, 0}, 6},
        }) {
-    const Env env = run_env({{"QBT_linktype", c.linktype}, {"QBT_nodeEnt", "21"},
-                             {"QBT_nodeNextOcc", "501"}, {"QBT_dbName", "net"}});
+    const Env env = run_env(
+        {{"QBT_linktype", c.linktype}, {"QBT_nodeEnt", "21"}, {"QBT_nodeNextOcc", "501"}, {"QBT_dbName", "net"}});
     const Outcome outcome = configure({"-PNU", "70,nodes,id,cnt,x,y"}, env);
     ASSERT_TRUE(outcome.cfg) << outcome.text;
     const RunConfig& cfg = *outcome.cfg;
@@ -586,8 +582,7 @@ TEST(LabelOption, ColumnsAndParameters) {
 }
 
 TEST(BreakTableOption, DatabaseTablesAndName) {
-  const Env env = run_env({{"QBT_curbrktabent", "5"}, {"QBT_newbrktabent", "0"},
-                           {"QBT_dbName", "terrain extra"}});
+  const Env env = run_env({{"QBT_curbrktabent", "5"}, {"QBT_newbrktabent", "0"}, {"QBT_dbName", "terrain extra"}});
   const RunConfig cfg = accepted({"-B", "1,0,100000,1,1", "-BD", "cur,new,key"}, env);
   EXPECT_EQ(cfg.brk_db, 1);
   EXPECT_EQ(cfg.curbrkTabEnt, 5);
@@ -603,8 +598,7 @@ TEST(BreakTableOption, DatabaseTablesAndName) {
   const Outcome long_name = configure({"-BD", "cur"}, run_env({{"QBT_dbName", std::string(32, 'd')}}));
   EXPECT_EQ(long_name.status, 3);
   EXPECT_NE(long_name.text.find("\nQBT_dbName is too long (at most 31 characters)"), std::string::npos);
-  EXPECT_EQ(accepted({"-BD", "cur"}, run_env({{"QBT_dbName", std::string(31, 'd')}})).dbName,
-            std::string(31, 'd'));
+  EXPECT_EQ(accepted({"-BD", "cur"}, run_env({{"QBT_dbName", std::string(31, 'd')}})).dbName, std::string(31, 'd'));
 }
 
 }  // namespace

@@ -25,7 +25,10 @@ TEST(CombinationChecks, StopWithTheirMessageAndStatus) {
     std::string message;
   };
   const std::vector<Case> cases{
-      {"save without output level", {"-s"}, run_env(), -1,
+      {"save without output level",
+       {"-s"},
+       run_env(),
+       -1,
        "\n \nImproper combination of flags:\nCannot output joined linework to original level "
        "(No [ -L outlevel ] option) AND\n save [ -s option ] the original data on the same level\n"},
       {"save with level code", {"-s", "-L", "F"}, run_env(), -1, "Cannot output joined linework"},
@@ -35,22 +38,42 @@ TEST(CombinationChecks, StopWithTheirMessageAndStatus) {
        -2,
        "\n\n\aSorry - you can't have it both ways and load node ids to linear ids and visa versa "
        "during the same run"},
-      {"direction and ids", {"-f", "-fFrToID", "l,f,t,A,1"}, run_env(), -1,
+      {"direction and ids",
+       {"-f", "-fFrToID", "l,f,t,A,1"},
+       run_env(),
+       -1,
        "\nCannot perform multiple flip options (-f...) at same time\n\nvornel exiting"},
-      {"elevation and values", {"-zd", "-fDbValue", "l,c,eq,1,0"}, run_env(), -1,
+      {"elevation and values",
+       {"-zd", "-fDbValue", "l,c,eq,1,0"},
+       run_env(),
+       -1,
        "\nCannot perform multiple flip options"},
-      {"slope breaks in 2-D", {"-B", "1,0,5,10,50"}, run_env({{"QBT_segdim", "2"}}), -1,
+      {"slope breaks in 2-D",
+       {"-B", "1,0,5,10,50"},
+       run_env({{"QBT_segdim", "2"}}),
+       -1,
        "\n \nImproper combination of options:\nCannot break linework by slope in 2-d file"},
-      {"overlapping intervals", {"-B", "1,0,10,1,1", "-B", "2,5,20,1,1"}, run_env(), 111,
+      {"overlapping intervals",
+       {"-B", "1,0,10,1,1", "-B", "2,5,20,1,1"},
+       run_env(),
+       111,
        "\nInconsistent limits for intervals 1 and 0\nNext lower limit 5.00 is less than prior upper "
        "limit 10.00"},
-      {"later intervals", {"-B", "1,0,10,1,1", "-B", "2,10,20,1,1", "-B", "3,15,30,1,1"}, run_env(),
+      {"later intervals",
+       {"-B", "1,0,10,1,1", "-B", "2,10,20,1,1", "-B", "3,15,30,1,1"},
+       run_env(),
        111,
        "\nInconsistent limits for intervals 2 and 1\nNext lower limit 15.00 is less than prior "
        "upper limit 20.00"},
-      {"break tables without intervals", {"-BD", "cur"}, run_env({{"QBT_curbrktabent", "7"}}), 5,
+      {"break tables without intervals",
+       {"-BD", "cur"},
+       run_env({{"QBT_curbrktabent", "7"}}),
+       5,
        "\nInvalid use of -BD and -B options - no -B intervals specified\n"},
-      {"complex parts deleted", {"-e", "12,14"}, run_env(), -1,
+      {"complex parts deleted",
+       {"-e", "12,14"},
+       run_env(),
+       -1,
        "\n \nImproper combination of flags:\nCannot delete complex element parts (types 14)\n Must "
        "use -L flag to output to new level"},
   };
@@ -67,12 +90,8 @@ TEST(CombinationChecks, StopWithTheirMessageAndStatus) {
 
 TEST(CombinationChecks, CombinationsThatPass) {
   const std::vector<Args> cases{
-      {"-s", "-L", "5"},
-      {"-s", "-NO"},
-      {"-s", "-J", "5,1"},
-      {"-e", "14", "-s", "-L", "5"},
-      {"-f", "-fdangle"},
-      {"-BD", "cur"},  // no break table entity: nothing to break into
+      {"-s", "-L", "5"},  {"-s", "-NO"},  {"-s", "-J", "5,1"}, {"-e", "14", "-s", "-L", "5"},
+      {"-f", "-fdangle"}, {"-BD", "cur"},  // no break table entity: nothing to break into
   };
   for (const Args& args : cases) {
     const Outcome outcome = configure(args);
@@ -104,8 +123,8 @@ TEST(BreakIntervalChecks, GivenInAnyOrderAndNeverBeyondTen) {
 
   Args ten;
   for (int n = 1; n <= 10; ++n) {
-    ten.insert(ten.end(), {"-B", std::to_string(n) + "," + std::to_string(n * 10) + "," +
-                                     std::to_string(n * 10 + 10) + ",1,1"});
+    ten.insert(ten.end(),
+               {"-B", std::to_string(n) + "," + std::to_string(n * 10) + "," + std::to_string(n * 10 + 10) + ",1,1"});
   }
   const Outcome full = configure(ten);
   ASSERT_TRUE(full.cfg) << full.text;
@@ -132,9 +151,9 @@ TEST(DerivedOptionSettings, FlagsAndPasses) {
     int first_pass;
     int over_flag;
   };
-  for (const Case& c : {Case{{"-c"}, 2, 0}, Case{{"-D", "5,1"}, 1, 0}, Case{{"-fdangle"}, 1, 0},
-                        Case{{"-O", "1"}, 1, 0}, Case{{"-OF", "1,5,1"}, 1, 1},
-                        Case{{"-OF", "1,5,1", "-O", "2"}, 1, 0}}) {
+  for (const Case& c :
+       {Case{{"-c"}, 2, 0}, Case{{"-D", "5,1"}, 1, 0}, Case{{"-fdangle"}, 1, 0}, Case{{"-O", "1"}, 1, 0},
+        Case{{"-OF", "1,5,1"}, 1, 1}, Case{{"-OF", "1,5,1", "-O", "2"}, 1, 0}}) {
     const RunConfig cfg = *configure(c.args).cfg;
     EXPECT_EQ(cfg.first_pass, c.first_pass) << c.args[0];
     EXPECT_EQ(cfg.over_flag, c.over_flag) << c.args[0];
@@ -152,10 +171,8 @@ TEST(DerivedOptionSettings, JoinFlagsNeverWriteOrDelete) {
 }
 
 TEST(DerivedOptionSettings, AnnouncementsOfOutput) {
-  EXPECT_NE(configure({"-delete"}).text.find("\n\aDELETE OPTION HAS BEEN SELECTED !\n"),
-            std::string::npos);
-  EXPECT_NE(configure({"-NO"}).text.find("\n\aNO OUTPUT OPTION HAS BEEN SELECTED !\n"),
-            std::string::npos);
+  EXPECT_NE(configure({"-delete"}).text.find("\n\aDELETE OPTION HAS BEEN SELECTED !\n"), std::string::npos);
+  EXPECT_NE(configure({"-NO"}).text.find("\n\aNO OUTPUT OPTION HAS BEEN SELECTED !\n"), std::string::npos);
   EXPECT_NE(configure({"-XY", "lin,s,1"}).text.find("\nWill load linear parameters to the database\n"),
             std::string::npos);
 }
@@ -174,8 +191,7 @@ TEST(DerivedOptionSettings, AttributeMatchingFollowsAttributeKeeping) {
     int ft_ent;
   };
   const Env env = run_env({{"QBT_ft_entnum", "9"}});
-  for (const Case& c : {Case{{"-NF"}, 1, 0, 9}, Case{{"-NF", "-NA"}, 0, 1, 0},
-                        Case{{"-NF", "-NA", "-AS"}, 0, 0, 9}}) {
+  for (const Case& c : {Case{{"-NF"}, 1, 0, 9}, Case{{"-NF", "-NA"}, 0, 1, 0}, Case{{"-NF", "-NA", "-AS"}, 0, 0, 9}}) {
     const RunConfig cfg = *configure(c.args, env).cfg;
     EXPECT_EQ(cfg.attr_ft_match, c.ft_match) << c.args.size();
     EXPECT_EQ(cfg.attr_all_match, c.all_match) << c.args.size();

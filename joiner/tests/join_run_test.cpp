@@ -169,7 +169,8 @@ TEST_F(JoinRun, OutputOptionsShapeWhatIsWritten) {
        "linestring level=10 color=4 : 0 0 1000 0 1000 1000\n",
        {"-Shape"},
        {{"4", "10", "5", "0,0;1000,0;1000,1000"}},
-       {"\nElement could not be placed as shape due to lack of closure\n Element placed as linestring of color 5 with weight 1\n"}},
+       {"\nElement could not be placed as shape due to lack of closure\n Element placed as linestring of color 5 with "
+        "weight 1\n"}},
       {"short dangling chains are dropped as overshoots",
        "line level=10 : 0 0 3000 0\nline level=10 : 0 10000 20000 10000\n",
        {"-O", "0.5"},
@@ -234,8 +235,8 @@ TEST_F(JoinRun, OutputOptionsShapeWhatIsWritten) {
 
 TEST_F(JoinRun, ShapeCentroidTakesTheLinkages) {
   // A shape read back from the file: the centroid takes its linkage.
-  const ProgramResult run = join("shape level=14 link=7/5 : 0 0 1000 0 1000 1000 0 1000 0 0\n",
-                                 {"-Shape", "-SH", "3,0", "-e", "6"});
+  const ProgramResult run =
+      join("shape level=14 link=7/5 : 0 0 1000 0 1000 1000 0 1000 0 0\n", {"-Shape", "-SH", "3,0", "-e", "6"});
   ASSERT_EQ(run.exit_status, 0) << run.output;
   const ProgramResult dump = run_program("dgntool", {"dump", "d.dgn"}, dir_.path());
   EXPECT_NE(dump.output.find("type=3 level=14 deleted=0"), std::string::npos) << dump.output;
@@ -417,8 +418,8 @@ TEST_F(JoinRun, LinkagesOfEveryKindAreCarriedToTheJoinedElement) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string design = std::string("line level=10 ") + c.link + " : 0 0 1000 0\nline level=10 " + c.link +
-                               " : 1000 0 2000 0\n";
+    const std::string design =
+        std::string("line level=10 ") + c.link + " : 0 0 1000 0\nline level=10 " + c.link + " : 1000 0 2000 0\n";
     const ProgramResult run = join(design);
     ASSERT_EQ(run.exit_status, 0) << run.output;
     const std::vector<std::string> written = dump_lines();
@@ -432,9 +433,9 @@ TEST_F(JoinRun, APieceKeyedToANewBreakTableRowCarriesThatRow) {
              "table breaks 19\ncolumn name text\nrow 1 'Main Street'\n"
              "table newbreaks 20 1\ncolumn old_link integer\n");
   ASSERT_EQ(run_program("dgndb", {"make", "db.txt", "d.db"}, dir_.path()).exit_status, 0);
-  const ProgramResult run = join("dimension 3\nlinestring level=10 link=19/1 : 0 0 0 1000 0 0 2000 0 0\n",
-                                 {"-BD", "breaks,newbreaks,old_link", "-B", "1,0,100,0,0"},
-                                 {{"QBT_newbrktabent", "20"}});
+  const ProgramResult run =
+      join("dimension 3\nlinestring level=10 link=19/1 : 0 0 0 1000 0 0 2000 0 0\n",
+           {"-BD", "breaks,newbreaks,old_link", "-B", "1,0,100,0,0"}, {{"QBT_newbrktabent", "20"}});
   ASSERT_EQ(run.exit_status, 0) << run.output;
   const std::vector<std::string> written = dump_lines();
   ASSERT_EQ(written.size(), 1U);
@@ -510,8 +511,13 @@ TEST_F(JoinRun, ComplexChainsLongerThanAnyBufferComeOutWhole) {
   const Case cases[] = {
       {"12,701 vertices in 2-D", 127, false, false, "", {}, 127},
       {"8,401 vertices in 3-D", 84, true, false, "", {}, 84},
-      {"26,001 vertices, taken reversed after a line that starts the walk", 260, false, false,
-       "line level=10 : 260000 -5000 260000 0\n", {"260000,-5000", "260000,0"}, 261},
+      {"26,001 vertices, taken reversed after a line that starts the walk",
+       260,
+       false,
+       false,
+       "line level=10 : 260000 -5000 260000 0\n",
+       {"260000,-5000", "260000,0"},
+       261},
       {"a ring of 26,002 vertices, written by the ring pass", 260, false, true, "", {}, 261},
   };
   for (const Case& c : cases) {
@@ -525,7 +531,8 @@ TEST_F(JoinRun, ComplexChainsLongerThanAnyBufferComeOutWhole) {
     }
     for (int k = 0; k <= 100 * c.components; ++k) input.push_back(text_of(c, at(c, k), ","));
     if (c.folded) {
-      design += "  line level=10 : " + text_of(c, at(c, 100 * c.components), " ") + " " + text_of(c, at(c, 0), " ") + "\n";
+      design +=
+          "  line level=10 : " + text_of(c, at(c, 100 * c.components), " ") + " " + text_of(c, at(c, 0), " ") + "\n";
       input.push_back(text_of(c, at(c, 0), ","));
     }
     const ProgramResult run = join(design + "}\n" + c.extra, {"-e", "3,12"});

@@ -42,21 +42,15 @@ TEST(PointTable, NodesAreRunsOfEqualPointsCountingSupplementaryRecords) {
 
 TEST(PointTable, FindEndRecordBisectsOnPlaceAndPositionMagnitude) {
   // Consumed records keep their magnitude and are still found.
-  const PointTable table = table_of({{0, 0, 100},
-                                     {7, 0, -300},
-                                     {7, 0, 400},
-                                     {7, 0, -500},
-                                     {7, 0, 600},
-                                     {1, 2, 100},
-                                     {3, 2, 300},
-                                     {3, 9, 600}});
+  const PointTable table = table_of(
+      {{0, 0, 100}, {7, 0, -300}, {7, 0, 400}, {7, 0, -500}, {7, 0, 600}, {1, 2, 100}, {3, 2, 300}, {3, 9, 600}});
   struct Case {
     std::array<std::int32_t, 2> point;
     std::int32_t position;
     std::int32_t index;
   };
   const Case cases[] = {
-      {{0, 0}, 100, 0}, {{7, 0}, 300, 1}, {{7, 0}, 500, 3}, {{7, 0}, 600, 4}, {{1, 2}, 100, 5},
+      {{0, 0}, 100, 0}, {{7, 0}, 300, 1},  {{7, 0}, 500, 3},  {{7, 0}, 600, 4},  {{1, 2}, 100, 5},
       {{3, 9}, 600, 7}, {{7, 0}, 450, -1}, {{8, 0}, 400, -1}, {{3, 2}, 100, -1},
   };
   for (const Case& c : cases) {
@@ -125,16 +119,15 @@ TEST(PointTable, ARecordCountTheListCannotHoldSizesTheTableByTheList) {
     std::int64_t failed;  // -1: no record was missing
   };
   const Case cases[] = {
-      {"far more records than the list", 2, false, "0 0 5\n0 1 5\n", 1000000, 2, PointTable::LoadResult::too_short,
-       2},
+      {"far more records than the list", 2, false, "0 0 5\n0 1 5\n", 1000000, 2, PointTable::LoadResult::too_short, 2},
       {"3-D records with node links", 3, true, "0 0 0 5 1\n0 1 0 5 1", 1000000, 2, PointTable::LoadResult::too_short,
        2},
       {"shortest records without a final line feed", 2, false, "0 0 5\n0 1 5\n0 2 5", 3, 3,
        PointTable::LoadResult::loaded, -1},
       {"an empty list", 2, false, "", 5, 0, PointTable::LoadResult::too_short, 0},
       {"a count the list holds sizes the table alone", 2, false,
-       "           0            0        5\n           0            1        5\n", 1, 1,
-       PointTable::LoadResult::loaded, -1},
+       "           0            0        5\n           0            1        5\n", 1, 1, PointTable::LoadResult::loaded,
+       -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

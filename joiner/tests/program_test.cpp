@@ -16,8 +16,7 @@ struct ProgramRun {
 
 // Runs vornel with a clean environment plus `env` (NAME=value words).
 ProgramRun run_vornel(const std::string& env, const std::string& args) {
-  const std::string command =
-      "env -i " + env + " " + std::string(VORNEL_BIN_DIR) + "/vornel " + args + " 2>&1";
+  const std::string command = "env -i " + env + " " + std::string(VORNEL_BIN_DIR) + "/vornel " + args + " 2>&1";
   ProgramRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -54,8 +53,7 @@ TEST(VornelProgram, ExitStatusAsTheShellSeesIt) {
     EXPECT_EQ(run.status, c.status) << run.out;
     ASSERT_GE(run.out.size(), c.tail.size());
     EXPECT_EQ(run.out.substr(run.out.size() - c.tail.size()), c.tail);
-    EXPECT_TRUE(run.out.starts_with(
-        "\nInterpreting vornel (version 5.6) command line arguments .....\n\n"));
+    EXPECT_TRUE(run.out.starts_with("\nInterpreting vornel (version 5.6) command line arguments .....\n\n"));
   }
 }
 

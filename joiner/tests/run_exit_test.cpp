@@ -31,8 +31,8 @@ constexpr int kSecond = 1536 + 52;
 struct Case {
   const char* name;
   const char* design;
-  const char* dimension;       // QBT_segdim
-  std::string sorted;          // "" leaves the point list out
+  const char* dimension;  // QBT_segdim
+  std::string sorted;     // "" leaves the point list out
   int maxverts;
   std::vector<std::string> options;
   int status;
@@ -61,29 +61,70 @@ ProgramResult run_case(const TempDir& dir, const Case& c) {
 
 TEST(VornelExits, EachFailureHasItsMessageAndStatus) {
   const char* two_lines = "line level=10 : 0 0 1000 0\nline level=10 : 1000 0 2000 0\n";
-  const std::string both = record(0, 0, kFirst) + record(0, 1000, kFirst) + record(0, 1000, kSecond) +
-                           record(0, 2000, kSecond);
+  const std::string both =
+      record(0, 0, kFirst) + record(0, 1000, kFirst) + record(0, 1000, kSecond) + record(0, 2000, kSecond);
   const Case cases[] = {
       {"no point list", two_lines, "2", "", 4, {}, 13, "\nOpening sorted.12345\n\nerror opening sorted.12345"},
-      {"a point list one record short", two_lines, "2", both, 5, {}, 14,
+      {"a point list one record short", two_lines, "2", both, 5, {}, 14, "\nerror reading sorted.12345 at line 4"},
+      {"a record count far beyond what the list can hold",
+       two_lines,
+       "2",
+       both,
+       100000000,
+       {},
+       14,
        "\nerror reading sorted.12345 at line 4"},
-      {"a record count far beyond what the list can hold", two_lines, "2", both, 100000000, {}, 14,
-       "\nerror reading sorted.12345 at line 4"},
-      {"a 2-D run on a 3-D file", "dimension 3\nline level=10 : 0 0 0 1000 0 0\n", "2", both, 4, {}, 10,
+      {"a 2-D run on a 3-D file",
+       "dimension 3\nline level=10 : 0 0 0 1000 0 0\n",
+       "2",
+       both,
+       4,
+       {},
+       10,
        "\nQBT_vornel exiting .....\nAttempt to process a design file (d.dgn)\n             of an inconsistent "
        "dimension\n"},
-      {"weeding a 3-D file without -W3", "dimension 3\nline level=10 : 0 0 0 1000 0 0\n", "3", "", 4,
-       {"-W", "1"}, 20, "Attempt to weed a 3d design file (d.dgn) with a 2d option and no override switch(-W3)"},
-      {"a far end missing from the list", two_lines, "2", record(0, 0, kFirst), 1, {}, 16,
+      {"weeding a 3-D file without -W3",
+       "dimension 3\nline level=10 : 0 0 0 1000 0 0\n",
+       "3",
+       "",
+       4,
+       {"-W", "1"},
+       20,
+       "Attempt to weed a 3d design file (d.dgn) with a 2d option and no override switch(-W3)"},
+      {"a far end missing from the list",
+       two_lines,
+       "2",
+       record(0, 0, kFirst),
+       1,
+       {},
+       16,
        "\nError finding end of segment location at offset[0] = -1536\nAbnormal Exit from QBT_vornel"},
-      {"a database that cannot be selected", two_lines, "2", both, 4, {"-NV", "roads,kind"}, 88,
+      {"a database that cannot be selected",
+       two_lines,
+       "2",
+       both,
+       4,
+       {"-NV", "roads,kind"},
+       88,
        "\nError 911 in DB-Define connecting to dbname=/nonexistent/x.db\n",
        {{"QBT_dbName", "/nonexistent/x.db"}, {"QBT_tabent", "17"}}},
-      {"a table whose columns cannot be listed", two_lines, "2", both, 4, {"-NV", "roads,kind"}, 89,
-       "\nError 974 in db_fldname\n", {{"QBT_dbName", "x.db"}, {"QBT_tabent", "18"}},
+      {"a table whose columns cannot be listed",
+       two_lines,
+       "2",
+       both,
+       4,
+       {"-NV", "roads,kind"},
+       89,
+       "\nError 974 in db_fldname\n",
+       {{"QBT_dbName", "x.db"}, {"QBT_tabent", "18"}},
        "table roads 17\ncolumn kind text\n"},
-      {"a record of a deleted element", "line level=10 deleted : 0 0 1000 0\n", "2",
-       record(0, 0, kFirst) + record(0, 1000, kFirst), 2, {}, 22,
+      {"a record of a deleted element",
+       "line level=10 deleted : 0 0 1000 0\n",
+       "2",
+       record(0, 0, kFirst) + record(0, 1000, kFirst),
+       2,
+       {},
+       22,
        "\nAbnormal Exit\n(1) read deleted element at 1536 - check currency of input data\n"},
   };
   for (const Case& c : cases) {
@@ -97,11 +138,15 @@ TEST(VornelExits, EachFailureHasItsMessageAndStatus) {
 
 TEST(VornelExits, AnErrorFinishKeepsWhatWasDoneAndPrintsThePartialSummary) {
   // The first chain is joined and written; the second start has no far end.
-  const Case c{"", "line level=10 : 0 0 1000 0\nline level=10 : 1000 0 2000 0\nline level=11 : 0 5000 1 5000\n",
+  const Case c{"",
+               "line level=10 : 0 0 1000 0\nline level=10 : 1000 0 2000 0\nline level=11 : 0 5000 1 5000\n",
                "2",
-               record(0, 0, kFirst) + record(0, 1000, kFirst) + record(0, 1000, kSecond) +
-                   record(0, 2000, kSecond) + record(5000, 0, kSecond + 52),
-               5, {}, 16, "\n  Converted 3 segments into 1 line strings/lines\n"};
+               record(0, 0, kFirst) + record(0, 1000, kFirst) + record(0, 1000, kSecond) + record(0, 2000, kSecond) +
+                   record(5000, 0, kSecond + 52),
+               5,
+               {},
+               16,
+               "\n  Converted 3 segments into 1 line strings/lines\n"};
   TempDir dir;
   const ProgramResult run = run_case(dir, c);
   EXPECT_EQ(run.exit_status, 16) << run.output;

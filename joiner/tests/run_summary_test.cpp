@@ -21,7 +21,11 @@ struct Case {
 
 TEST(RunSummary, LinesFollowTheirConditions) {
   const Case cases[] = {
-      {"a plain run", [](RunConfig&, RunCounters& c) { c.processed_elements = 60; c.written_elements = 6; },
+      {"a plain run",
+       [](RunConfig&, RunCounters& c) {
+         c.processed_elements = 60;
+         c.written_elements = 6;
+       },
        SummaryVariant::normal, "\n  Converted 60 segments into 6 line strings/lines\n"},
       {"delete only",
        [](RunConfig& cfg, RunCounters& c) {
@@ -35,13 +39,17 @@ TEST(RunSummary, LinesFollowTheirConditions) {
          cfg.delete_orig = 0;
        },
        SummaryVariant::normal, ""},
-      {"B-splines", [](RunConfig& cfg, RunCounters& c) { cfg.out_type = 2; c.processed_elements = 3; c.written_elements = 1; },
+      {"B-splines",
+       [](RunConfig& cfg, RunCounters& c) {
+         cfg.out_type = 2;
+         c.processed_elements = 3;
+         c.written_elements = 1;
+       },
        SummaryVariant::normal, "\n  Converted 3 segments into 1 B-splines\n"},
-      {"shapes are left out of the early summary",
-       [](RunConfig& cfg, RunCounters&) { cfg.out_type = -2; }, SummaryVariant::early, ""},
-      {"shapes in the error summary",
-       [](RunConfig& cfg, RunCounters&) { cfg.out_type = -2; }, SummaryVariant::line_pass_error,
-       "\n  Converted 0 segments into 0 shapes\n"},
+      {"shapes are left out of the early summary", [](RunConfig& cfg, RunCounters&) { cfg.out_type = -2; },
+       SummaryVariant::early, ""},
+      {"shapes in the error summary", [](RunConfig& cfg, RunCounters&) { cfg.out_type = -2; },
+       SummaryVariant::line_pass_error, "\n  Converted 0 segments into 0 shapes\n"},
       {"dangles, normal wording",
        [](RunConfig& cfg, RunCounters& c) {
          cfg.no_out_opt = 1;

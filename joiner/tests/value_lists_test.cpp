@@ -12,9 +12,8 @@ TEST(OptionNumbers, AtoiReadsLikeC) {
     const char* text;
     int want;
   };
-  for (const Case& c : {Case{"42", 42}, Case{"  -7x", -7}, Case{"+3,4", 3}, Case{"", 0},
-                        Case{"abc", 0}, Case{"- 5", 0}, Case{"99999999999", INT_MAX},
-                        Case{"-99999999999", INT_MIN}}) {
+  for (const Case& c : {Case{"42", 42}, Case{"  -7x", -7}, Case{"+3,4", 3}, Case{"", 0}, Case{"abc", 0}, Case{"- 5", 0},
+                        Case{"99999999999", INT_MAX}, Case{"-99999999999", INT_MIN}}) {
     EXPECT_EQ(c_atoi(c.text), c.want) << '"' << c.text << '"';
   }
 }

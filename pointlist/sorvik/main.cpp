@@ -114,8 +114,7 @@ int run(int argc, char** argv) {
       },
       failure);
   if (failure.line_number != 0) {
-    std::printf("\nSorvik: %s line %zu holds no point record (Y and X are required)\n", input,
-                failure.line_number);
+    std::printf("\nSorvik: %s line %zu holds no point record (Y and X are required)\n", input, failure.line_number);
     return fail(kMalformedInput);
   }
   const bool written = sorted && writer.flush() && std::fflush(out.get()) == 0;
@@ -125,8 +124,8 @@ int run(int argc, char** argv) {
     return fail(kWriteFailed);
   }
   if (maxverts >= 0 && lines > static_cast<std::size_t>(maxverts)) {
-    std::printf("\nSorvik: %s holds %zu records, more than QBT_maxverts=%ld; all were sorted\n",
-                input, lines, maxverts);
+    std::printf("\nSorvik: %s holds %zu records, more than QBT_maxverts=%ld; all were sorted\n", input, lines,
+                maxverts);
   }
   return kSuccess;
 }

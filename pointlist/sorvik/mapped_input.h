@@ -48,9 +48,7 @@ class MappedInput {
   // The file opened; only meaningful after a successful open().
   const FileIdentity& identity() const { return identity_; }
 
-  std::string_view text() const {
-    return data_ ? std::string_view(data_, size_) : std::string_view(copy_);
-  }
+  std::string_view text() const { return data_ ? std::string_view(data_, size_) : std::string_view(copy_); }
 
  private:
   // Pipes and devices cannot be mapped: their bytes are copied instead.

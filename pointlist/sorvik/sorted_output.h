@@ -33,9 +33,12 @@ inline OutputOpen open_sorted_output(const char* path, const FileIdentity& input
   if (fd < 0) return OutputOpen::failed;
   // Checked again on what was opened: the name may have changed meanwhile.
   OutputOpen result = OutputOpen::opened;
-  if (fstat(fd, &info) != 0) result = OutputOpen::failed;
-  else if (same_file(info, input)) result = OutputOpen::is_the_input;
-  else if (S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0) result = OutputOpen::failed;
+  if (fstat(fd, &info) != 0)
+    result = OutputOpen::failed;
+  else if (same_file(info, input))
+    result = OutputOpen::is_the_input;
+  else if (S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0)
+    result = OutputOpen::failed;
   if (result == OutputOpen::opened) out.reset(fdopen(fd, "w"));
   if (result != OutputOpen::opened || !out) {
     ::close(fd);

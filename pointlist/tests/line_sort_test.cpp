@@ -21,8 +21,7 @@ TEST(ReadLineKeys, AgreesWithScanfOnRandomLines) {
     std::string line;
     for (int n = length(random); n > 0; --n) line += alphabet[pick(random)];
     long expected[4] = {0, 0, 0, 0};
-    int matched = std::sscanf(line.c_str(), "%ld %ld %ld %ld", &expected[0], &expected[1],
-                              &expected[2], &expected[3]);
+    int matched = std::sscanf(line.c_str(), "%ld %ld %ld %ld", &expected[0], &expected[1], &expected[2], &expected[3]);
     if (matched < 0) matched = 0;
     std::array<std::int64_t, 4> keys{};
     const std::size_t found = read_line_keys(line, keys);
@@ -39,10 +38,8 @@ TEST(ReadLineKeys, EdgeValues) {
   } const cases[] = {
       {"          00           05       36", 3, {0, 5, 36}},
       {" -2147483648   2147483647       -1", 3, {-2147483648LL, 2147483647, -1}},
-      {"12345678 1234567890123456 12345678901234567", 3,
-       {12345678, 1234567890123456, 12345678901234567}},
-      {"9223372036854775807 -9223372036854775808 99999999999999999999", 3,
-       {INT64_MAX, INT64_MIN, INT64_MAX}},
+      {"12345678 1234567890123456 12345678901234567", 3, {12345678, 1234567890123456, 12345678901234567}},
+      {"9223372036854775807 -9223372036854775808 99999999999999999999", 3, {INT64_MAX, INT64_MIN, INT64_MAX}},
       {"-99999999999999999999 1", 2, {INT64_MIN, 1, 0}},
       {"5-3 7", 3, {5, -3, 7}},
       {"5x3", 1, {5, 0, 0}},

@@ -55,9 +55,7 @@ TEST(PointListFile, MalformedLineIsReportedWithFileAndLine) {
     reader.next(record);
     FAIL() << "a short record was accepted";
   } catch (const PointListError& error) {
-    EXPECT_NE(std::string(error.what()).find(path + " line 2: too few fields"),
-              std::string::npos)
-        << error.what();
+    EXPECT_NE(std::string(error.what()).find(path + " line 2: too few fields"), std::string::npos) << error.what();
   }
 }
 
@@ -76,8 +74,7 @@ TEST(RunSettingsFile, IsFourSetStatements) {
 
 TEST(RunSettingsFile, ExtractorStoppedAtTheLimitLeavesOutTheWeightLine) {
   RunSettings settings{2, "a.dgn", 1250000, std::nullopt};
-  EXPECT_EQ(format_run_settings(settings),
-            "set QBT_segdim=2\nset QBT_dgnname=a.dgn\nset QBT_maxverts=1250000");
+  EXPECT_EQ(format_run_settings(settings), "set QBT_segdim=2\nset QBT_dgnname=a.dgn\nset QBT_maxverts=1250000");
   TempDir dir;
   write_run_settings((dir / "dimen.1").string(), settings);
   EXPECT_EQ(read_run_settings((dir / "dimen.1").string()), settings);

@@ -37,33 +37,44 @@ constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
 const FormatCase kFormatCases[] = {
     {"zero has two digits", k2dPlain, {0, 0, 0, 0}, "          00           00        0\n"},
-    {"small values pad to two digits", k2dPlain, {5, -5, 0, 1024},
-     "          05          -05     1024\n"},
-    {"widest values fill the column", k2dPlain, {kMin, kMax, 0, -1},
-     " -2147483648   2147483647       -1\n"},
-    {"3-D adds Z before the position", k3dPlain, {10, 20, -1, 512},
+    {"small values pad to two digits", k2dPlain, {5, -5, 0, 1024}, "          05          -05     1024\n"},
+    {"widest values fill the column", k2dPlain, {kMin, kMax, 0, -1}, " -2147483648   2147483647       -1\n"},
+    {"3-D adds Z before the position",
+     k3dPlain,
+     {10, 20, -1, 512},
      "          10           20          -01      512\n"},
-    {"node link after the position", k2dNode, {1, 2, 0, 36, PointFlag::single, 0, 77},
+    {"node link after the position",
+     k2dNode,
+     {1, 2, 0, 36, PointFlag::single, 0, 77},
      "          01           02       36           77\n"},
-    {"3-D node link", k3dNode, {1, 2, 3, 36, PointFlag::single, 0, 77},
+    {"3-D node link",
+     k3dNode,
+     {1, 2, 3, 36, PointFlag::single, 0, 77},
      "          01           02           03       36           77\n"},
-    {"flag of a first point", k2dFlagged, {1, 2, 0, 36, PointFlag::first},
-     "          01           02       36 1\n"},
-    {"flag of a point element", k2dFlagged, {1, 2, 0, 36, PointFlag::single},
-     "          01           02       36 0\n"},
-    {"last point is the literal 2", k3dFlagged, {1, 2, 3, 36, PointFlag::last},
+    {"flag of a first point", k2dFlagged, {1, 2, 0, 36, PointFlag::first}, "          01           02       36 1\n"},
+    {"flag of a point element", k2dFlagged, {1, 2, 0, 36, PointFlag::single}, "          01           02       36 0\n"},
+    {"last point is the literal 2",
+     k3dFlagged,
+     {1, 2, 3, 36, PointFlag::last},
      "          01           02           03       36 2\n"},
-    {"interior vertex leaves the flag blank", k2dFlagged, {1, 2, 0, -1, PointFlag::interior},
+    {"interior vertex leaves the flag blank",
+     k2dFlagged,
+     {1, 2, 0, -1, PointFlag::interior},
      "          01           02       -1  \n"},
-    {"weight after the flag", k2dWeighted, {1, 2, 0, 36, PointFlag::first, 9},
+    {"weight after the flag",
+     k2dWeighted,
+     {1, 2, 0, 36, PointFlag::first, 9},
      "          01           02       36 1        9\n"},
-    {"3-D weighted last point", k3dWeighted, {1, 2, 3, 36, PointFlag::last, 9},
+    {"3-D weighted last point",
+     k3dWeighted,
+     {1, 2, 3, 36, PointFlag::last, 9},
      "          01           02           03       36 2        9\n"},
-    {"weighted interior vertex", k2dWeighted, {1, 2, 0, -1, PointFlag::interior, 9},
+    {"weighted interior vertex",
+     k2dWeighted,
+     {1, 2, 0, -1, PointFlag::interior, 9},
      "          01           02       -1          9\n"},
     {"coordinates only", k2dCoords, {7, 8, 0, 36}, "          07           08\n"},
-    {"3-D coordinates only", k3dCoords, {7, 8, 9, 36},
-     "          07           08           09\n"},
+    {"3-D coordinates only", k3dCoords, {7, 8, 9, 36}, "          07           08           09\n"},
 };
 
 TEST(PointRecordFormat, WritesEachVariantByteForByte) {
@@ -120,8 +131,8 @@ TEST(PointRecordParse, PositionsWiderThanTheirColumnSurvive) {
 TEST(PointRecordParse, NoLineShorterThanTheShortestRecordReads) {
   // The joiner sizes its table by file size over this length: a length too
   // large would call a valid list short, one too small would over-allocate.
-  for (const RecordLayout& layout : {k2dPlain, k3dPlain, k2dNode, k3dNode, k2dFlagged, k3dFlagged, k2dWeighted,
-                                     k3dWeighted, k2dCoords, k3dCoords}) {
+  for (const RecordLayout& layout :
+       {k2dPlain, k3dPlain, k2dNode, k3dNode, k2dFlagged, k3dFlagged, k2dWeighted, k3dWeighted, k2dCoords, k3dCoords}) {
     SCOPED_TRACE(record_length(layout));
     const std::size_t length = shortest_record_length(layout);
     std::string tightest;

@@ -21,8 +21,7 @@ using Env = std::vector<std::pair<std::string, std::string>>;
 const Env k2d = {{"QBT_segdim", "2"}, {"QBT_proc", "vornel"}, {"QBT_wt_opt", "0"}};
 const Env k3d = {{"QBT_segdim", "3"}, {"QBT_proc", "vornel"}, {"QBT_wt_opt", "0"}};
 
-ProgramResult sort_text(const TempDir& dir, const std::string& input, const Env& env,
-                        std::string& output) {
+ProgramResult sort_text(const TempDir& dir, const std::string& input, const Env& env, std::string& output) {
   write_file(dir / "startstp.1", input);
   ProgramResult result = run_program("sorvik", {"startstp.1", "sorted.1"}, dir.path(), env);
   output = read_file(dir / "sorted.1");
@@ -104,8 +103,7 @@ TEST(Sorvik, LargeShuffledListComesOutInOrderWithNothingLost) {
     const int y = static_cast<int>(random() % 200) - 100;
     const int x = static_cast<int>(random() % 50);
     std::snprintf(buffer, sizeof buffer, "%12.2d %12.2d %8d%s\n", y, x, i * 4,
-                  i % 97 == 0 ? "   and a long tail that is wider than any slot of the sorter"
-                              : "");
+                  i % 97 == 0 ? "   and a long tail that is wider than any slot of the sorter" : "");
     lines.push_back(buffer);
   }
   std::vector<std::string> shuffled = lines;
@@ -119,17 +117,14 @@ TEST(Sorvik, LargeShuffledListComesOutInOrderWithNothingLost) {
   env.emplace_back("QBT_maxverts", "1000");
   const ProgramResult result = sort_text(dir, input, env, output);
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_NE(result.output.find("holds 40000 records, more than QBT_maxverts=1000"),
-            std::string::npos)
-      << result.output;
+  EXPECT_NE(result.output.find("holds 40000 records, more than QBT_maxverts=1000"), std::string::npos) << result.output;
 
   auto key = [](const std::string& line) {
     long y = 0, x = 0, p = 0;
     std::sscanf(line.c_str(), "%ld %ld %ld", &y, &x, &p);
     return std::tuple(y, x, p);
   };
-  std::sort(lines.begin(), lines.end(),
-            [&](const auto& a, const auto& b) { return key(a) < key(b); });
+  std::sort(lines.begin(), lines.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
   std::string expected;
   for (const auto& l : lines) expected += l;
   EXPECT_EQ(output, expected);
@@ -148,10 +143,11 @@ TEST(Sorvik, FailuresGiveTheirMessagesAndStatuses) {
       {"no arguments", {}, 100, "\nUsage: sorvik <infile> <outfile>\n"},
       {"one argument", {"in"}, 100, "\nUsage: sorvik <infile> <outfile>\n"},
       {"three arguments", {"in", "out", "x"}, 100, "\nUsage: sorvik <infile> <outfile>\n"},
-      {"missing input", {"nothing", "out"}, 99,
-       "\nSorvik sorting from nothing to out\nError opening nothing"},
+      {"missing input", {"nothing", "out"}, 99, "\nSorvik sorting from nothing to out\nError opening nothing"},
       {"output is a folder", {"in", "adir"}, 98, "\nSorvik sorting from in to adir\nError opening adir"},
-      {"output device full", {"in", "/dev/full"}, 97,
+      {"output device full",
+       {"in", "/dev/full"},
+       97,
        "\nSorvik sorting from in to /dev/full\nError writing to output file"},
   };
   for (const auto& c : cases) {

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <chrono>
 #include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace vornel::protocol {
 namespace {
@@ -19,9 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // A key no real client of this test process would choose (n = 200).
-std::uint32_t test_key(std::uint32_t salt) {
-  return static_cast<std::uint32_t>(getpid()) + 0x10000u * (200 + salt);
-}
+std::uint32_t test_key(std::uint32_t salt) { return static_cast<std::uint32_t>(getpid()) + 0x10000u * (200 + salt); }
 
 struct KeyGuard {
   explicit KeyGuard(std::uint32_t k) : key(k) { MessageQueue::remove_objects(key); }
@@ -165,9 +163,12 @@ TEST(StaleObjectsTest, ObjectsOfDeadProcessesAreRemovedOthersKept) {
   NamedEvent own_send;
   ASSERT_EQ(NamedEvent::create(send_event_name(getpid()), own_send), 0);
 
-  const std::vector<std::string> dead_names = {
-      queue_memory_name(dead_key.key), queue_mutex_name(dead_key.key), queue_event_name(dead_key.key, 1),
-      send_event_name(dead), get_event_name(dead), format_name("/dgnTcb%08lx", static_cast<unsigned long>(dead))};
+  const std::vector<std::string> dead_names = {queue_memory_name(dead_key.key),
+                                               queue_mutex_name(dead_key.key),
+                                               queue_event_name(dead_key.key, 1),
+                                               send_event_name(dead),
+                                               get_event_name(dead),
+                                               format_name("/dgnTcb%08lx", static_cast<unsigned long>(dead))};
   // (Other tests running at the same time may sweep them too; either way they must go.)
   remove_stale_objects();
   for (const std::string& name : dead_names) EXPECT_FALSE(SharedMemory::exists(name)) << name;

@@ -7,14 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <functional>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace vornel::protocol {
 namespace {
@@ -24,8 +24,7 @@ using namespace std::chrono_literals;
 // Names unique to this test process, removed again whatever the outcome.
 class ScopedName {
  public:
-  explicit ScopedName(const char* what)
-      : name_("/vtest_" + std::string(what) + "_" + std::to_string(getpid())) {
+  explicit ScopedName(const char* what) : name_("/vtest_" + std::string(what) + "_" + std::to_string(getpid())) {
     SharedMemory::remove(name_);
   }
   ~ScopedName() { SharedMemory::remove(name_); }
@@ -86,14 +85,41 @@ TEST(SharedMemoryTest, ObjectMadeFirstBySomeoneElseIsRefusedAndLeftAlone) {
     std::function<int(const std::string&)> use;
   };
   const Case cases[] = {
-      {"open", EACCES, [](const std::string& n) { SharedMemory m; return SharedMemory::open(n, 64, m); }},
-      {"open whole", EACCES, [](const std::string& n) { SharedMemory m; return SharedMemory::open(n, 0, m); }},
-      {"create", EEXIST, [](const std::string& n) { SharedMemory m; return SharedMemory::create(n, 64, m); }},
+      {"open", EACCES,
+       [](const std::string& n) {
+         SharedMemory m;
+         return SharedMemory::open(n, 64, m);
+       }},
+      {"open whole", EACCES,
+       [](const std::string& n) {
+         SharedMemory m;
+         return SharedMemory::open(n, 0, m);
+       }},
+      {"create", EEXIST,
+       [](const std::string& n) {
+         SharedMemory m;
+         return SharedMemory::create(n, 64, m);
+       }},
       {"create or replace", EEXIST,
-       [](const std::string& n) { SharedMemory m; return SharedMemory::create_or_replace(n, 64, m); }},
-      {"event create", EEXIST, [](const std::string& n) { NamedEvent e; return NamedEvent::create(n, e); }},
-      {"event open", EACCES, [](const std::string& n) { NamedEvent e; return NamedEvent::open(n, e); }},
-      {"mutex", EACCES, [](const std::string& n) { NamedMutex m; return NamedMutex::open_or_create(n, m); }},
+       [](const std::string& n) {
+         SharedMemory m;
+         return SharedMemory::create_or_replace(n, 64, m);
+       }},
+      {"event create", EEXIST,
+       [](const std::string& n) {
+         NamedEvent e;
+         return NamedEvent::create(n, e);
+       }},
+      {"event open", EACCES,
+       [](const std::string& n) {
+         NamedEvent e;
+         return NamedEvent::open(n, e);
+       }},
+      {"mutex", EACCES,
+       [](const std::string& n) {
+         NamedMutex m;
+         return NamedMutex::open_or_create(n, m);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,8 +157,7 @@ TEST(NamedMutexTest, LiveHolderMakesLockTimeOut) {
   pid_t pid = fork();
   if (pid == 0) {
     NamedMutex child;
-    if (NamedMutex::open_or_create(name.str(), child) != 0 || child.lock(1000) != LockResult::acquired)
-      _exit(2);
+    if (NamedMutex::open_or_create(name.str(), child) != 0 || child.lock(1000) != LockResult::acquired) _exit(2);
     char byte = 1;
     if (write(ready[1], &byte, 1) != 1) _exit(3);
     pause();

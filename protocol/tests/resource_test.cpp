@@ -10,9 +10,8 @@ namespace vornel::protocol {
 namespace {
 
 TEST(ResourceFileTest, FindsTypedNumberedResourcesAndRejectsDamage) {
-  const Resource resources[] = {{kTcbVariableResourceType, 1, {1, 2, 3}},
-                                {kTcbVariableResourceType, 2, {4}},
-                                {0x41424344, 1, {}}};
+  const Resource resources[] = {
+      {kTcbVariableResourceType, 1, {1, 2, 3}}, {kTcbVariableResourceType, 2, {4}}, {0x41424344, 1, {}}};
   std::vector<std::uint8_t> file = encode_resource_file(resources);
   std::vector<std::uint8_t> data;
   ASSERT_TRUE(find_resource(file, kTcbVariableResourceType, 1, data));

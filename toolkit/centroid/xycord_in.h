@@ -9,9 +9,9 @@ namespace vornel::toolkit {
 
 // The point and whether the centre line met the boundary.
 struct CentroidPoint {
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t no_crossing = 0;  // 1 when no boundary crossing was counted above or below the box centre
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t no_crossing = 0;  // 1 when no boundary crossing was counted above or below the box centre
 };
 
 // Computes a point on the vertical line through the centre of the range box

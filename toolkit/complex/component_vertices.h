@@ -12,9 +12,9 @@
 namespace vornel::toolkit {
 
 struct StrokeTolerances {
-    double arc;
-    double bspline;
-    double curve;
+  double arc;
+  double bspline;
+  double curve;
 };
 
 // The vertices a chain takes from a component's record: a line's end points

@@ -32,7 +32,7 @@ inline constexpr int32_t kMaxExpandedVertices = std::numeric_limits<int16_t>::ma
 // a chain use this, so that no chain is ever cut. Empty for a dimension other
 // than 2 or 3.
 Vertices type12_vertices(std::ostream& console, std::span<const uint16_t> header, int32_t header_position,
-                                  int16_t dimension, int16_t stroke_curves, double arc_tolerance,
-                                  double bspline_tolerance, double curve_tolerance, int16_t debug);
+                         int16_t dimension, int16_t stroke_curves, double arc_tolerance, double bspline_tolerance,
+                         double curve_tolerance, int16_t debug);
 
 }  // namespace vornel::toolkit

@@ -33,10 +33,10 @@ inline constexpr int32_t kLabelNoLinkages = -2;
 // written to `console`.
 [[nodiscard]] int16_t elm_label(std::ostream& console, const char* text, std::span<const int32_t> vertices,
                                 int16_t count, int16_t dimension, int32_t min_length, int32_t interval,
-                                client::TextParameters* parameters, client::TextSymbology* symbology, int16_t level, int16_t* mode_pair,
-                                int32_t label_type, double angle_offset, const int32_t* origin_offset,
-                                std::span<const int16_t> attributes, int16_t debug, double flip_tolerance,
-                                int16_t element_type);
+                                client::TextParameters* parameters, client::TextSymbology* symbology, int16_t level,
+                                int16_t* mode_pair, int32_t label_type, double angle_offset,
+                                const int32_t* origin_offset, std::span<const int16_t> attributes, int16_t debug,
+                                double flip_tolerance, int16_t element_type);
 
 // The same for a three-dimensional chain (stride 3), with these differences:
 // the labels are spaced by the chain's length in plan; a point label is one

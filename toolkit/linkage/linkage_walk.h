@@ -24,25 +24,25 @@ inline constexpr uint16_t kInfoBit = 0x8000;
 // The bytes of an attribute buffer, for operations that take either kind of
 // record.
 inline std::span<const uint8_t> record_bytes(std::span<const int16_t> words) {
-    return {reinterpret_cast<const uint8_t*>(words.data()), words.size_bytes()};
+  return {reinterpret_cast<const uint8_t*>(words.data()), words.size_bytes()};
 }
 inline std::span<uint8_t> record_bytes(std::span<int16_t> words) {
-    return {reinterpret_cast<uint8_t*>(words.data()), words.size_bytes()};
+  return {reinterpret_cast<uint8_t*>(words.data()), words.size_bytes()};
 }
 
 enum class LinkageKind { database, database_user, user_data };
 
 // One linkage: its first word and its length in words.
 struct Linkage {
-    size_t offset;
-    size_t length;
-    LinkageKind kind;
+  size_t offset;
+  size_t length;
+  LinkageKind kind;
 };
 
 // Entity number and link value carried by a linkage.
 struct LinkValue {
-    uint16_t entity;
-    int32_t value;
+  uint16_t entity;
+  int32_t value;
 };
 
 // Walks the linkages of one record. Elements (word 1, the words-to-follow,
@@ -51,22 +51,22 @@ struct LinkValue {
 // negative) over the word 0 linkages from word 2. A linkage that would run
 // past the end of the record ends the walk: nothing beyond the span is read.
 class LinkageWalk {
-public:
-    static LinkageWalk of_record(std::span<const uint8_t> record);
-    static LinkageWalk of_element(std::span<const uint8_t> element);
-    static LinkageWalk of_buffer(std::span<const uint8_t> buffer);
+ public:
+  static LinkageWalk of_record(std::span<const uint8_t> record);
+  static LinkageWalk of_element(std::span<const uint8_t> element);
+  static LinkageWalk of_buffer(std::span<const uint8_t> buffer);
 
-    // The next linkage, or nothing at the end.
-    std::optional<Linkage> next();
+  // The next linkage, or nothing at the end.
+  std::optional<Linkage> next();
 
-private:
-    LinkageWalk(std::span<const uint8_t> record, size_t begin, size_t end, size_t max_count)
-        : record_(record), position_(begin), end_(end), remaining_(max_count) {}
+ private:
+  LinkageWalk(std::span<const uint8_t> record, size_t begin, size_t end, size_t max_count)
+      : record_(record), position_(begin), end_(end), remaining_(max_count) {}
 
-    std::span<const uint8_t> record_;
-    size_t position_;  // in words
-    size_t end_;       // in words
-    size_t remaining_;
+  std::span<const uint8_t> record_;
+  size_t position_;  // in words
+  size_t end_;       // in words
+  size_t remaining_;
 };
 
 // Word access by word index.

@@ -8,9 +8,9 @@
 namespace vornel::toolkit {
 
 void print_library_error(std::ostream& console, int16_t status) {
-    std::array<char, client::kErrorTextBytes> text{};
-    client::get_error(text.data(), &status);
-    print(console, "%s\n", text.data());
+  std::array<char, client::kErrorTextBytes> text{};
+  client::get_error(text.data(), &status);
+  print(console, "%s\n", text.data());
 }
 
 }  // namespace vornel::toolkit

@@ -9,14 +9,14 @@
 namespace vornel::toolkit {
 
 struct CaseName {
-    template <typename Case>
-    std::string operator()(const testing::TestParamInfo<Case>& param_info) const {
-        std::string name = param_info.param.what;
-        for (auto& ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        }
-        return name;
+  template <typename Case>
+  std::string operator()(const testing::TestParamInfo<Case>& param_info) const {
+    std::string name = param_info.param.what;
+    for (auto& ch : name) {
+      if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
     }
+    return name;
+  }
 };
 
 }  // namespace vornel::toolkit

@@ -10,12 +10,11 @@ namespace vornel::toolkit {
 // back). The design-file implementation lives beside the client library; the
 // weeder only decides where flags go.
 class ZingerFlagPlacer {
-public:
-    virtual ~ZingerFlagPlacer() = default;
-    // centre holds x, y (and z for three-dimensional chains); returns the
-    // placement status, 0 when the flag was placed.
-    [[nodiscard]] virtual int16_t place_zinger_flag(std::span<const int32_t> centre, int16_t level,
-                                                    double flag_size) = 0;
+ public:
+  virtual ~ZingerFlagPlacer() = default;
+  // centre holds x, y (and z for three-dimensional chains); returns the
+  // placement status, 0 when the flag was placed.
+  [[nodiscard]] virtual int16_t place_zinger_flag(std::span<const int32_t> centre, int16_t level, double flag_size) = 0;
 };
 
 }  // namespace vornel::toolkit

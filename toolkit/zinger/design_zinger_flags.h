@@ -11,8 +11,8 @@ namespace vornel::toolkit {
 // three-dimensional design file gets the three-dimensional ellipse, centred at
 // the vertex's elevation (0 for a two-dimensional vertex).
 class DesignZingerFlags final : public ZingerFlagPlacer {
-public:
-    [[nodiscard]] int16_t place_zinger_flag(std::span<const int32_t> centre, int16_t level, double flag_size) override;
+ public:
+  [[nodiscard]] int16_t place_zinger_flag(std::span<const int32_t> centre, int16_t level, double flag_size) override;
 };
 
 }  // namespace vornel::toolkit

@@ -2,9 +2,9 @@
 
 #include "host/database/sqlite_handles.h"
 
+#include <sqlite3.h>
 #include <algorithm>
 #include <filesystem>
-#include <sqlite3.h>
 
 namespace vornel::dbmake {
 
@@ -48,11 +48,14 @@ class Writer {
 
  private:
   static void bind(sqlite3_stmt* statement, int index, const Value& value) {
-    if (const auto* integer = std::get_if<std::int64_t>(&value)) sqlite3_bind_int64(statement, index, *integer);
-    else if (const auto* real = std::get_if<double>(&value)) sqlite3_bind_double(statement, index, *real);
+    if (const auto* integer = std::get_if<std::int64_t>(&value))
+      sqlite3_bind_int64(statement, index, *integer);
+    else if (const auto* real = std::get_if<double>(&value))
+      sqlite3_bind_double(statement, index, *real);
     else if (const auto* text = std::get_if<std::string>(&value))
       sqlite3_bind_text(statement, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
-    else sqlite3_bind_null(statement, index);
+    else
+      sqlite3_bind_null(statement, index);
   }
 
   sqlite3* db_;
@@ -108,8 +111,8 @@ bool write_database(const DatabaseSpec& spec, const std::string& path, std::stri
   bool written = false;
   {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(sqlite_file_name(partial).c_str(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(sqlite_file_name(partial).c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     ConnectionHandle db(raw);
     if (rc != SQLITE_OK) {
       error = "cannot create " + partial + ": " + (raw != nullptr ? sqlite3_errmsg(raw) : "out of memory");

@@ -1,10 +1,10 @@
 #include "tools/dbmake/db_description.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <set>
-#include <strings.h>
 
 namespace vornel::dbmake {
 
@@ -105,7 +105,8 @@ class Parser {
     TableSpec table;
     std::int64_t next = 0;
     if (words.size() < 3 || words.size() > 4 || !plain_name(words[1]) || !whole_number(words[2], table.entity) ||
-        table.entity <= 0 || table.entity > 32767 || (words.size() == 4 && (!whole_number(words[3], next) || next < 1))) {
+        table.entity <= 0 || table.entity > 32767 ||
+        (words.size() == 4 && (!whole_number(words[3], next) || next < 1))) {
       error = "expected: table NAME ENTITY [NEXTOCC], entity 1 to 32767, next occurrence 1 or more";
       return false;
     }

@@ -28,8 +28,18 @@ struct Attributes {
 };
 
 enum class Kind {
-  line, line_string, shape, curve, arc, ellipse, text, text_node, cell,
-  complex_chain, complex_shape, bspline,
+  line,
+  line_string,
+  shape,
+  curve,
+  arc,
+  ellipse,
+  text,
+  text_node,
+  cell,
+  complex_chain,
+  complex_shape,
+  bspline,
 };
 
 struct ElementSpec {
@@ -49,8 +59,8 @@ struct ElementSpec {
   int font = 0;
   int justification = 0;
   std::string text;
-  std::string name;       // cell name
-  int order = 4;          // B-spline order
+  std::string name;  // cell name
+  int order = 4;     // B-spline order
   bool closed = false;
   std::vector<double> knots;    // B-spline interior knots, 0..1
   std::vector<double> weights;  // B-spline weights, 0..1, one per pole

@@ -46,8 +46,7 @@ std::vector<Token> tokenize(std::string_view text, int line) {
       tokens.push_back({value, true});
     } else {
       std::size_t end = i;
-      while (end < text.size() && std::string_view(" \t\r:{}#\"").find(text[end]) ==
-                                      std::string_view::npos) {
+      while (end < text.size() && std::string_view(" \t\r:{}#\"").find(text[end]) == std::string_view::npos) {
         ++end;
       }
       tokens.push_back({std::string(text.substr(i, end - i))});
@@ -70,8 +69,7 @@ std::int64_t parse_integer(const std::string& text, int line) {
     base = 16;
     digits.remove_prefix(2);
   }
-  const auto [end, error] =
-      std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
   if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
     fail(line, "not an integer: " + text);
   }
@@ -81,16 +79,14 @@ std::int64_t parse_integer(const std::string& text, int line) {
 int parse_ranged(const std::string& text, int low, int high, const char* what, int line) {
   const std::int64_t value = parse_integer(text, line);
   if (value < low || value > high) {
-    fail(line, std::string(what) + " must be " + std::to_string(low) + " to " +
-                   std::to_string(high) + ": " + text);
+    fail(line, std::string(what) + " must be " + std::to_string(low) + " to " + std::to_string(high) + ": " + text);
   }
   return static_cast<int>(value);
 }
 
 std::int32_t parse_coordinate(const std::string& text, int line) {
   const std::int64_t value = parse_integer(text, line);
-  if (value < std::numeric_limits<std::int32_t>::min() ||
-      value > std::numeric_limits<std::int32_t>::max()) {
+  if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
     fail(line, "coordinate out of range: " + text);
   }
   return static_cast<std::int32_t>(value);
@@ -99,8 +95,7 @@ std::int32_t parse_coordinate(const std::string& text, int line) {
 double parse_real(const std::string& text, int line) {
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-      !std::isfinite(value)) {
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
     fail(line, "not a number: " + text);
   }
   return value;
@@ -117,8 +112,8 @@ std::vector<std::string> split(const std::string& text, char mark) {
   }
 }
 
-std::vector<double> parse_reals(const std::string& text, std::size_t low, std::size_t high,
-                                const char* what, int line) {
+std::vector<double> parse_reals(const std::string& text, std::size_t low, std::size_t high, const char* what,
+                                int line) {
   std::vector<double> values;
   for (const std::string& part : split(text, ',')) values.push_back(parse_real(part, line));
   if (values.size() < low || values.size() > high) fail(line, std::string("bad ") + what);
@@ -142,12 +137,18 @@ std::pair<std::uint16_t, std::uint32_t> parse_link(const std::string& text, int 
 
 const std::map<std::string, Kind, std::less<>>& kinds() {
   static const std::map<std::string, Kind, std::less<>> table = {
-      {"line", Kind::line},       {"linestring", Kind::line_string},
-      {"shape", Kind::shape},     {"curve", Kind::curve},
-      {"arc", Kind::arc},         {"ellipse", Kind::ellipse},
-      {"text", Kind::text},       {"textnode", Kind::text_node},
-      {"cell", Kind::cell},       {"chain", Kind::complex_chain},
-      {"cshape", Kind::complex_shape}, {"bspline", Kind::bspline},
+      {"line", Kind::line},
+      {"linestring", Kind::line_string},
+      {"shape", Kind::shape},
+      {"curve", Kind::curve},
+      {"arc", Kind::arc},
+      {"ellipse", Kind::ellipse},
+      {"text", Kind::text},
+      {"textnode", Kind::text_node},
+      {"cell", Kind::cell},
+      {"chain", Kind::complex_chain},
+      {"cshape", Kind::complex_shape},
+      {"bspline", Kind::bspline},
   };
   return table;
 }
@@ -167,12 +168,18 @@ void apply_attribute(ElementSpec& e, const std::string& token, int line) {
   }
   const std::string key = token.substr(0, eq);
   const std::string value = token.substr(eq + 1);
-  if (key == "level") a.level = parse_ranged(value, 0, 63, "level", line);
-  else if (key == "color") a.color = parse_ranged(value, 0, 255, "color", line);
-  else if (key == "weight") a.weight = parse_ranged(value, 0, 31, "weight", line);
-  else if (key == "style") a.style = parse_ranged(value, 0, 7, "style", line);
-  else if (key == "class") a.element_class = parse_ranged(value, 0, 15, "class", line);
-  else if (key == "gg") a.graphic_group = static_cast<std::uint16_t>(parse_ranged(value, 0, 65535, "gg", line));
+  if (key == "level")
+    a.level = parse_ranged(value, 0, 63, "level", line);
+  else if (key == "color")
+    a.color = parse_ranged(value, 0, 255, "color", line);
+  else if (key == "weight")
+    a.weight = parse_ranged(value, 0, 31, "weight", line);
+  else if (key == "style")
+    a.style = parse_ranged(value, 0, 7, "style", line);
+  else if (key == "class")
+    a.element_class = parse_ranged(value, 0, 15, "class", line);
+  else if (key == "gg")
+    a.graphic_group = static_cast<std::uint16_t>(parse_ranged(value, 0, 65535, "gg", line));
   else if (key == "props") {
     a.properties = static_cast<std::uint16_t>(parse_ranged(value, 0, 0xFFF0, "props", line) & 0xFFF0);
   } else if (key == "link") {
@@ -181,26 +188,35 @@ void apply_attribute(ElementSpec& e, const std::string& token, int line) {
   } else if (key == "ulink") {
     const auto [entity, mslink] = parse_link(value, line);
     a.linkages.push_back(format::user_database_linkage(entity, mslink));
-  } else if (key == "origin") e.origin = parse_point(value, line);
+  } else if (key == "origin")
+    e.origin = parse_point(value, line);
   else if (key == "axes") {
     const auto v = parse_reals(value, 2, 2, "axes (PRIMARY,SECONDARY)", line);
     e.primary_axis = v[0];
     e.secondary_axis = v[1];
-  } else if (key == "rotation") e.rotation = parse_real(value, line);
-  else if (key == "start") e.start_angle = parse_real(value, line);
-  else if (key == "sweep") e.sweep_angle = parse_real(value, line);
+  } else if (key == "rotation")
+    e.rotation = parse_real(value, line);
+  else if (key == "start")
+    e.start_angle = parse_real(value, line);
+  else if (key == "sweep")
+    e.sweep_angle = parse_real(value, line);
   else if (key == "size") {
     const auto v = parse_reals(value, 2, 2, "size (WIDTH,HEIGHT)", line);
     e.text_width = v[0];
     e.text_height = v[1];
-  } else if (key == "spacing") e.line_spacing = parse_real(value, line);
-  else if (key == "font") e.font = parse_ranged(value, 0, 255, "font", line);
-  else if (key == "just") e.justification = parse_ranged(value, 0, 255, "just", line);
+  } else if (key == "spacing")
+    e.line_spacing = parse_real(value, line);
+  else if (key == "font")
+    e.font = parse_ranged(value, 0, 255, "font", line);
+  else if (key == "just")
+    e.justification = parse_ranged(value, 0, 255, "just", line);
   else if (key == "name") {
     if (value.empty() || value.size() > 6) fail(line, "a cell name has 1 to 6 characters");
     e.name = value;
-  } else if (key == "order") e.order = parse_ranged(value, 2, 15, "order", line);
-  else fail(line, "unknown key: " + key);
+  } else if (key == "order")
+    e.order = parse_ranged(value, 2, 15, "order", line);
+  else
+    fail(line, "unknown key: " + key);
 }
 
 void check_points(const ElementSpec& e, int line) {
@@ -287,9 +303,8 @@ class Parser {
       }
     }
     if (e.kind == Kind::text && e.text.empty()) fail(line_, "text needs : \"string\"");
-    const bool group = e.kind == Kind::text_node || e.kind == Kind::cell ||
-                       e.kind == Kind::complex_chain || e.kind == Kind::complex_shape ||
-                       e.kind == Kind::bspline;
+    const bool group = e.kind == Kind::text_node || e.kind == Kind::cell || e.kind == Kind::complex_chain ||
+                       e.kind == Kind::complex_shape || e.kind == Kind::bspline;
     if (group != opens) fail(line_, group ? "this element opens a '{' block" : "unexpected '{'");
     if (e.kind != Kind::bspline) check_points(e, line_);
     if (!stack_.empty() && stack_.back().kind == Kind::text_node && e.kind != Kind::text) {
@@ -363,8 +378,6 @@ class Parser {
 
 }  // namespace
 
-DesignDescription parse_design_description(std::string_view text) {
-  return Parser(text).run();
-}
+DesignDescription parse_design_description(std::string_view text) { return Parser(text).run(); }
 
 }  // namespace vornel::dgnmake

@@ -64,8 +64,7 @@ std::vector<std::uint8_t> checked_file(format::BuiltRecord record, const Element
 }
 
 // Fills the header, appends the linkages and returns the file form.
-std::vector<std::uint8_t> finish(RecordBuilder& m, int type, const ElementSpec& e, const Box& box,
-                                 bool component) {
+std::vector<std::uint8_t> finish(RecordBuilder& m, int type, const ElementSpec& e, const Box& box, bool component) {
   std::vector<std::uint16_t> linkage_words;
   for (const auto& link : e.attributes.linkages) linkage_words.insert(linkage_words.end(), link.begin(), link.end());
   return checked_file(m.finish(type, component, box, record_attributes(e.attributes), linkage_words), e);
@@ -224,8 +223,7 @@ Encoded encode(const ElementSpec& e, Dimension dim, bool component) {
       m.u16(0);  // total length, set below
       m.u16(c.count);
       out.box = c.box;
-      const int type = e.kind == Kind::complex_chain ? format::element::complex_chain
-                                                     : format::element::complex_shape;
+      const int type = e.kind == Kind::complex_chain ? format::element::complex_chain : format::element::complex_shape;
       out.file = with_components(m, type, e, out.box, component, c);
       break;
     }

@@ -16,7 +16,7 @@ std::vector<std::uint8_t> encode_element(const ElementSpec& spec, format::Dimens
 
 // Fixed-point conventions of the described angles (the other conventions are
 // the format library's).
-std::int32_t angle_units(double degrees);         // 1/360,000 degree
+std::int32_t angle_units(double degrees);            // 1/360,000 degree
 std::uint32_t signed_magnitude(std::int32_t value);  // arc sweep angles
 
 }  // namespace vornel::dgnmake

@@ -21,10 +21,8 @@ long number(const std::string& text, long low, long high, int line) {
     digits.remove_prefix(2);
   }
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
-      value < low || value > high) {
-    fail(line, "expected a number from " + std::to_string(low) + " to " + std::to_string(high) +
-                   ": " + text);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || value < low || value > high) {
+    fail(line, "expected a number from " + std::to_string(low) + " to " + std::to_string(high) + ": " + text);
   }
   return value;
 }

@@ -21,9 +21,7 @@ std::string DumpLine::quoted(const std::string& value) {
   return out + "\"";
 }
 
-void DumpLine::string(const std::string& key, const std::string& value) {
-  add(key, quoted(value), quoted(value));
-}
+void DumpLine::string(const std::string& key, const std::string& value) { add(key, quoted(value), quoted(value)); }
 
 void DumpLine::numbers(const std::string& key, const std::vector<double>& values) {
   std::string json = "[";

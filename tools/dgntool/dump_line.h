@@ -12,12 +12,8 @@ namespace vornel::dgntool {
 
 class DumpLine {
  public:
-  void integer(const std::string& key, std::int64_t value) {
-    add(key, std::to_string(value), std::to_string(value));
-  }
-  void flag(const std::string& key, bool value) {
-    add(key, value ? "true" : "false", value ? "1" : "0");
-  }
+  void integer(const std::string& key, std::int64_t value) { add(key, std::to_string(value), std::to_string(value)); }
+  void flag(const std::string& key, bool value) { add(key, value ? "true" : "false", value ? "1" : "0"); }
   void real(const std::string& key, double value) { add(key, number(value), number(value)); }
   void string(const std::string& key, const std::string& value);
   // A list of numbers: JSON array, text "a,b,c".
@@ -25,9 +21,7 @@ class DumpLine {
   // A list of points: JSON array of arrays, text "x,y;x,y".
   void points(const std::string& key, const std::vector<std::vector<double>>& values);
   // Preformatted parts (lists of objects).
-  void raw(const std::string& key, std::string json, std::string text) {
-    add(key, std::move(json), std::move(text));
-  }
+  void raw(const std::string& key, std::string json, std::string text) { add(key, std::move(json), std::move(text)); }
 
   std::string json() const;
   std::string text() const;

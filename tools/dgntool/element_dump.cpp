@@ -11,10 +11,10 @@
 #include "format/element_position.h"
 #include "format/element_vertices.h"
 #include "format/element_view.h"
-#include "format/text_body.h"
 #include "format/element_words.h"
 #include "format/linkages.h"
 #include "format/scan_format.h"
+#include "format/text_body.h"
 #include "tools/dgnmake/radix50.h"
 #include "tools/dgntool/dump_line.h"
 
@@ -46,8 +46,7 @@ std::array<double, 3> rotate(const std::uint8_t* m, std::size_t offset, double x
   if (n == 0) return {x, y, 0};
   const double w = q[0] / n, a = q[1] / n, b = q[2] / n, c = q[3] / n;
   return {(1 - 2 * (b * b + c * c)) * x + 2 * (a * b - w * c) * y,
-          2 * (a * b + w * c) * x + (1 - 2 * (a * a + c * c)) * y,
-          2 * (a * c - w * b) * x + 2 * (b * c + w * a) * y};
+          2 * (a * b + w * c) * x + (1 - 2 * (a * a + c * c)) * y, 2 * (a * c - w * b) * x + 2 * (b * c + w * a) * y};
 }
 
 double sweep_degrees(std::int32_t raw) {
@@ -125,7 +124,8 @@ void text(DumpLine& line, std::span<const std::uint8_t> memory, std::size_t avai
     const double turn = std::atan2(baseline[1], baseline[0]) * 180.0 / M_PI;
     line.real("rotation", std::round(turn * 1e6) / 1e6 + 0.0);
     std::vector<double> quaternion;
-    for (std::size_t i = 0; i < 4; ++i) quaternion.push_back(static_cast<double>(memory_long(m, body.rotation + 4 * i)));
+    for (std::size_t i = 0; i < 4; ++i)
+      quaternion.push_back(static_cast<double>(memory_long(m, body.rotation + 4 * i)));
     line.numbers("quaternion", quaternion);
   } else {
     line.real("rotation", memory_long(m, body.rotation) / kAngleUnits);
@@ -148,8 +148,8 @@ void links(DumpLine& line, std::span<const std::uint8_t> record) {
     first = false;
     const char* kind = !link.is_user_data() ? "db" : link.is_database() ? "user-db" : "user";
     json += std::string("{\"kind\":\"") + kind + "\",\"entity\":" + std::to_string(link.entity) +
-            ",\"mslink\":" + std::to_string(link.mslink & 0xFFFFFF) +
-            ",\"user_id\":" + std::to_string(link.user_id) + ",\"words\":" + std::to_string(link.words) + "}";
+            ",\"mslink\":" + std::to_string(link.mslink & 0xFFFFFF) + ",\"user_id\":" + std::to_string(link.user_id) +
+            ",\"words\":" + std::to_string(link.words) + "}";
     txt += std::string(kind) + ":" + std::to_string(link.entity) + "/" + std::to_string(link.mslink & 0xFFFFFF);
     if (link.is_user_data() && !link.is_database()) txt += "#" + std::to_string(link.user_id);
   }
@@ -160,12 +160,11 @@ void links(DumpLine& line, std::span<const std::uint8_t> record) {
 // header: no range, graphic group, symbology or linkages to show. (The
 // design header, type 9, keeps its full line.)
 bool is_non_graphic(int type) {
-  return type == 8    // digitizer setup
+  return type == 8       // digitizer setup
          || type == 10;  // level symbology
 }
 
-DumpLine element_line(std::uint64_t at, std::span<const std::uint8_t> memory, std::size_t available,
-                      Dimension dim) {
+DumpLine element_line(std::uint64_t at, std::span<const std::uint8_t> memory, std::size_t available, Dimension dim) {
   const std::uint8_t* m = memory.data();
   const format::ElementView element(memory);
   const int type = element.type();
@@ -206,9 +205,15 @@ DumpLine element_line(std::uint64_t at, std::span<const std::uint8_t> memory, st
       case format::element::bspline_pole:
         vertices(line, format::ElementView(memory.first(available)), dim);
         break;
-      case format::element::arc: conic(line, m, true, dim); break;
-      case format::element::ellipse: conic(line, m, false, dim); break;
-      case format::element::text: text(line, memory, available, dim); break;
+      case format::element::arc:
+        conic(line, m, true, dim);
+        break;
+      case format::element::ellipse:
+        conic(line, m, false, dim);
+        break;
+      case format::element::text:
+        text(line, memory, available, dim);
+        break;
       case format::element::text_node:
         line.integer("components", get_word(m, 42));
         line.integer("font", m[48]);
@@ -249,8 +254,7 @@ DumpLine element_line(std::uint64_t at, std::span<const std::uint8_t> memory, st
   return line;
 }
 
-void header_line(std::span<const std::uint8_t> file, Dimension dim, DumpFormat format,
-                 std::ostream& out) {
+void header_line(std::span<const std::uint8_t> file, Dimension dim, DumpFormat format, std::ostream& out) {
   DumpLine line;
   line.string("kind", "design");
   line.integer("dimension", dim == Dimension::three ? 3 : 2);
@@ -269,8 +273,8 @@ void header_line(std::span<const std::uint8_t> file, Dimension dim, DumpFormat f
 
 }  // namespace
 
-int dump_design_file(std::span<const std::uint8_t> file, const std::string& name,
-                     DumpFormat format, std::ostream& out, std::ostream& errors) {
+int dump_design_file(std::span<const std::uint8_t> file, const std::string& name, DumpFormat format, std::ostream& out,
+                     std::ostream& errors) {
   const std::uint16_t first = file.size() >= 2 ? get_word(file.data(), 0) : 0;
   if (file.size() < 4 || !format::is_design_file_start(first)) {
     errors << "dgntool: " << name << ": not a design file\n";

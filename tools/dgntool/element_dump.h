@@ -17,7 +17,7 @@ inline constexpr int kDumpBadElement = 3;
 
 // Writes the header line and the element lines of `file` to `out`; problems
 // go to `errors` as "dgntool: NAME: ..." lines. Returns an exit status.
-int dump_design_file(std::span<const std::uint8_t> file, const std::string& name,
-                     DumpFormat format, std::ostream& out, std::ostream& errors);
+int dump_design_file(std::span<const std::uint8_t> file, const std::string& name, DumpFormat format, std::ostream& out,
+                     std::ostream& errors);
 
 }  // namespace vornel::dgntool

@@ -80,8 +80,8 @@ int dump(const std::string& path, bool json) {
     return fail(path, "cannot read: " + why, kInputError);
   try {
     const int status = vornel::dgntool::dump_design_file(
-        bytes, path, json ? vornel::dgntool::DumpFormat::json : vornel::dgntool::DumpFormat::text,
-        std::cout, std::cerr);
+        bytes, path, json ? vornel::dgntool::DumpFormat::json : vornel::dgntool::DumpFormat::text, std::cout,
+        std::cerr);
     std::cout.flush();
     return status;
   } catch (const std::exception& e) {

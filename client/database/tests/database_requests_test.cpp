@@ -1,12 +1,12 @@
 // Database requests from a client through a real dgnhost to a real SQLite
 // file made with dgndb from the joiner's example description.
 
+#include "protocol/database_requests.h"
 #include "client/connection/host_connection.h"
 #include "client/database/database.h"
 #include "client/session/session.h"
 #include "host/database/sqlite_handles.h"
 #include "host/header_only_design.h"
-#include "protocol/database_requests.h"
 #include "protocol/process.h"
 #include "protocol/request_codes.h"
 #include "protocol/tcb_layout.h"
@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -24,7 +25,6 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 
 namespace vornel::client {
 namespace {
@@ -151,7 +151,7 @@ TEST_F(DatabaseRequestsTest, ListsColumnNamesIntoSlots) {
   names.fill('#');
   std::int16_t status = -1, entity = kLines, width = 20, count = 64;
   ASSERT_EQ(db_fldname(&entity, &width, &count, names.data(), &status), 0);
-  const char* expected[] = {"mslink", "from_id", "to_id", "flip_code", "slope", "dist",
+  const char* expected[] = {"mslink", "from_id", "to_id",  "flip_code", "slope", "dist",
                             "from_x", "from_y",  "high_z", "to_x",      "to_y",  "low_z"};
   for (std::size_t i = 0; i < 12; ++i) EXPECT_STREQ(&names[i * 20], expected[i]);
   for (std::size_t i = 12; i < 64; ++i) EXPECT_EQ(names[i * 20], '\0') << "slot " << i;
@@ -301,17 +301,20 @@ TEST_F(DatabaseRequestsTest, ErrorsCarryStatusesAndLeaveTheCallersBuffer) {
 TEST_F(DatabaseRequestsTest, AnsweredStatementsSurviveAKilledHost) {
   attach_and_connect();
   ASSERT_EQ(request(protocol::kExecuteStatement, "update lines set to_id='kept' where mslink=3;"), 0);
-  ASSERT_EQ(request(protocol::kExecuteStatement, "update lines set to_id='lost' where mslink=3; select 1;"), kInvalidStatement);
+  ASSERT_EQ(request(protocol::kExecuteStatement, "update lines set to_id='lost' where mslink=3; select 1;"),
+            kInvalidStatement);
   const auto host = static_cast<pid_t>(protocol::kTcbHostProcessId.load(tcb_bytes()));
   ASSERT_EQ(kill(host, SIGKILL), 0);
-  for (int i = 0; i < 500 && protocol::process_alive(host); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && protocol::process_alive(host); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_FALSE(protocol::process_alive(host));
 
   sqlite3* raw = nullptr;
   ASSERT_EQ(sqlite3_open_v2("run.db", &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
   host::database::ConnectionHandle db(raw);
   sqlite3_stmt* statement_raw = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db.get(), "select to_id from lines where mslink=3;", -1, &statement_raw, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_prepare_v2(db.get(), "select to_id from lines where mslink=3;", -1, &statement_raw, nullptr),
+            SQLITE_OK);
   host::database::StatementHandle statement(statement_raw);
   ASSERT_EQ(sqlite3_step(statement.get()), SQLITE_ROW);
   EXPECT_EQ(host::database::column_text(statement.get(), 0), "kept");

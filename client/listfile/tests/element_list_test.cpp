@@ -242,9 +242,15 @@ TEST_F(ElementList, MutatedListFilesNeverCrashOrHang) {
     for (int e = 0, edits = 1 + static_cast<int>(random() % 4); e < edits && !bytes.empty(); ++e) {
       const std::size_t at = random() % bytes.size();
       switch (random() % 3) {
-        case 0: bytes[at] = static_cast<std::uint8_t>(random()); break;
-        case 1: bytes[at] ^= static_cast<std::uint8_t>(1U << (random() % 8)); break;
-        case 2: bytes.resize(at); break;
+        case 0:
+          bytes[at] = static_cast<std::uint8_t>(random());
+          break;
+        case 1:
+          bytes[at] ^= static_cast<std::uint8_t>(1U << (random() % 8));
+          break;
+        case 2:
+          bytes.resize(at);
+          break;
       }
     }
     f.write(bytes);

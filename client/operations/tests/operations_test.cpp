@@ -3,18 +3,19 @@
 // host and through the direct reader; complex elements; rewrite and delete
 // in place; stroking; text inquiry; bad requests; a host killed mid-run.
 
-#include "client/connection/host_connection.h"
-#include "protocol/tcb_layout.h"
-#include "protocol/wire.h"
 #include "client/operations/operations.h"
+#include "client/connection/host_connection.h"
 #include "client/reader/design_reader.h"
 #include "client/session/session.h"
 #include "format/element_position.h"
 #include "format/element_words.h"
+#include "protocol/tcb_layout.h"
+#include "protocol/wire.h"
 #include "testsupport/run_program.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -23,7 +24,6 @@
 #include <filesystem>
 #include <map>
 #include <thread>
-#include <unistd.h>
 
 namespace vornel::client {
 namespace {
@@ -46,10 +46,12 @@ std::map<std::uint32_t, Memory> scan_file(const std::string& path) {
     std::uint16_t buffer[1024] = {};
     std::int32_t max_words = 1024;
     client::ScanPosition at{};
-    client::reqele(buffer, &max_words, &status, nullptr, nullptr, nullptr, nullptr, nullptr, &at, nullptr, nullptr, nullptr);
+    client::reqele(buffer, &max_words, &status, nullptr, nullptr, nullptr, nullptr, nullptr, &at, nullptr, nullptr,
+                   nullptr);
     if (status != 0) break;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer);
-    found[static_cast<std::uint32_t>(format::ElementPosition::from_block_word(at.block, at.word).offset)] = Memory(bytes, bytes + 2 * (std::size_t{buffer[1]} + 2));
+    found[static_cast<std::uint32_t>(format::ElementPosition::from_block_word(at.block, at.word).offset)] =
+        Memory(bytes, bytes + 2 * (std::size_t{buffer[1]} + 2));
   }
   EXPECT_EQ(status, client::kReqeleEndOfDesign);
   client::reset_design_reader();
@@ -66,7 +68,9 @@ Memory read_through_host(std::uint32_t position) {
 }
 
 std::uint16_t word(const Memory& m, std::size_t offset) { return format::get_word(m.data(), offset); }
-std::int32_t long_at(const Memory& m, std::size_t offset) { return static_cast<std::int32_t>(format::get_long(m.data(), offset)); }
+std::int32_t long_at(const Memory& m, std::size_t offset) {
+  return static_cast<std::int32_t>(format::get_long(m.data(), offset));
+}
 
 class OperationsTest : public ::testing::Test {
  protected:
@@ -111,7 +115,8 @@ struct Placed {
 TEST_F(OperationsTest, PlacesEveryKindAndReadsItBackThroughHostAndReader) {
   for (int dimension : {2, 3}) {
     SCOPED_TRACE(dimension);
-    open("dimension " + std::to_string(dimension) + "\nline level=1 : " + (dimension == 3 ? "0 0 0 1 1 1" : "0 0 1 1") + "\n");
+    open("dimension " + std::to_string(dimension) + "\nline level=1 : " + (dimension == 3 ? "0 0 0 1 1 1" : "0 0 1 1") +
+         "\n");
     const bool d3 = dimension == 3;
     std::vector<Placed> placed;
     const Symbology sym{3, 2, 4, 120};
@@ -136,10 +141,12 @@ TEST_F(OperationsTest, PlacesEveryKindAndReadsItBackThroughHostAndReader) {
     const std::int32_t* v = d3 ? vertices : v2.data();
     const std::int16_t four = 4, five = 5;
     extended("line string", [&](std::int16_t* st, std::int32_t* bl, std::int16_t* by, std::int32_t* sz) {
-      return lsdfpi_ex(kMode, &level, &sym, v, &four, st, nullptr, nullptr, bl, by, nullptr, nullptr, buffer.data(), sz);
+      return lsdfpi_ex(kMode, &level, &sym, v, &four, st, nullptr, nullptr, bl, by, nullptr, nullptr, buffer.data(),
+                       sz);
     });
     extended("curve", [&](std::int16_t* st, std::int32_t* bl, std::int16_t* by, std::int32_t* sz) {
-      return cudfpi_ex(kMode, &level, nullptr, v, &four, st, links, nullptr, bl, by, nullptr, nullptr, buffer.data(), sz);
+      return cudfpi_ex(kMode, &level, nullptr, v, &four, st, links, nullptr, bl, by, nullptr, nullptr, buffer.data(),
+                       sz);
     });
     if (!d3) {
       const TextParameters text{600, 900, 3, 2, 1, 0};
@@ -171,7 +178,8 @@ TEST_F(OperationsTest, PlacesEveryKindAndReadsItBackThroughHostAndReader) {
     const std::int16_t type = 0, order = 3, zero = 0, one = 1, knots = 1;
     const double weights[] = {1, 0.5, 0.5, 1}, knot[] = {0.5};
     EXPECT_EQ(bcdfpi(kMode, &level, &sym, &type, &order, &zero, &one, &zero, &one, &four, &knots, v, weights, knot,
-                     nullptr, &status), 0);
+                     nullptr, &status),
+              0);
     EXPECT_EQ(status, 0);
 
     // The extended placements answered with their position and memory form;
@@ -192,7 +200,7 @@ TEST_F(OperationsTest, PlacesEveryKindAndReadsItBackThroughHostAndReader) {
     const std::size_t points = d3 ? 3 : 2;
     const Memory& line_back = placed[0].memory;
     EXPECT_EQ(word(line_back, 0), (3 << 8) | 17);
-    EXPECT_EQ(word(line_back, 32) & 0x0F, 3);            // class
+    EXPECT_EQ(word(line_back, 32) & 0x0F, 3);                   // class
     EXPECT_EQ(word(line_back, 36), 2 | (4 << 3) | (120 << 8));  // style, weight, color
     for (std::size_t i = 0; i < 2 * points; ++i) EXPECT_EQ(long_at(line_back, 40 + 4 * i), line[i]);
     EXPECT_EQ(word(line_back, 2), d3 ? 34 : 30);  // with a 4-word linkage
@@ -203,7 +211,8 @@ TEST_F(OperationsTest, PlacesEveryKindAndReadsItBackThroughHostAndReader) {
     std::vector<int> types;
     for (const auto& [position, memory] : found)
       if (position > 1536 && !(word(memory, 0) & 0x80)) types.push_back((word(memory, 0) >> 8) & 0x7F);
-    const std::vector<int> expected = d3 ? std::vector<int>{3, 4, 11, 6, 15, 27} : std::vector<int>{3, 4, 11, 17, 6, 15, 7, 27};
+    const std::vector<int> expected =
+        d3 ? std::vector<int>{3, 4, 11, 6, 15, 27} : std::vector<int>{3, 4, 11, 17, 6, 15, 7, 27};
     EXPECT_EQ(types, expected);
     const auto dump = testing::run_program("dgntool", {"dump", path_}, dir_.path());
     EXPECT_EQ(dump.exit_status, 0) << dump.output;
@@ -226,13 +235,17 @@ TEST_F(OperationsTest, NullSymbologyTakesTheActiveSettingsAndAGivenOneClearsTheL
   std::int32_t block = -1, size = 512;
   std::int16_t byte = -1, status = 0;
   Memory m(512);
-  ASSERT_EQ(lsdfpi_ex(kMode, &level, nullptr, v, &two, &status, nullptr, nullptr, &block, &byte, nullptr, nullptr, m.data(), &size), 0);
+  ASSERT_EQ(lsdfpi_ex(kMode, &level, nullptr, v, &two, &status, nullptr, nullptr, &block, &byte, nullptr, nullptr,
+                      m.data(), &size),
+            0);
   EXPECT_EQ(word(m, 32) & 0x0F, 5);
   EXPECT_EQ(word(m, 36), 5 | (7 << 3) | (33 << 8));
   EXPECT_EQ(protocol::kTcbLineStyle.load(tcb), 9);
   const Symbology sym{1, 1, 1, 1};
   size = 512;
-  ASSERT_EQ(lsdfpi_ex(kMode, &level, &sym, v, &two, &status, nullptr, nullptr, &block, &byte, nullptr, nullptr, m.data(), &size), 0);
+  ASSERT_EQ(lsdfpi_ex(kMode, &level, &sym, v, &two, &status, nullptr, nullptr, &block, &byte, nullptr, nullptr,
+                      m.data(), &size),
+            0);
   EXPECT_EQ(word(m, 36), 1 | (1 << 3) | (1 << 8));
   EXPECT_EQ(protocol::kTcbLineStyle.load(tcb), 9);
 }
@@ -257,7 +270,9 @@ TEST_F(OperationsTest, ComplexShapesAndChainsComeBackWithTheirHeaders) {
   const std::int16_t three = 3;
   std::int32_t block = -1;
   std::int16_t byte = -1;
-  ASSERT_EQ(lsdfpi_ex(kMode, &level, nullptr, a, &three, &status, nullptr, nullptr, &block, &byte, nullptr, nullptr, nullptr, nullptr), 0);
+  ASSERT_EQ(lsdfpi_ex(kMode, &level, nullptr, a, &three, &status, nullptr, nullptr, &block, &byte, nullptr, nullptr,
+                      nullptr, nullptr),
+            0);
   ASSERT_EQ(lndfpi(kMode, &level, nullptr, b, &status, nullptr), 0);
   const std::int16_t chain = 1;
   ASSERT_EQ(ecmplx(&chain, &status), 0);
@@ -305,7 +320,7 @@ TEST_F(OperationsTest, ShapesSplitOnlyPastTheirLimit) {
   open("line level=1 : 0 0 1 1\n");
   struct Case {
     std::int16_t count;
-    std::vector<int> types;          // top-level element and its components
+    std::vector<int> types;  // top-level element and its components
     std::vector<int> vertex_counts;
   } cases[] = {{101, {6}, {101}}, {102, {14, 4, 4}, {0, 101, 2}}};
   std::uint32_t at = 1536 + 52;
@@ -402,36 +417,51 @@ TEST_F(OperationsTest, BadRequestsGetAStatusAndLeaveTheFileAlone) {
   }
   const std::int32_t v[] = {0, 0, 1, 1};
   const std::int16_t one = 1, two = 2, level = 1, huge = 102;
-  EXPECT_EQ(lsdfpi_ex(kMode, &level, nullptr, v, &one, &status, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 904);
+  EXPECT_EQ(lsdfpi_ex(kMode, &level, nullptr, v, &one, &status, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                      nullptr, nullptr),
+            904);
   EXPECT_EQ(status, 904);
-  EXPECT_EQ(cudfpi_ex(kMode, &level, nullptr, v, &two, &status, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 904);
+  EXPECT_EQ(cudfpi_ex(kMode, &level, nullptr, v, &two, &status, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                      nullptr, nullptr),
+            904);
   std::vector<std::int32_t> many(2 * 102, 0);
-  EXPECT_EQ(lsdfpi_ex(kMode, &level, nullptr, many.data(), &huge, &status, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 905);
+  EXPECT_EQ(lsdfpi_ex(kMode, &level, nullptr, many.data(), &huge, &status, nullptr, nullptr, nullptr, nullptr, nullptr,
+                      nullptr, nullptr, nullptr),
+            905);
   const std::int16_t gg_bad[] = {3, 0}, gg_code[] = {9, 1};
   EXPECT_EQ(ggdfpi(gg_bad, &status), 902);
   EXPECT_EQ(ggdfpi(gg_code, &status), 902);
   const std::int16_t type = 9, order = 3, zero = 0;
-  EXPECT_EQ(bcdfpi(kMode, &level, nullptr, &type, &order, &zero, &zero, &zero, &zero, &two, &zero, v, nullptr, nullptr, nullptr, &status), 1019);
+  EXPECT_EQ(bcdfpi(kMode, &level, nullptr, &type, &order, &zero, &zero, &zero, &zero, &two, &zero, v, nullptr, nullptr,
+                   nullptr, &status),
+            1019);
   const std::int16_t fine_type = 0;
-  EXPECT_EQ(bcdfpi(kMode, &level, nullptr, &fine_type, &order, &zero, &zero, &zero, &zero, &two, &zero, v, nullptr, nullptr, nullptr, &status), 1014);
+  EXPECT_EQ(bcdfpi(kMode, &level, nullptr, &fine_type, &order, &zero, &zero, &zero, &zero, &two, &zero, v, nullptr,
+                   nullptr, nullptr, &status),
+            1014);
   // A user linkage whose length breaks the rule spoils the buffer: nothing is sent with it.
   const std::int16_t bad_links[] = {1, -1, 0x1005, 0, 0, 0, 0, 0};
   std::int32_t block = -1, size = 512;
   std::int16_t byte = -1;
   Memory m(512);
-  ASSERT_EQ(lsdfpi_ex(kMode, &level, nullptr, v, &two, &status, bad_links, nullptr, &block, &byte, nullptr, nullptr, m.data(), &size), 0);
+  ASSERT_EQ(lsdfpi_ex(kMode, &level, nullptr, v, &two, &status, bad_links, nullptr, &block, &byte, nullptr, nullptr,
+                      m.data(), &size),
+            0);
   EXPECT_EQ(word(m, 32) & 0x0800, 0);
   EXPECT_EQ(std::string(file_bytes(), 0, before.size() - 512), std::string(before, 0, before.size() - 512));
 }
 
 TEST_F(OperationsTest, StrokingKeepsWithinToleranceAndWithinTheBytesAsked) {
-  open("arc level=1 origin=0,0 axes=10000,10000 start=0 sweep=90\n"
-       "bspline level=1 order=3 {\npoles : 0 0 1000 0 1000 1000 0 1000\n}\n");
+  open(
+      "arc level=1 origin=0,0 axes=10000,10000 start=0 sweep=90\n"
+      "bspline level=1 order=3 {\npoles : 0 0 1000 0 1000 1000 0 1000\n}\n");
   const Memory arc = read_through_host(1536);
   std::vector<std::int32_t> out(8192);
   std::int32_t size = 20000, count = -1;
   const double tolerance = 10.0;
-  ASSERT_EQ(stroke_element(out.data(), &size, &count, reinterpret_cast<const std::uint16_t*>(arc.data()), &tolerance, nullptr), 0);
+  ASSERT_EQ(stroke_element(out.data(), &size, &count, reinterpret_cast<const std::uint16_t*>(arc.data()), &tolerance,
+                           nullptr),
+            0);
   // Chords of 2 acos(1 - 10 / 10000) = 5.12 degrees: 18 of them over 90 degrees.
   EXPECT_EQ(count, 19);
   EXPECT_EQ(size, 8192);  // lowered from 20000 and kept
@@ -445,7 +475,9 @@ TEST_F(OperationsTest, StrokingKeepsWithinToleranceAndWithinTheBytesAsked) {
   }
   // Fewer bytes than the stroke needs: refused, nothing copied.
   size = 64;
-  EXPECT_EQ(stroke_element(out.data(), &size, &count, reinterpret_cast<const std::uint16_t*>(arc.data()), &tolerance, nullptr), 972);
+  EXPECT_EQ(stroke_element(out.data(), &size, &count, reinterpret_cast<const std::uint16_t*>(arc.data()), &tolerance,
+                           nullptr),
+            972);
   EXPECT_EQ(count, 0);
 
   std::vector<Memory> parts;
@@ -480,14 +512,16 @@ TEST_F(OperationsTest, TextInquiryGivesBackWhatWasPlaced) {
   std::int16_t byte = -1, status = -1;
   Memory m(512);
   ASSERT_EQ(txdfpi_ex(kMode, &angle, &level, &text, nullptr, origin, &status, "Hello", nullptr, nullptr, &block, &byte,
-                      nullptr, nullptr, m.data(), &size), 0);
+                      nullptr, nullptr, m.data(), &size),
+            0);
   double rotation = 0;
   std::int16_t level_back = 0;
   TextParameters parameters{};
   std::int32_t origin_back[2] = {};
   char characters[300];
   ASSERT_EQ(textchar(reinterpret_cast<const std::uint16_t*>(m.data()), nullptr, &rotation, &level_back, &parameters,
-                     nullptr, origin_back, characters, &status), 0);
+                     nullptr, origin_back, characters, &status),
+            0);
   EXPECT_NEAR(rotation, 45, 1e-5);
   EXPECT_EQ(level_back, 9);
   EXPECT_EQ(parameters.width, 600);
@@ -540,7 +574,8 @@ TEST_F(OperationsTest, ThreeDimensionalTextKeepsItsMatrixAndOrigin) {
   std::int32_t origin_back[3] = {};
   char characters[8];
   ASSERT_EQ(textchar(reinterpret_cast<const std::uint16_t*>(m.data()), nullptr, matrix, nullptr, nullptr, nullptr,
-                     origin_back, characters, &status), 0);
+                     origin_back, characters, &status),
+            0);
   for (std::size_t i = 0; i < 9; ++i) EXPECT_NEAR(matrix[i], upright[i], 1e-6) << i;
   EXPECT_EQ(origin_back[2], 700);
   EXPECT_STREQ(characters, "AB");
@@ -591,7 +626,8 @@ TEST_F(OperationsTest, AHostKilledMidRunLeavesEveryAcknowledgedElement) {
     const std::int32_t v[] = {i, -i, i + 1, -i - 1};
     std::int32_t block = -1;
     std::int16_t byte = -1, status = 0;
-    if (lsdfpi_ex(kMode, &level, nullptr, v, &two, &status, nullptr, nullptr, &block, &byte, nullptr, nullptr, nullptr, nullptr) != 0)
+    if (lsdfpi_ex(kMode, &level, nullptr, v, &two, &status, nullptr, nullptr, &block, &byte, nullptr, nullptr, nullptr,
+                  nullptr) != 0)
       break;
     acknowledged.push_back(static_cast<std::uint32_t>(format::ElementPosition::from_block_byte(block, byte).offset));
   }

@@ -24,8 +24,7 @@ text level=4 origin=0,0 size=10,10 : "abc"
 
 std::int16_t open_path(const std::string& path) {
   std::int16_t status = -1;
-  return dfrset(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, path.c_str(),
-                &status, nullptr);
+  return dfrset(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, path.c_str(), &status, nullptr);
 }
 
 std::int16_t read_one(std::int32_t max_words = 800) {
@@ -33,8 +32,8 @@ std::int16_t read_one(std::int32_t max_words = 800) {
   std::int16_t status = -1;
   std::array<std::int32_t, 6> range{};
   ScanPosition position;
-  return reqele(element.data(), &max_words, &status, nullptr, nullptr, nullptr, nullptr, nullptr,
-                &position, nullptr, range.data(), nullptr);
+  return reqele(element.data(), &max_words, &status, nullptr, nullptr, nullptr, nullptr, nullptr, &position, nullptr,
+                range.data(), nullptr);
 }
 
 // Statuses of a whole scan, stopping at the first nonzero one.
@@ -160,12 +159,19 @@ bspline level=6 {
       const std::size_t span = bytes.size() - 1536;
       const std::size_t at = 1536 + random() % span;
       switch (random() % 4) {
-        case 0: bytes[at] = static_cast<std::uint8_t>(random()); break;
-        case 1: bytes[at] ^= static_cast<std::uint8_t>(1U << (random() % 8)); break;
-        case 2:
-          if (at + 1 < bytes.size()) format::put_word(bytes.data(), at & ~std::size_t{1}, static_cast<std::uint16_t>(random()));
+        case 0:
+          bytes[at] = static_cast<std::uint8_t>(random());
           break;
-        case 3: bytes.resize(at); break;
+        case 1:
+          bytes[at] ^= static_cast<std::uint8_t>(1U << (random() % 8));
+          break;
+        case 2:
+          if (at + 1 < bytes.size())
+            format::put_word(bytes.data(), at & ~std::size_t{1}, static_cast<std::uint16_t>(random()));
+          break;
+        case 3:
+          bytes.resize(at);
+          break;
       }
     }
     scratch.bytes() = bytes;

@@ -37,9 +37,8 @@ struct Read {
 Read next(std::int32_t max_words = 800) {
   Read r;
   std::int16_t status = -1;
-  r.status = reqele(r.element.data(), &max_words, &status, &r.level, &r.type, nullptr,
-                    &r.properties, &r.symbology, &r.position, &r.graphic_group, r.range.data(),
-                    &r.total_words);
+  r.status = reqele(r.element.data(), &max_words, &status, &r.level, &r.type, nullptr, &r.properties, &r.symbology,
+                    &r.position, &r.graphic_group, r.range.data(), &r.total_words);
   EXPECT_EQ(status, r.status);
   return r;
 }
@@ -53,8 +52,7 @@ class Reader : public ::testing::Test {
   }
   std::int16_t open(const DesignFixture& f) {
     std::int16_t status = -1;
-    return dfrset(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                  f.path().c_str(), &status, nullptr);
+    return dfrset(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, f.path().c_str(), &status, nullptr);
   }
 };
 
@@ -80,8 +78,8 @@ line level=9 color=4 weight=3 style=2 class=1 gg=12 : 100 200 300 400
   EXPECT_EQ(r.symbology, 2 | (3 << 3) | (4 << 8));
   EXPECT_EQ(r.graphic_group, 12);
   EXPECT_EQ(r.range, (std::array<std::int32_t, 6>{100, 200, 0, 300, 400, 0}));
-  EXPECT_EQ(r.element[1], 26);                            // memory words-to-follow
-  EXPECT_EQ(r.element[24], 300);                          // end point x at byte 48
+  EXPECT_EQ(r.element[1], 26);    // memory words-to-follow
+  EXPECT_EQ(r.element[24], 300);  // end point x at byte 48
   EXPECT_EQ(next().status, kReqeleEndOfDesign);
   EXPECT_EQ(next().status, kReqeleEndOfDesign);
 }
@@ -110,19 +108,42 @@ TEST_F(Reader, CriteriaTable) {
       {"class 1 vs mask 5", "line class=1 : 0 0 1 1", {}, std::uint16_t{5}, {}, {}, {}, false},
       {"class 1 vs all classes", "line class=1 : 0 0 1 1", {}, std::uint16_t{0xFFFF}, {}, {}, {}, true},
       {"class 2 vs mask 5", "line class=2 : 0 0 1 1", {}, std::uint16_t{5}, {}, {}, {}, true},
-      {"properties match", "line props=0x4000 : 0 0 1 1", {}, {},
-       std::array<std::uint16_t, 2>{0x4000, 0x4000}, {}, {}, true},
-      {"properties differ", "line : 0 0 1 1", {}, {},
-       std::array<std::uint16_t, 2>{0x4000, 0x4000}, {}, {}, false},
+      {"properties match",
+       "line props=0x4000 : 0 0 1 1",
+       {},
+       {},
+       std::array<std::uint16_t, 2>{0x4000, 0x4000},
+       {},
+       {},
+       true},
+      {"properties differ", "line : 0 0 1 1", {}, {}, std::array<std::uint16_t, 2>{0x4000, 0x4000}, {}, {}, false},
       {"graphic group equal", "line gg=5 : 0 0 1 1", {}, {}, {}, std::uint16_t{5}, {}, true},
       {"graphic group differs", "line gg=6 : 0 0 1 1", {}, {}, {}, std::uint16_t{5}, {}, false},
       {"graphic group 0 turns the test off", "line gg=6 : 0 0 1 1", {}, {}, {}, std::uint16_t{0}, {}, true},
-      {"range overlaps", "line : 0 0 100 100", {}, {}, {}, {},
-       std::array<std::int32_t, 6>{100, 100, -1, 200, 200, 1}, true},
-      {"range touches only below", "line : -100 -100 -1 -1", {}, {}, {}, {},
-       std::array<std::int32_t, 6>{0, 0, -1, 200, 200, 1}, false},
-      {"negative range overlaps", "line : -300 -300 -200 -200", {}, {}, {}, {},
-       std::array<std::int32_t, 6>{-250, -250, 0, -240, -240, 0}, true},
+      {"range overlaps",
+       "line : 0 0 100 100",
+       {},
+       {},
+       {},
+       {},
+       std::array<std::int32_t, 6>{100, 100, -1, 200, 200, 1},
+       true},
+      {"range touches only below",
+       "line : -100 -100 -1 -1",
+       {},
+       {},
+       {},
+       {},
+       std::array<std::int32_t, 6>{0, 0, -1, 200, 200, 1},
+       false},
+      {"negative range overlaps",
+       "line : -300 -300 -200 -200",
+       {},
+       {},
+       {},
+       {},
+       std::array<std::int32_t, 6>{-250, -250, 0, -240, -240, 0},
+       true},
   };
   for (const CriteriaCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,9 +152,9 @@ TEST_F(Reader, CriteriaTable) {
     std::int16_t status = -1;
     const std::uint16_t line_type[4] = {0x0004, 0, 0, 0};
     dfrset(nullptr, c.level_mask ? c.level_mask->data() : nullptr, line_type,
-           c.graphic_group ? &*c.graphic_group : nullptr,
-           c.properties ? c.properties->data() : nullptr, c.class_mask ? &*c.class_mask : nullptr,
-           c.range ? c.range->data() : nullptr, f.path().c_str(), &status, nullptr);
+           c.graphic_group ? &*c.graphic_group : nullptr, c.properties ? c.properties->data() : nullptr,
+           c.class_mask ? &*c.class_mask : nullptr, c.range ? c.range->data() : nullptr, f.path().c_str(), &status,
+           nullptr);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(next().status, c.delivered ? kReqeleOk : kReqeleEndOfDesign);
   }
@@ -157,15 +178,14 @@ cell name=ABCDEF origin=0,0 {
     std::array<std::uint16_t, 800> element{};
     const std::int32_t max_words = 800;
     std::int16_t type = 0;
-    if (reqele(element.data(), &max_words, nullptr, nullptr, &type, &cell_value, nullptr,
-               nullptr, nullptr, nullptr, nullptr, nullptr) != kReqeleOk) {
+    if (reqele(element.data(), &max_words, nullptr, nullptr, &type, &cell_value, nullptr, nullptr, nullptr, nullptr,
+               nullptr, nullptr) != kReqeleOk) {
       break;
     }
     types.push_back(type);
     if (type == 2) {
       // The cell value of a cell header is its name, the 32-bit value at byte 44.
-      EXPECT_EQ(static_cast<std::uint32_t>(cell_value),
-                element[22] | (static_cast<std::uint32_t>(element[23]) << 16));
+      EXPECT_EQ(static_cast<std::uint32_t>(cell_value), element[22] | (static_cast<std::uint32_t>(element[23]) << 16));
       EXPECT_NE(cell_value, 0);
     }
   }
@@ -189,8 +209,8 @@ linestring level=3 : 0 0 1 1
     SCOPED_TRACE(complex);
     reset_design_reader();
     std::int16_t status = -1;
-    dfrset(nullptr, level_3, chains_and_strings, nullptr, nullptr, nullptr, nullptr,
-           f.path().c_str(), &status, &complex);
+    dfrset(nullptr, level_3, chains_and_strings, nullptr, nullptr, nullptr, nullptr, f.path().c_str(), &status,
+           &complex);
     std::vector<std::pair<int, int>> seen;  // type, level
     for (Read r = next(); r.status == kReqeleOk; r = next()) seen.emplace_back(r.type, r.level);
     const std::vector<std::pair<int, int>> with = {{12, 3}, {4, 9}, {3, 9}, {4, 3}};
@@ -226,8 +246,8 @@ line level=1 : 1 2 3 4 5 6
       ASSERT_EQ(open(f), 0);
       const ScanPosition line = scan_position(f.offset(0));
       std::int16_t status = -1;
-      dfrset(direct != 0 ? &line : nullptr, nullptr, kLinearTypes, nullptr, nullptr, nullptr, nullptr, nullptr,
-             &status, nullptr);
+      dfrset(direct != 0 ? &line : nullptr, nullptr, kLinearTypes, nullptr, nullptr, nullptr, nullptr, nullptr, &status,
+             nullptr);
       search(&direct);
       const Read r = next();
       ASSERT_EQ(r.status, kReqeleOk);
@@ -279,8 +299,9 @@ line level=3 : 0 0 1 1
 
 TEST_F(Reader, OpenStatuses) {
   std::int16_t status = 0;
-  EXPECT_EQ(dfrset(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                   "/nonexistent/none.dgn", &status, nullptr), -2);
+  EXPECT_EQ(
+      dfrset(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "/nonexistent/none.dgn", &status, nullptr),
+      -2);
   EXPECT_EQ(status, -2);
   EXPECT_EQ(next().status, kReqeleNoFile);
 
@@ -292,11 +313,9 @@ TEST_F(Reader, OpenStatuses) {
     std::int16_t status;
   };
   const Case cases[] = {
-      {"2-D header", 0x0908, -1, 0},     {"3-D header", 0x09C8, -1, 0},
-      {"type 5 header", 0x0508, -1, 0},  {"bit 6 only", 0x0948, -1, 0},
-      {"wrong level", 0x0907, -1, 3},    {"a line first", 0x0301, -1, 3},
-      {"127 bytes", 0x0908, 127, 3},     {"128 bytes", 0x0908, 128, 0},
-      {"empty", 0x0908, 0, 3},
+      {"2-D header", 0x0908, -1, 0}, {"3-D header", 0x09C8, -1, 0},  {"type 5 header", 0x0508, -1, 0},
+      {"bit 6 only", 0x0948, -1, 0}, {"wrong level", 0x0907, -1, 3}, {"a line first", 0x0301, -1, 3},
+      {"127 bytes", 0x0908, 127, 3}, {"128 bytes", 0x0908, 128, 0},  {"empty", 0x0908, 0, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -306,8 +325,8 @@ TEST_F(Reader, OpenStatuses) {
     DesignFixture g("");
     g.bytes() = bytes;
     g.write();
-    EXPECT_EQ(dfrset(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                     g.path().c_str(), &status, nullptr), c.status);
+    EXPECT_EQ(dfrset(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, g.path().c_str(), &status, nullptr),
+              c.status);
     if (c.status != 0) {
       EXPECT_EQ(next().status, kReqeleNoFile);
     }

@@ -77,7 +77,8 @@ TEST(StatusTextTest, SetstatStoresAndReturns) {
   EXPECT_EQ(setstat(nullptr, 5), 5);
 }
 
-std::vector<std::uint8_t> variable_record(const char* name, std::uint8_t type, std::uint32_t offset, std::uint32_t format) {
+std::vector<std::uint8_t> variable_record(const char* name, std::uint8_t type, std::uint32_t offset,
+                                          std::uint32_t format) {
   std::vector<std::uint8_t> r(20, 0);
   std::memcpy(r.data(), name, std::strlen(name));
   r[7] = type;

@@ -48,8 +48,7 @@ TEST_F(Pellax, DefaultOptionsWriteLinesLineStringsAndCurvesByteForByte) {
             "          07           07     1936\n"
             "          02           01     2076\n"
             "          04           03     2076\n");
-  EXPECT_EQ(settings(),
-            "set QBT_segdim=2\nset QBT_dgnname=mixed.dgn\nset QBT_maxverts=10\nset QBT_wt_opt=0\n");
+  EXPECT_EQ(settings(), "set QBT_segdim=2\nset QBT_dgnname=mixed.dgn\nset QBT_maxverts=10\nset QBT_wt_opt=0\n");
   EXPECT_NE(result.output.find("\nInterpreting QBT_pellax (version 5.6) command line arguments "
                                ".....\n\n"),
             std::string::npos);
@@ -75,13 +74,11 @@ TEST_F(Pellax, SelectsByTypeLevelClassAndSymbology) {
       {"styles", {"-ll", "31", "-ls", "7"}, {1936, 1936}},
       {"ellipse gives one record", {"-e", "15"}, {2004}},
       {"text gives one record", {"-e", "17"}, {1728}},
-      {"link values of database and user linkages",
-       {"-E", "100-102"},
-       {1936, 1936, 2076, 2076}},
+      {"link values of database and user linkages", {"-E", "100-102"}, {1936, 1936, 2076, 2076}},
       {"shapes added with -SH", {"-ll", "11", "-SH", "3,11"}, {1596, 1596, 1658, 1658}},
       {"the joiner's options change nothing",
-       {"-ll", "10", "-C", "-Shape", "-D", "12,2", "-M", "13,1", "-W", "0.5,0,0", "-L", "10",
-        "-etak", "-k", "-S", "1,2,3,4", "-feature", "roads"},
+       {"-ll", "10", "-C", "-Shape", "-D", "12,2", "-M", "13,1", "-W", "0.5,0,0", "-L", "10", "-etak", "-k", "-S",
+        "1,2,3,4", "-feature", "roads"},
        {1536, 1536}},
   };
   for (const SelectionCase& c : cases) {
@@ -179,7 +176,9 @@ TEST_F(Pellax, WritesEachRecordVariant) {
        "        1000         1000     1596 2        3\n"
        "          00         1000       -1          3\n",
        1},
-      {"v_check keeps elements of more vertices", {"-ll", "10-11", "-v", "1"}, {},
+      {"v_check keeps elements of more vertices",
+       {"-ll", "10-11", "-v", "1"},
+       {},
        "          00           00     1596\n"
        "        1000         1000     1596\n",
        0},
@@ -190,9 +189,7 @@ TEST_F(Pellax, WritesEachRecordVariant) {
     const auto result = run("pellax", args, c.env);
     ASSERT_EQ(result.exit_status, 0) << c.name << "\n" << result.output;
     EXPECT_EQ(points(), c.expected) << c.name;
-    EXPECT_NE(settings().find("\nset QBT_wt_opt=" + std::to_string(c.wt_opt) + "\n"),
-              std::string::npos)
-        << c.name;
+    EXPECT_NE(settings().find("\nset QBT_wt_opt=" + std::to_string(c.wt_opt) + "\n"), std::string::npos) << c.name;
   }
 }
 
@@ -244,8 +241,7 @@ TEST_F(Pellax, AnEleventhReferenceFileIsIgnoredWithAMessage) {
   }
   const auto result = run("pellax", args);
   ASSERT_EQ(result.exit_status, 0) << result.output;
-  EXPECT_NE(result.output.find("\nNumber of reference files (10) exceeded - process exitting\n"),
-            std::string::npos);
+  EXPECT_NE(result.output.find("\nNumber of reference files (10) exceeded - process exitting\n"), std::string::npos);
   EXPECT_EQ(positions(points()).size(), 2u + 2u * 10u);
 }
 
@@ -261,11 +257,20 @@ TEST_F(Pellax, FailuresGiveTheirMessageAndStatus) {
   // A file that ends inside its first element.
   vornel::testing::write_file(dir_ / "cut.dgn", file("mixed.dgn").substr(0, 1570));
   const FailureCase cases[] = {
-      {"element cut short by the end of the file", {"-F", "cut.dgn"}, {}, 6,
+      {"element cut short by the end of the file",
+       {"-F", "cut.dgn"},
+       {},
+       6,
        "\n*** dgn get error 5 ***\nat Block: 0, Byte: 0\n"},
-      {"argument without a dash", {"-F", "mixed.dgn", "stray"}, {}, -999 & 255,
+      {"argument without a dash",
+       {"-F", "mixed.dgn", "stray"},
+       {},
+       -999 & 255,
        "\n\nInvalid command argument 2 - stray\n\npellax exiting abnormally\n\n"},
-      {"usage", {"-h"}, {}, 255,
+      {"usage",
+       {"-h"},
+       {},
+       255,
        "\nQBT_pellax is run using the following command line arguments:\n\n"
        "QBT_pellax -F dgnname [-ll levels] [-e types] [-lo colors] [-ls styles]\n"
        "             [-lc classes] [-lw weights] [-E entity_num(s)] [-u user_ent_word]\n"
@@ -307,8 +312,9 @@ line level=1 : 1 1 2 2
 TEST_F(Pellax, AnArcTooLongForTheStrokeBufferIsLeftWithAMessage) {
   // Stroked to within 1 UOR, the arc needs far more vertices than the
   // 11,120-byte stroke buffer holds; the host refuses the stroke.
-  make_design("arc.dgn", "arc level=1 origin=0,0 axes=100000000,100000000 start=0 sweep=300\n"
-                         "line level=1 : 1 1 2 2\n");
+  make_design("arc.dgn",
+              "arc level=1 origin=0,0 axes=100000000,100000000 start=0 sweep=300\n"
+              "line level=1 : 1 1 2 2\n");
   const auto result = run("pellax", {"-F", "arc.dgn", "-sa", "0.0001", "-e", "3,16"});
   ASSERT_EQ(result.exit_status, 0) << result.output;
   EXPECT_NE(result.output.find("\nElement of type 16 at offset 1536 left as it is: its vertices cannot be read"),

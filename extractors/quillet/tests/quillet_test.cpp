@@ -57,8 +57,7 @@ TEST_F(Quillet, WritesTheFirstAndLastPointOfEachListedElement) {
             "         100          100     1650\n"
             "          60           50     1712\n"
             "         400          300     1856\n");
-  EXPECT_EQ(settings(),
-            "set QBT_segdim=2\nset QBT_dgnname=q.dgn\nset QBT_maxverts=7\nset QBT_wt_opt=0\n");
+  EXPECT_EQ(settings(), "set QBT_segdim=2\nset QBT_dgnname=q.dgn\nset QBT_maxverts=7\nset QBT_wt_opt=0\n");
   EXPECT_NE(result.output.find("\nRUNNING QBT_quillet (version 5.6) .....\n"), std::string::npos);
   EXPECT_NE(result.output.find("\n successfully opened q.dgn\n"), std::string::npos);
   EXPECT_NE(result.output.find("\n     3 elements identified\n\n"), std::string::npos);
@@ -100,8 +99,8 @@ TEST_F(Quillet, WritesWeightedFlaggedAndCoordinateRecords) {
        "         100          100\n"
        "         100          100\n"},
       {"the joiner's options with values are stepped over",
-       {"-W", "1,2,3", "-D", "12,2", "-M", "13,1", "-L", "10", "-V", "50", "-Z", "4", "-k",
-        "-C", "-Shape", "-feature", "roads"},
+       {"-W", "1,2,3", "-D", "12,2", "-M", "13,1", "-L", "10", "-V", "50", "-Z", "4", "-k", "-C", "-Shape", "-feature",
+        "roads"},
        {},
        "          00           00     1536\n"
        "          10           10     1536\n"
@@ -118,8 +117,9 @@ TEST_F(Quillet, WritesWeightedFlaggedAndCoordinateRecords) {
 }
 
 TEST_F(Quillet, ThreeDimensionalCoordinatesOnly) {
-  make_design("s.dgn", "dimension 3\nline level=1 : 0 0 -5 100 200 300\n"
-                       "text level=2 origin=7,8,9 size=2000,2000 : \"Z\"\n");
+  make_design("s.dgn",
+              "dimension 3\nline level=1 : 0 0 -5 100 200 300\n"
+              "text level=2 origin=7,8,9 size=2000,2000 : \"Z\"\n");
   make_list("s.ulf", "file 1 s.dgn\nelement 1 3 0\nelement 1 3 60\nend\n");
   ASSERT_EQ(run("quillet", {"-U", "s.ulf", "-O", "E"}).exit_status, 0);
   EXPECT_EQ(points(),
@@ -142,8 +142,9 @@ TEST_F(Quillet, AnElementAfterTheBsplineComponentsIsProcessedNext) {
 }
 
 TEST_F(Quillet, ExpandsAComplexChainToItsEnds) {
-  make_design("chain.dgn", "chain level=1 {\n  line level=1 : 0 0 5 5\n"
-                           "  linestring level=1 : 5 5 9 0 12 3\n}\n");
+  make_design("chain.dgn",
+              "chain level=1 {\n  line level=1 : 0 0 5 5\n"
+              "  linestring level=1 : 5 5 9 0 12 3\n}\n");
   make_list("chain.ulf", "file 1 chain.dgn\nelement 1 3 0\nelement 1 3 40\nend\n");
   ASSERT_EQ(run("quillet", {"-U", "chain.ulf"}).exit_status, 0);
   // The listed component (3/40) gives nothing of its own.
@@ -153,8 +154,9 @@ TEST_F(Quillet, ExpandsAComplexChainToItsEnds) {
 }
 
 TEST_F(Quillet, AnArcTooLongForTheStrokeBufferIsLeftWithAMessage) {
-  make_design("arc.dgn", "arc level=1 origin=0,0 axes=100000000,100000000 start=0 sweep=300\n"
-                         "line level=1 : 1 1 2 2\n");
+  make_design("arc.dgn",
+              "arc level=1 origin=0,0 axes=100000000,100000000 start=0 sweep=300\n"
+              "line level=1 : 1 1 2 2\n");
   make_list("arc.ulf", "file 1 arc.dgn\nelement 1 3 0\nelement 1 3 80\nend\n");
   const auto result = run("quillet", {"-U", "arc.ulf", "-sa", "0.0001"});
   ASSERT_EQ(result.exit_status, 0) << result.output;
@@ -178,14 +180,20 @@ TEST_F(Quillet, FailuresGiveTheirMessageAndStatus) {
   make_list("deleted.ulf", "file 1 q.dgn\nelement 1 3 0\nelement 1 3 392\nend\n");
   make_list("absent.ulf", "file 1 absent.dgn\nelement 1 3 0\nend\n");
   const FailureCase cases[] = {
-      {"argument without a dash", {"-U", "every.ulf", "stray"}, -999 & 255,
+      {"argument without a dash",
+       {"-U", "every.ulf", "stray"},
+       -999 & 255,
        "\n\nInvalid command argument 2 - stray\n\nquillet exiting abnormally\n\n"},
-      {"node options", {"-U", "every.ulf", "-PN", "5,nodes"}, -99 & 255,
+      {"node options",
+       {"-U", "every.ulf", "-PN", "5,nodes"},
+       -99 & 255,
        "\n\nCreate/update nodes not supported with a ulf file - usw dgn input\n\n"},
       {"list file missing", {"-U", "missing.ulf"}, 1, "\n*** ulf file - missing.ulf - opening error "},
       {"no file specification", {"-U", "empty.ulf"}, 4, "RUNNING QBT_quillet"},
       {"design file missing", {"-U", "absent.ulf"}, 5, "\nError "},
-      {"deleted element", {"-U", "deleted.ulf"}, 7,
+      {"deleted element",
+       {"-U", "deleted.ulf"},
+       7,
        "\n\nDeleted element found in list file\nCheck input file for currency"},
   };
   for (const FailureCase& c : cases) {

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace vornel::host {
 namespace {
@@ -62,15 +62,18 @@ class DatabaseHandlerTest : public ::testing::Test {
   Reply send(const std::vector<std::byte>& bytes) {
     Reply reply;
     const auto code = protocol::kRecordCode.load(bytes);
-    if (code == protocol::kServerAttachRequest) requests::database_attach(session_, bytes, reply);
-    else requests::database_request(session_, bytes, reply);
+    if (code == protocol::kServerAttachRequest)
+      requests::database_attach(session_, bytes, reply);
+    else
+      requests::database_request(session_, bytes, reply);
     return reply;
   }
 
   void attach_and_connect() {
     ASSERT_EQ(send(record(protocol::kServerAttachRequest, protocol::kServerAttachFields.payload)).status(), 0);
     const std::string name = path_ + '\0';
-    ASSERT_EQ(send(database_record(protocol::kConnectDatabase, static_cast<std::int32_t>(name.size()), name)).status(), 0);
+    ASSERT_EQ(send(database_record(protocol::kConnectDatabase, static_cast<std::int32_t>(name.size()), name)).status(),
+              0);
   }
 
   fs::path dir_;
@@ -137,8 +140,8 @@ TEST_F(DatabaseHandlerTest, RepliesAreCutToTheCallersSizes) {
     const char* first;
   };
   const NamesCase names_cases[] = {
-      {20, 64, 4, "mslink"}, {3, 2, 2, "ms"}, {1, 4, 4, ""}, {0, 64, 0, nullptr}, {20, -1, 0, nullptr},
-      {30000, 5, 0, nullptr},  // one slot would not fit in a reply
+      {20, 64, 4, "mslink"}, {3, 2, 2, "ms"},      {1, 4, 4, ""},
+      {0, 64, 0, nullptr},   {20, -1, 0, nullptr}, {30000, 5, 0, nullptr},  // one slot would not fit in a reply
   };
   for (const NamesCase& c : names_cases) {
     std::string data(6, '\0');
@@ -149,7 +152,8 @@ TEST_F(DatabaseHandlerTest, RepliesAreCutToTheCallersSizes) {
     Reply names = send(database_record(protocol::kFieldNames, 6, data));
     ASSERT_EQ(names.status(), 0) << c.width << "x" << c.count;
     EXPECT_EQ(protocol::load<std::int16_t>(names.data(), 0), c.names);
-    EXPECT_EQ(names.data().size(), 2 + static_cast<std::size_t>(c.names) * static_cast<std::size_t>(std::max<int>(c.width, 0)));
+    EXPECT_EQ(names.data().size(),
+              2 + static_cast<std::size_t>(c.names) * static_cast<std::size_t>(std::max<int>(c.width, 0)));
     EXPECT_LE(names.data().size(), protocol::kReplyBufferBytes - protocol::kReplyDataOffset);
     if (c.first != nullptr) {
       EXPECT_EQ(protocol::load_text(names.data(), 2, static_cast<std::size_t>(c.width)), c.first);

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace vornel::host::database {
 namespace {
@@ -165,13 +165,19 @@ TEST_F(DatabaseServerTest, FieldsAndColumnNamesOfAnEntitysTable) {
     const char* value;
   };
   const Case cases[] = {
-      {7, 1, 2, kDbOk, "Main"},  {7, 1, 3, kDbOk, "3"},   {7, 2, 3, kDbOk, ""},  // NULL reads empty
-      {7, 4, 1, kDbOk, "4"},     {7, 1, 0, kDbInvalidStatement, ""},            {7, 1, 5, kDbInvalidStatement, ""},
-      {7, 3, 2, kDbNoSuchRow, ""}, {8, 1, 1, kDbUnknownEntity, ""},
+      {7, 1, 2, kDbOk, "Main"},
+      {7, 1, 3, kDbOk, "3"},
+      {7, 2, 3, kDbOk, ""},  // NULL reads empty
+      {7, 4, 1, kDbOk, "4"},
+      {7, 1, 0, kDbInvalidStatement, ""},
+      {7, 1, 5, kDbInvalidStatement, ""},
+      {7, 3, 2, kDbNoSuchRow, ""},
+      {8, 1, 1, kDbUnknownEntity, ""},
   };
   for (const Case& c : cases) {
     std::string value = "untouched";
-    EXPECT_EQ(server_.field(c.entity, c.mslink, c.column, value), c.status) << c.entity << "/" << c.mslink << "/" << c.column;
+    EXPECT_EQ(server_.field(c.entity, c.mslink, c.column, value), c.status)
+        << c.entity << "/" << c.mslink << "/" << c.column;
     if (c.status == kDbOk) {
       EXPECT_EQ(value, c.value);
     }
@@ -287,7 +293,8 @@ TEST(StatementText, LiteralsBecomeParametersWhereTheyAreValues) {
       {"update lines set code=12 where mslink=345;", "update lines set code=? where mslink=?;", Values{12, 345}},
       {"update t set a='O''Brien;x', b=-1.25e2, c=.5 where mslink=7;", "update t set a=?, b=-?, c=? where mslink=?;",
        Values{std::string("O'Brien;x"), 1.25e2, 0.5, 7}},
-      {"insert into t(mslink,id) values (3,'3');", "insert into t(mslink,id) values (?,?);", Values{3, std::string("3")}},
+      {"insert into t(mslink,id) values (3,'3');", "insert into t(mslink,id) values (?,?);",
+       Values{3, std::string("3")}},
       {"update t2 set col1=x'0A', \"v 2\"=0x1F, [a]=99999999999999999999 where k=1;",
        "update t2 set col1=x'0A', \"v 2\"=0x1F, [a]=99999999999999999999 where k=?;", Values{1}},
       {"select 1 -- 2\n/* 3 */ from t;", "select ? -- 2\n/* 3 */ from t;", Values{1}},
@@ -333,8 +340,8 @@ TEST(StatementText, OnlyBlanksAndCommentsMayFollowAStatement) {
     const char* tail;
     bool empty;
   };
-  const Case cases[] = {{"", true},          {" ;; \n", true},   {"-- note", true}, {"/* a */ ;", true},
-                        {"/* open", true},   {"select 1", false}, {"; x", false},   {"-- a\nx", false}};
+  const Case cases[] = {{"", true},        {" ;; \n", true},    {"-- note", true}, {"/* a */ ;", true},
+                        {"/* open", true}, {"select 1", false}, {"; x", false},    {"-- a\nx", false}};
   for (const Case& c : cases) EXPECT_EQ(only_blanks_and_comments(c.tail), c.empty) << c.tail;
 }
 

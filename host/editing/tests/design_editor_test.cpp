@@ -2,9 +2,9 @@
 // end mark, complex assembly, reads, rewrites and deletes in place, and the
 // statuses of bad positions and sizes.
 
+#include "host/editing/design_editor.h"
 #include "format/element_position.h"
 #include "format/element_words.h"
-#include "host/editing/design_editor.h"
 #include "protocol/status.h"
 #include "tools/dgnmake/description_parser.h"
 #include "tools/dgnmake/design_file_builder.h"
@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace vornel::host::editing {
 namespace {
@@ -32,7 +32,8 @@ class EditorFile : public ::testing::Test {
   void open(const std::string& description) {
     const auto bytes = dgnmake::make_design_file(description);
     path_ = (std::filesystem::temp_directory_path() / ("editor_" + std::to_string(::getpid()) + ".dgn")).string();
-    std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     fd_ = ::open(path_.c_str(), O_RDWR);
     dimension_ = dgnmake::parse_design_description(description).dimension;
     ASSERT_EQ(editor_.bind(fd_, dimension_), 0);
@@ -100,7 +101,9 @@ TEST_F(EditorFile, ComplexChainMatchesTheFixtureBuilder) {
   const auto expected = dgnmake::encode_element(d.elements.at(0), Dimension::three);
   const auto bytes = file_bytes();
   ASSERT_EQ(editor_.store().end(), start + expected.size());
-  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + start, bytes.begin() + start + static_cast<long>(expected.size())), expected);
+  EXPECT_EQ(
+      std::vector<std::uint8_t>(bytes.begin() + start, bytes.begin() + start + static_cast<long>(expected.size())),
+      expected);
 }
 
 TEST_F(EditorFile, ComplexRequestsOutOfTurn) {
@@ -116,7 +119,9 @@ TEST_F(EditorFile, ComplexRequestsOutOfTurn) {
 }
 
 TEST_F(EditorFile, RewriteAndDeleteActInPlace) {
-  open("linestring level=2 : 0 0 10 0 20 0\nchain level=3 {\n line level=3 : 0 0 5 5\n line level=3 : 5 5 9 9\n}\nline level=4 : 1 1 2 2\n");
+  open(
+      "linestring level=2 : 0 0 10 0 20 0\nchain level=3 {\n line level=3 : 0 0 5 5\n line level=3 : 5 5 9 9\n}\nline "
+      "level=4 : 1 1 2 2\n");
   const std::uint32_t ls = 1536, chain = ls + 62;
   const std::uint32_t end = editor_.store().end();
   std::vector<std::uint8_t> memory;
@@ -154,8 +159,10 @@ TEST_F(EditorFile, PositionsThatHoldNoElement) {
   struct Case {
     std::uint32_t position;
     int read_status;
-  } cases[] = {{1537, protocol::kInvalidElement}, {1540, protocol::kInvalidElement},
-               {end, protocol::kAtEndOfFile}, {900000, protocol::kAtEndOfFile}};
+  } cases[] = {{1537, protocol::kInvalidElement},
+               {1540, protocol::kInvalidElement},
+               {end, protocol::kAtEndOfFile},
+               {900000, protocol::kAtEndOfFile}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
     EXPECT_EQ(editor_.read(c.position, out), c.read_status);

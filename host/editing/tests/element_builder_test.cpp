@@ -2,8 +2,8 @@
 // the fixture builder writes for the same description: both follow the same
 // version-7 conventions, and the reader and the dump understand them.
 
-#include "format/element_words.h"
 #include "host/editing/element_builder.h"
+#include "format/element_words.h"
 #include "tools/dgnmake/description_parser.h"
 #include "tools/dgnmake/element_encoder.h"
 
@@ -47,41 +47,53 @@ TEST(ElementBuilder, RecordsMatchTheFixtureBuilder) {
     bool compare_range;
   } cases[] = {
       {"line 2-D", "line level=10 color=3 weight=1 link=12/345 : 0 0 10000 5000",
-       [&] { return build_line(placed(10, 3, 1, 0, link), {0, 0, 0}, {10000, 5000, 0}, Dimension::two); }, true},
+       [&] {
+         return build_line(placed(10, 3, 1, 0, link), {0, 0, 0}, {10000, 5000, 0}, Dimension::two);
+       },
+       true},
       {"line 3-D", "dimension 3\nline level=10 : 1 2 3 -4 -5 -6",
-       [&] { return build_line(placed(10, 0, 0, 0), {1, 2, 3}, {-4, -5, -6}, Dimension::three); }, true},
+       [&] {
+         return build_line(placed(10, 0, 0, 0), {1, 2, 3}, {-4, -5, -6}, Dimension::three);
+       },
+       true},
       {"line string 2-D", "linestring level=11 style=2 : 0 0 1000 0 1000 1000",
        [&] {
          const Point v[] = {{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}};
          return build_vertex_element(4, placed(11, 0, 0, 2), v, Dimension::two);
-       }, true},
+       },
+       true},
       {"shape 3-D", "dimension 3\nshape level=5 color=200 : 0 0 0 10 0 1 10 10 2 0 0 0",
        [&] {
          const Point v[] = {{0, 0, 0}, {10, 0, 1}, {10, 10, 2}, {0, 0, 0}};
          return build_vertex_element(6, placed(5, 200, 0, 0), v, Dimension::three);
-       }, true},
+       },
+       true},
       {"text 2-D", "text level=20 origin=100,100 size=2000,2000 rotation=0 : \"A1\"",
        [&] {
          TextGeometry t{2000, 2000, 0, 0, 0.0, {100, 100, 0}, "A1"};
          return build_text(placed(20, 0, 0, 0), t, Dimension::two);
-       }, true},
+       },
+       true},
       {"text 3-D", "dimension 3\ntext level=20 origin=100,100,7 size=300,600 rotation=30 font=3 just=2 : \"abc\"",
        [&] {
          TextGeometry t{300, 600, 3, 2, 30.0, {100, 100, 7}, "abc"};
          return build_text(placed(20, 0, 0, 0), t, Dimension::three);
-       }, false},
+       },
+       false},
       {"ellipse 2-D", "ellipse level=1 origin=5000,5000 axes=1000,500 rotation=30",
        [&] {
          EllipseGeometry e{1000, 500, {5000, 5000, 0}, 30.0, {}};
          return build_ellipse(placed(1, 0, 0, 0), e, Dimension::two);
-       }, false},
+       },
+       false},
       {"ellipse 3-D", "dimension 3\nellipse level=1 origin=5000,5000,9 axes=1000,500 rotation=45",
        [&] {
          EllipseGeometry e{1000, 500, {5000, 5000, 9}, 0.0, {}};
          const double c = std::sqrt(0.5);
          e.matrix = {c, -c, 0, c, c, 0, 0, 0, 1};
          return build_ellipse(placed(1, 0, 0, 0), e, Dimension::three);
-       }, false},
+       },
+       false},
       {"B-spline", "bspline level=7 order=3 {\npoles : 0 0 100 0 100 100 0 100\nknots : 0.5\nweights : 1 0.5 0.5 1\n}",
        [&] {
          BsplineGeometry b;
@@ -90,7 +102,8 @@ TEST(ElementBuilder, RecordsMatchTheFixtureBuilder) {
          b.knots = {0.5};
          b.weights = {1, 0.5, 0.5, 1};
          return build_bspline(placed(7, 0, 0, 0), b, Dimension::two);
-       }, true},
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,7 +135,9 @@ TEST(ElementBuilder, CurveStoresTwoControlPointsAtEachEnd) {
   ASSERT_EQ(r.status, 0);
   const auto& m = r.elements[0].memory;
   ASSERT_EQ(format::get_word(m.data(), 40), 7);
-  auto x = [&](int i) { return static_cast<std::int32_t>(format::get_long(m.data(), 44 + 8 * static_cast<std::size_t>(i))); };
+  auto x = [&](int i) {
+    return static_cast<std::int32_t>(format::get_long(m.data(), 44 + 8 * static_cast<std::size_t>(i)));
+  };
   EXPECT_EQ(x(0), -200);
   EXPECT_EQ(x(1), -100);
   EXPECT_EQ(x(2), 0);
@@ -142,9 +157,12 @@ TEST(ElementBuilder, RefusesWhatNoRecordCanHold) {
       {"line string of 102 vertices", build_vertex_element(4, {}, many, Dimension::two), 905},
       {"shape of two vertices", build_vertex_element(6, {}, std::span(many).first(2), Dimension::two), 904},
       {"curve of 98 points", build_curve({}, std::span(many).first(98), Dimension::two), 905},
-      {"B-spline below its order", build_bspline({}, BsplineGeometry{0, 4, false, {{}, {}, {}}, {}, {}}, Dimension::two), 1014},
-      {"linkages beyond 768 words", build_vertex_element(4, placed(1, 0, 0, 0, std::vector<std::uint16_t>(600, 0)),
-                                                          std::span(many).first(101), Dimension::three), 921},
+      {"B-spline below its order",
+       build_bspline({}, BsplineGeometry{0, 4, false, {{}, {}, {}}, {}, {}}, Dimension::two), 1014},
+      {"linkages beyond 768 words",
+       build_vertex_element(4, placed(1, 0, 0, 0, std::vector<std::uint16_t>(600, 0)), std::span(many).first(101),
+                            Dimension::three),
+       921},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

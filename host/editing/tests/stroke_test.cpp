@@ -1,10 +1,10 @@
 // Stroked vertices stay within the tolerance of the true curve, start and
 // end where the curve does, and come in the counts the chord rule gives.
 
+#include "host/editing/stroke.h"
 #include "format/convert_element.h"
 #include "format/element_words.h"
 #include "host/editing/element_builder.h"
-#include "host/editing/stroke.h"
 #include "tools/dgnmake/description_parser.h"
 #include "tools/dgnmake/element_encoder.h"
 
@@ -84,8 +84,8 @@ TEST(Stroke, CurvePassesThroughItsPointsBetweenTheControlPoints) {
   EXPECT_EQ(r.vertices.front().x, 0);
   EXPECT_EQ(r.vertices.back().x, 3000);
   for (const Point& q : p) {
-    const bool found = std::any_of(r.vertices.begin(), r.vertices.end(),
-                                   [&](const Point& v) { return v.x == q.x && v.y == q.y; });
+    const bool found =
+        std::any_of(r.vertices.begin(), r.vertices.end(), [&](const Point& v) { return v.x == q.x && v.y == q.y; });
     EXPECT_TRUE(found) << q.x << "," << q.y;
   }
 }
@@ -97,8 +97,12 @@ TEST(Stroke, BsplinesFromPolesKnotsAndWeights) {
   } cases[] = {
       // Clamped: the curve starts and ends on its end poles.
       {"bspline level=1 order=3 {\npoles : 0 0 1000 0 1000 1000 0 1000\n}", {0, 0, 0}, {0, 1000, 0}},
-      {"bspline level=1 order=4 {\npoles : 0 0 1000 0 1000 1000 0 1000 -500 500\nknots : 0.3\n}", {0, 0, 0}, {-500, 500, 0}},
-      {"bspline level=1 order=3 {\npoles : 0 0 1000 0 1000 1000 0 1000\nweights : 1 0.5 0.5 1\n}", {0, 0, 0}, {0, 1000, 0}},
+      {"bspline level=1 order=4 {\npoles : 0 0 1000 0 1000 1000 0 1000 -500 500\nknots : 0.3\n}",
+       {0, 0, 0},
+       {-500, 500, 0}},
+      {"bspline level=1 order=3 {\npoles : 0 0 1000 0 1000 1000 0 1000\nweights : 1 0.5 0.5 1\n}",
+       {0, 0, 0},
+       {0, 1000, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -139,8 +139,7 @@ TEST_F(FlagRun, MarksEachChangeAtABreakInOrder) {
 }
 
 TEST_F(FlagRun, MarksAChangedDatabaseValue) {
-  make_database(
-      "table roads 7\ncolumn name text\nrow 1 'Main' \nrow 2 'Main'\nrow 3 'High'\n");
+  make_database("table roads 7\ncolumn name text\nrow 1 'Main' \nrow 2 'Main'\nrow 3 'High'\n");
   const Case c{"rows 1 and 2 join; row 3's other name breaks and is flagged",
                "line level=10 link=7/1 : 0 0 10000 0\nline level=10 link=7/2 : 10000 0 20000 0\n"
                "line level=10 link=7/3 : 20000 0 30000 0\n",

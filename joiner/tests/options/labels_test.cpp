@@ -293,8 +293,7 @@ TEST_F(Labels, ChainsThatBreakAtANodeKeepTheirOwnLabelLinkage) {
       labels.push_back(dump_field(line, "text") + " level " + dump_field(line, "level") + " gg " +
                        dump_field(line, "gg") + " " + dump_field(line, "links"));
   std::sort(labels.begin(), labels.end());
-  EXPECT_EQ(labels,
-            (std::vector<std::string>{"\"East\" level 2 gg 5 db:7/2", "\"South\" level 1 gg 3 db:7/1"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"\"East\" level 2 gg 5 db:7/2", "\"South\" level 1 gg 3 db:7/1"}));
 }
 
 // With -m 1 the run stops at the first node after the second label.

@@ -36,8 +36,8 @@ class NodeRun : public ChainRun {
       if (dump_field(line, "type") != "3" || semicolon == std::string::npos ||
           v.substr(0, semicolon) != v.substr(semicolon + 1))
         continue;
-      found.push_back(dump_field(line, "level") + " " + dump_field(line, "color") + " " +
-                      dump_field(line, "weight") + " " + v.substr(0, semicolon) + " " + dump_field(line, "links"));
+      found.push_back(dump_field(line, "level") + " " + dump_field(line, "color") + " " + dump_field(line, "weight") +
+                      " " + v.substr(0, semicolon) + " " + dump_field(line, "links"));
     }
     return found;
   }
@@ -46,9 +46,8 @@ class NodeRun : public ChainRun {
     std::vector<std::string> found;
     for (const std::string& line : dump_lines())
       if (dump_field(line, "type") == "15")
-        found.push_back(dump_field(line, "level") + " " + dump_field(line, "color") + " " +
-                        dump_field(line, "weight") + " " + dump_field(line, "origin") + " " +
-                        dump_field(line, "axes"));
+        found.push_back(dump_field(line, "level") + " " + dump_field(line, "color") + " " + dump_field(line, "weight") +
+                        " " + dump_field(line, "origin") + " " + dump_field(line, "axes"));
     return found;
   }
 
@@ -109,8 +108,7 @@ constexpr const char* kNodeTable =
 TEST_F(NodeRun, UpdatesTheRowOfANodeElementAlreadyThere) {
   make_database(std::string(kNodeTable) + "row 7 'N7' null null null\n");
   const ProgramResult result = run_ok(kNodeWithTwoStarts, {"-PNU", "30,nodes,node_id,cnt,x,y"});
-  EXPECT_EQ(query("select * from nodes order by mslink;"),
-            "7|N7|2|1.0|0.0\n20|20|1|2.0|0.0\n21|21|1|1.0|1.0\n");
+  EXPECT_EQ(query("select * from nodes order by mslink;"), "7|N7|2|1.0|0.0\n20|20|1|2.0|0.0\n21|21|1|1.0|1.0\n");
   // Only the two dangling ends got new node points.
   EXPECT_EQ(node_points().size(), 3u) << result.output;
   EXPECT_NE(result.output.find("\nplaced 2 nodes on level 30\\updated 1 node values\n"), std::string::npos)
@@ -120,8 +118,7 @@ TEST_F(NodeRun, UpdatesTheRowOfANodeElementAlreadyThere) {
 TEST_F(NodeRun, FlagsTwoDifferentNodesAtOnePointAndLeavesThemAlone) {
   make_database(std::string(kNodeTable) + "row 7 'N7' null null null\nrow 8 'N8' null null null\n");
   const std::string design = std::string("line level=30 link=18/8 : 10000 0 10000 0\n") + kNodeWithTwoStarts;
-  const ProgramResult result =
-      run_ok(design, {"-PNU", "30,nodes,node_id,cnt,x,y", "-Pfdups", "40,1", "-ll", "10,30"});
+  const ProgramResult result = run_ok(design, {"-PNU", "30,nodes,node_id,cnt,x,y", "-Pfdups", "40,1", "-ll", "10,30"});
   EXPECT_EQ(query("select * from nodes where mslink < 20 order by mslink;"), "7|N7|||\n8|N8|||\n");
   // Colour: the two line ends; weight: that number + 16.
   EXPECT_EQ(ellipses(), std::vector<std::string>{"40 2 18 10000,0 10000,12000"});
@@ -145,8 +142,8 @@ TEST_F(NodeRun, CopiesAgreeingLineIdsToTheNode) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(dir_ / "d.db");
     make_database(std::string(kNodeTable) + "row 7 null null null null\n" +
-                  "table lines 17\ncolumn from_id text\ncolumn to_id text\nrow 1 'N7' 'X'\nrow 2 '" +
-                  c.second_from_id + "' 'Y'\n");
+                  "table lines 17\ncolumn from_id text\ncolumn to_id text\nrow 1 'N7' 'X'\nrow 2 '" + c.second_from_id +
+                  "' 'Y'\n");
     const ProgramResult result = run_ok(kNodeWithTwoStarts, {"-ID_L2N", "nodes,node_id,lines,from_id,to_id"});
     EXPECT_EQ(query("select mslink, node_id from nodes;"), c.node_row);
     EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace vornel::dbmake {
 namespace {
@@ -53,7 +53,8 @@ TEST(DbDescription, ErrorsNameTheLineAndTheProblem) {
       {"tabel roads 7", "line 1: unknown keyword 'tabel' (table, column or row)"},
       {"table roads", "line 1: expected: table NAME ENTITY [NEXTOCC], entity 1 to 32767, next occurrence 1 or more"},
       {"table roads 0", "line 1: expected: table NAME ENTITY [NEXTOCC], entity 1 to 32767, next occurrence 1 or more"},
-      {"table roads 40000", "line 1: expected: table NAME ENTITY [NEXTOCC], entity 1 to 32767, next occurrence 1 or more"},
+      {"table roads 40000",
+       "line 1: expected: table NAME ENTITY [NEXTOCC], entity 1 to 32767, next occurrence 1 or more"},
       {"table ro-ads 7", "line 1: expected: table NAME ENTITY [NEXTOCC], entity 1 to 32767, next occurrence 1 or more"},
       {"table a 7\ntable A 8", "line 2: table name or entity number given twice"},
       {"table a 7\ntable b 7", "line 2: table name or entity number given twice"},

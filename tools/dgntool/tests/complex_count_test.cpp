@@ -43,7 +43,8 @@ int place(Part part) {
       const std::int16_t curve_type = 0, order = 3, no = 0, rational = full ? 1 : 0, pole_count = 4,
                          knot_count = full ? 1 : 0;
       return vornel::client::bcdfpi(kMode, &kLevel, nullptr, &curve_type, &order, &no, &rational, &no, &no, &pole_count,
-                            &knot_count, poles, full ? weights : nullptr, full ? knots : nullptr, nullptr, &status);
+                                    &knot_count, poles, full ? weights : nullptr, full ? knots : nullptr, nullptr,
+                                    &status);
     }
   }
   return -1;

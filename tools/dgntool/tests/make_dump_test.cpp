@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -49,9 +49,8 @@ std::vector<std::string> lines(const std::string& text) {
 class DgnTool : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("dgntool_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("dgntool_test_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -201,7 +200,8 @@ text level=5 origin=1,2,3 size=60,60 : "z"
 cell name=c3 origin=1,1,1 {
   line level=6 : 0 0 0 2 2 2
 }
-)", true);
+)",
+                                 true);
   ASSERT_EQ(out.size(), 9u);
   EXPECT_NE(out[0].find(R"("dimension":3)"), std::string::npos);
   EXPECT_NE(out[0].find(R"("origin":[1,2,3])"), std::string::npos);
@@ -294,8 +294,8 @@ TEST_F(DgnTool, ThreeDimensionalHeadersCarryBothMarksAndEitherIsRead) {
   for (const Case& c : cases) {
     three[0] = c.first_byte;
     three[1214] = c.dimension_byte;
-    std::ofstream(solid, std::ios::binary).write(reinterpret_cast<const char*>(three.data()),
-                                                  static_cast<std::streamsize>(three.size()));
+    std::ofstream(solid, std::ios::binary)
+        .write(reinterpret_cast<const char*>(three.data()), static_cast<std::streamsize>(three.size()));
     const Output r = run(std::string(VORNEL_BIN_DIR) + "/dgntool dump " + solid);
     EXPECT_EQ(r.status, 0) << c.marks << r.out;
     EXPECT_NE(r.out.find(c.dimension), std::string::npos) << c.marks << r.out;
