@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev sqlite3
   perl libdbi-perl libdbd-sqlite3-perl
   qt6-base-dev
+  clang-format git
 )
 
 missing=()
