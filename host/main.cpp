@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/prctl.h>
 #include <vector>
 
 namespace {
@@ -56,6 +57,12 @@ int main(int argc, char** argv) {
   action.sa_handler = request_stop;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+  // A file-size limit answers a write that would pass it with 960, as a
+  // full disk does, instead of ending the host.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // A host started by its client ends with it, closing its file, so that a
+  // killed tool leaves no host writing behind it.
+  if (options->started_by_client) prctl(PR_SET_PDEATHSIG, SIGTERM);
 
   host::HostSession session;
   session.startup_status = session.file.open(options->design_file);
