@@ -35,6 +35,7 @@ use File::Spec;
 use FindBin;
 use lib $FindBin::RealBin;
 use POSIX qw(strftime _exit);
+use Time::HiRes ();
 use Vornel::RunLock;
 use Vornel::SafetyCopies;
 use Vornel::SqliteFile qw(sqlite_source);
@@ -120,11 +121,16 @@ sub stop_processes {
 }
 
 # After a failure: puts back the before-state when the run may have changed
-# something. Returns the words for what was done, or undef when there was
-# nothing to do.
+# something. Returns the words for the state of the files, or undef before
+# the design file is known.
 sub settle_failed_run {
-    return undef unless $marked;
+    return undef unless defined $named{design};
     my $what = files_named({});
+    if (!$marked) {
+        return "$what may be half done: the run had no safety copies (--no-backup)"
+            if $changing && !$backup;
+        return "nothing was changed: $what are as before the run";
+    }
     return "the processes of the run did not end: the next run or --recover puts $what back"
         unless stop_processes();
     my $restored = eval { $safety->restore_run; 1 };
@@ -147,8 +153,6 @@ sub fail {
     my $settled = settle_failed_run();
     remove_what_the_run_made();
     say_note($settled) if defined $settled;
-    say_note("$named{design} was not put back: this run had no safety copies (--no-backup)")
-        if $changing && !$backup;
     leave($status);
 }
 
@@ -156,7 +160,7 @@ sub fail {
 sub refuse {
     my ($status, $message) = @_;
     stop_processes();
-    my $settled = settle_failed_run();
+    my $settled = $marked ? settle_failed_run() : undef;
     remove_what_the_run_made();
     say_note($message);
     say_note($settled) if defined $settled;
@@ -186,10 +190,7 @@ sub check_interrupt {
     my $settled = settle_failed_run();
     remove_what_the_run_made();
     unlink grep { -e $_ } map { "$_$ENV{QBT_segpid}" } @RUN_FILES if defined $ENV{QBT_segpid};
-    my $what = defined $named{design} ? files_named({}) : 'the design file';
-    $settled //= $changing && !$backup
-                 ? "$what may be half done: the run had no safety copies (--no-backup)"
-                 : "nothing was changed: $what are as before the run";
+    $settled //= 'nothing was changed';
     say_note("interrupted (SIG$interrupt) $during; $settled");
     leave(128 + signal_number($interrupt));
 }
@@ -379,36 +380,90 @@ sub set_database_environment {
 
 # ---- running the tools -----------------------------------------------------
 
+# The joiner's statuses of a completed run: its normal finish, and its stop
+# at the label limit (1000, which a shell sees as 232).
+my %COMPLETED_STATUS = (0 => 1, (1000 & 255) => 1);
+
+# Where the design hosts of a tool record their start and their end (see
+# dgnhost's MS_RUNRECORD), while the run has a folder of run state.
+sub host_record {
+    my $record = $safety && $lock ? $safety->path('hosts') : undef;
+    unlink $record if defined $record;
+    if (defined $record) { $ENV{MS_RUNRECORD} = $record } else { delete $ENV{MS_RUNRECORD} }
+    return $record;
+}
+
+# Pids of the hosts that started but have not ended their work.
+sub unfinished_hosts {
+    my ($record) = @_;
+    open(my $in, '<', $record) or return ();
+    my %open;
+    while (my $line = <$in>) {
+        $open{$1} = 1 if $line =~ /^start (\d+)/;
+        delete $open{$1} if $line =~ /^end (\d+)/;
+    }
+    close($in);
+    return sort { $a <=> $b } keys %open;
+}
+
+# How often a running tool's hosts are looked at: a tool whose host died
+# (killed, or stopped by a signal) cannot complete the run, and some go on
+# for long against a host that is gone.
+my $HOST_WATCH_SECONDS = 0.25;
+
+# Waits for the tool $group; stops it when one of its hosts died first.
+# Returns the tool's wait status and the pids of hosts that died.
+sub wait_watching_hosts {
+    my ($group, $record) = @_;
+    return (Vornel::ToolGroup::wait_for_child($group)) unless defined $record;
+    my @died;
+    local $SIG{ALRM} = sub {
+        return if @died;
+        @died = grep { !Vornel::ToolGroup::process_running($_) } unfinished_hosts($record);
+        kill('TERM', -$group) if @died;
+    };
+    Time::HiRes::ualarm($HOST_WATCH_SECONDS * 1e6, $HOST_WATCH_SECONDS * 1e6);
+    my $rc = Vornel::ToolGroup::wait_for_child($group);
+    Time::HiRes::ualarm(0);
+    return ($rc, @died);
+}
+
 # Runs one tool in a process group of its own and waits until it and every
 # process it started (its design host) are gone. Returns the joiner's exit
-# status; any other tool that fails ends the run.
+# status; any other tool that fails ends the run, and so does a tool that
+# ends well after its design host died.
 sub run_tool {
     my ($name, @args) = @_;
     check_interrupt();
     my $program = find_tool($name);
+    my $record = host_record();
     my $group = eval { Vornel::ToolGroup::start($program, $name, @args) };
     fail(127, "cannot start $name: $@") unless defined $group;
     $running_tool = { name => $name, group => $group };
-    my $rc = Vornel::ToolGroup::wait_for_child($group);
+    my ($rc, @host_died) = wait_watching_hosts($group, $record);
     # A host still closing its file belongs to the tool's step.
     Vornel::ToolGroup::wait_group_gone($group, $STOP_LIMIT_SECONDS)
         or Vornel::ToolGroup::stop_group($group, $STOP_GRACE_SECONDS, $STOP_LIMIT_SECONDS)
         or fail(1, "the processes that $name started do not end - run stopped");
     check_interrupt();
     undef $running_tool;
+    fail(1, "the design host of $name (pid @host_died) ended before its work was done - run stopped")
+        if @host_died;
     if ($rc & 127) {
         my $signal = $rc & 127;
         fail(128 + $signal, "$name was stopped by signal $signal - run stopped");
     }
     my $status = $rc >> 8;
-    return $status if $name eq 'vornel';
-    fail($status, "$name failed with status $status - run stopped") if $status != 0;
+    fail($status, "$name failed with status $status - run stopped")
+        if $status != 0 && $name ne 'vornel';
+    if (defined $record && ($status == 0 || $COMPLETED_STATUS{$status})) {
+        my @unfinished = unfinished_hosts($record);
+        fail(1, "the design host of $name (pid @unfinished) ended before its work was done "
+                . "- run stopped") if @unfinished;
+    }
+    unlink $record if defined $record;
     return $status;
 }
-
-# The joiner's statuses of a completed run: its normal finish, and its stop
-# at the label limit (1000, which a shell sees as 232).
-my %COMPLETED_STATUS = (0 => 1, (1000 & 255) => 1);
 
 # The run settings file: "set NAME=VALUE" lines become environment variables.
 sub apply_run_settings {
@@ -593,8 +648,9 @@ if ($mode{'--undo'} || $mode{'--recover'}) {
     refuse(1, "$design is not a file") unless -f $design;
     my $database = (database_name($design))[0];
     $named{database} = $database;
-    lock_and_recover($design);
+    my $recovered = lock_and_recover($design);
     undo_last_run($design) if $mode{'--undo'};
+    say_note("nothing to recover: no run on $design was left unfinished") unless $recovered;
     leave(0);
 }
 

@@ -9,6 +9,7 @@ use Fcntl qw(O_RDONLY O_WRONLY O_CREAT O_EXCL O_DIRECTORY);
 use File::Basename qw(dirname basename);
 use File::Path qw(remove_tree);
 use IO::Handle;
+use Vornel::Syscall;
 use Exporter qw(import);
 
 our @EXPORT_OK = qw(sync_path sync_folder_of copy_file write_file_durably rename_durably
@@ -34,10 +35,9 @@ sub clone_into {
 }
 
 # copy_file_range(2): the kernel copies, without the data passing through us.
-my $copy_file_range_call;
 sub copy_range_into {
     my ($in, $out, $size) = @_;
-    $copy_file_range_call //= do { require 'syscall.ph'; eval { main::SYS_copy_file_range() } // -1 };
+    my $copy_file_range_call = Vornel::Syscall::number('copy_file_range');
     return 0 if $copy_file_range_call < 0;
     my $copied = 0;
     while ($copied < $size) {

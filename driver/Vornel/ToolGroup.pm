@@ -10,15 +10,14 @@ use warnings;
 use Errno qw(EINTR ECHILD);
 use POSIX qw(WNOHANG setpgid _exit);
 use Time::HiRes qw(sleep time);
+use Vornel::Syscall;
 
 use constant { PR_SET_PDEATHSIG => 1, PR_SET_CHILD_SUBREAPER => 36, SIGKILL_NUMBER => 9 };
 
-my $prctl_call;
 sub prctl {
     my ($option, $value) = @_;
-    $prctl_call //= do { require 'syscall.ph'; eval { main::SYS_prctl() } // -1 };
-    return -1 if $prctl_call < 0;
-    return syscall($prctl_call, $option, $value, 0, 0, 0);
+    my $call = Vornel::Syscall::number('prctl');
+    return $call < 0 ? -1 : syscall($call, $option, $value, 0, 0, 0);
 }
 
 # Orphans of the run's processes come to this process, not to init.
@@ -70,10 +69,35 @@ sub start {
     return $pid;
 }
 
+# Whether a process of $group still runs. An ended process that nobody
+# reaped yet (adopted elsewhere when the kernel lacks the subreaper) still
+# counts for kill(2), so members are looked up in /proc.
+# Whether process $pid runs (an ended one not reaped yet does not).
+sub process_running {
+    my ($pid) = @_;
+    open(my $in, '<', "/proc/$pid/stat") or return 0;
+    my $line = <$in> // '';
+    close($in);
+    $line =~ s/^.*\)\s+//s;
+    return ((split /\s+/, $line)[0] // 'Z') ne 'Z';
+}
+
 sub group_alive {
     my ($group) = @_;
     reap_ended();
-    return kill(0, -$group) ? 1 : 0;
+    return 0 unless kill(0, -$group);
+    opendir(my $proc, '/proc') or return 1;
+    my @pids = grep { /^\d+$/ } readdir($proc);
+    closedir($proc);
+    for my $pid (@pids) {
+        open(my $in, '<', "/proc/$pid/stat") or next;
+        my $line = <$in> // '';
+        close($in);
+        $line =~ s/^.*\)\s+//s;
+        my ($state, undef, $process_group) = split /\s+/, $line;
+        return 1 if defined $process_group && $process_group == $group && $state ne 'Z';
+    }
+    return 0;
 }
 
 # Waits up to $seconds until no process of $group is left; true when gone.

@@ -1,0 +1,264 @@
+// Runs killed at random moments: the design host, the joiner, the extractor
+// and the driver itself, with SIGKILL and SIGINT, on a design file of 50,000
+// pieces with a database. After every kill the driver (or, when the driver
+// itself died, the next start or --recover) leaves the design file byte for
+// byte and every table row for row as they were; one more run then gives
+// what a run that was never interrupted gives.
+//
+// Two jobs take turns: one writes a node row for every node (its database
+// changes all along the run), a quicker one only flags dangles and nodes.
+// VORNEL_FAULT_SEED repeats a sequence of moments; VORNEL_FAULT_KILLS asks
+// for more kills than the 32 of a CI run.
+#include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "driver/tests/driver_fixture.h"
+#include "testsupport/started_program.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using vornel::testing::descendants;
+using vornel::testing::descendants_named;
+using vornel::testing::ProgramResult;
+using vornel::testing::StartedProgram;
+using vornel::testing::wait_until;
+using Clock = std::chrono::steady_clock;
+
+enum class Victim { host, joiner, extractor, driver };
+
+const char* victim_name(Victim victim) {
+  switch (victim) {
+    case Victim::host: return "dgnhost";
+    case Victim::joiner: return "vornel";
+    case Victim::extractor: return "pellax";
+    case Victim::driver: return "driver";
+  }
+  return "";
+}
+
+struct Kill {
+  Victim victim;
+  int signal;
+};
+
+// How long the steps of an uninterrupted run take, so that the kills fall
+// anywhere in them.
+struct RunTimes {
+  Clock::duration whole{};
+  Clock::duration extractor{};
+  Clock::duration joiner{};
+};
+
+struct Job {
+  const char* name;
+  std::vector<std::string> options;
+  RunTimes times;
+  std::string joined_rows;  // the database after an uninterrupted run
+  std::string joined_design() const { return std::string(name) + ".joined.dgn"; }
+};
+
+// The driver's orphans come to the test, so that a process the run left
+// behind is still found below it.
+void adopt_orphans() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+
+// Reaps adopted processes that have ended.
+void reap_adopted() {
+  for (;;) {
+    siginfo_t info{};
+    if (waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == 0) return;
+    waitpid(info.si_pid, nullptr, 0);
+  }
+}
+
+class FaultTest : public vornel::testing::DriverFixture {
+ protected:
+  void SetUp() override {
+    adopt_orphans();
+    make_pieces(50000, "original.dgn");
+    make_node_database("original.db");
+    restore_originals();
+    original_rows_ = dump_database("pieces.db");
+  }
+
+  void restore_originals() const {
+    std::filesystem::copy_file(dir_ / "original.dgn", dir_ / "pieces.dgn",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(dir_ / "original.db", dir_ / "pieces.db",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+
+  static std::vector<std::string> with(std::vector<std::string> options, const std::vector<std::string>& extra) {
+    options.insert(options.end(), extra.begin(), extra.end());
+    return options;
+  }
+
+  // An uninterrupted run of the job, timed step by step; the files it gives
+  // are kept, then undone.
+  void learn(Job& job) {
+    const auto start = Clock::now();
+    StartedProgram run = start_driver(job.options);
+    Clock::time_point extractor_seen{}, joiner_seen{};
+    while (!run.has_ended()) {
+      const bool extracting = !descendants_named(run.pid(), "pellax").empty();
+      const bool joining = !descendants_named(run.pid(), "vornel").empty();
+      if (extracting && extractor_seen == Clock::time_point{}) extractor_seen = Clock::now();
+      if (joining && joiner_seen == Clock::time_point{}) joiner_seen = Clock::now();
+      if (!extracting && extractor_seen != Clock::time_point{} && job.times.extractor == Clock::duration{})
+        job.times.extractor = Clock::now() - extractor_seen;
+      std::this_thread::sleep_for(5ms);
+    }
+    const ProgramResult result = run.wait();
+    ASSERT_EQ(result.exit_status, 0) << result.output;
+    job.times.whole = Clock::now() - start;
+    job.times.joiner = Clock::now() - joiner_seen;
+    std::filesystem::copy_file(dir_ / "pieces.dgn", dir_ / job.joined_design(),
+                               std::filesystem::copy_options::overwrite_existing);
+    job.joined_rows = dump_database("pieces.db");
+    ASSERT_EQ(drive({"--undo", "-F", "pieces.dgn"}).exit_status, 0);
+  }
+
+  // Waits for a process named `name` below the driver; 0 when the run ends
+  // first.
+  static pid_t await_process(StartedProgram& run, const char* name) {
+    pid_t found = 0;
+    wait_until([&] {
+      const auto pids = descendants_named(run.pid(), name);
+      if (!pids.empty()) found = pids.front();
+      return found != 0 || run.has_ended();
+    }, 60s);
+    return found;
+  }
+
+  // Kills the victim at a random moment of its life; true when the signal
+  // reached a running process.
+  static bool strike(StartedProgram& run, const Kill& kill, const RunTimes& times, std::mt19937& random) {
+    auto moment = [&](Clock::duration span) {
+      const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(span).count();
+      std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<long>(0, micros)(random)));
+    };
+    pid_t target = 0;
+    switch (kill.victim) {
+      case Victim::driver:
+        moment(times.whole);
+        target = run.pid();
+        break;
+      case Victim::host: {
+        // Mostly the joiner's host, which writes; sometimes the extractor's.
+        const bool joiners = std::uniform_int_distribution<int>(0, 3)(random) != 0;
+        if (joiners && await_process(run, "vornel") == 0) break;
+        target = await_process(run, "dgnhost");
+        moment(joiners ? times.joiner : times.extractor);
+        break;
+      }
+      case Victim::extractor:
+        target = await_process(run, "pellax");
+        moment(times.extractor);
+        break;
+      case Victim::joiner:
+        target = await_process(run, "vornel");
+        moment(times.joiner);
+        break;
+    }
+    return target != 0 && !run.has_ended() && ::kill(target, kill.signal) == 0;
+  }
+
+  // After a driver killed by SIGKILL the tools die with it; what it changed
+  // is put back by the next start: alternately --recover, and a run that
+  // fails at once in the joiner.
+  void start_after_killed_driver(const Job& job, bool by_next_run) const {
+    const ProgramResult next =
+        by_next_run ? drive(with(job.options, {"-L", "99"})) : drive({"--recover", "-F", "pieces.dgn"});
+    EXPECT_EQ(next.exit_status, by_next_run ? 2 : 0) << next.output;
+  }
+
+  std::string original_rows_;
+};
+
+TEST_F(FaultTest, EveryKilledRunLeavesTheFilesAsTheyWereAndTheNextRunMatchesAnUninterruptedOne) {
+  const std::vector<std::string> common = {"-F", "pieces.dgn", "-ll", "10,11", "-D", "12,2"};
+  std::array<Job, 2> jobs = {Job{"nodes", with(common, {"-PN", "30,nodes,node_id,cnt,x,y"}), {}, {}},
+                             Job{"flags", with(common, {"-M", "13,2"}), {}, {}}};
+  for (Job& job : jobs) {
+    learn(job);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(byte_difference(job.joined_design(), "original.dgn"), "");
+  }
+  ASSERT_NE(jobs[0].joined_rows, original_rows_);
+
+  const char* seed_text = std::getenv("VORNEL_FAULT_SEED");
+  const unsigned seed = seed_text ? static_cast<unsigned>(std::strtoul(seed_text, nullptr, 10))
+                                  : std::random_device{}();
+  const char* kills_text = std::getenv("VORNEL_FAULT_KILLS");
+  const int wanted = kills_text ? std::max(1, std::atoi(kills_text)) : 32;
+  std::cout << "fault test: seed " << seed << ", " << wanted << " kills" << std::endl;
+  std::mt19937 random(seed);
+
+  std::vector<Kill> plan;
+  while (static_cast<int>(plan.size()) < wanted)
+    for (Victim victim : {Victim::host, Victim::joiner, Victim::extractor, Victim::driver})
+      for (int signal : {SIGKILL, SIGINT}) plan.push_back({victim, signal});
+  plan.resize(static_cast<std::size_t>(wanted));
+  std::shuffle(plan.begin(), plan.end(), random);
+
+  int landed = 0;
+  for (int attempt = 0; landed < wanted && attempt < wanted * 3; ++attempt) {
+    const Kill kill = plan[static_cast<std::size_t>(landed)];
+    Job& job = jobs[static_cast<std::size_t>(attempt) % jobs.size()];
+    SCOPED_TRACE(std::string("attempt ") + std::to_string(attempt) + ", job " + job.name + ": " +
+                 strsignal(kill.signal) + " to " + victim_name(kill.victim));
+    StartedProgram run = start_driver(job.options);
+    const bool struck = strike(run, kill, job.times, random);
+    ASSERT_TRUE(wait_until([&] { return run.has_ended(); }, 120s)) << "the driver hangs";
+    const ProgramResult result = run.wait();
+    reap_adopted();
+
+    if (result.exit_status == 0) {
+      // The kill came too late: the run completed, and undo takes it back.
+      EXPECT_EQ(byte_difference("pieces.dgn", job.joined_design()), "") << result.output;
+      EXPECT_EQ(dump_database("pieces.db"), job.joined_rows);
+      ASSERT_EQ(drive({"--undo", "-F", "pieces.dgn"}).exit_status, 0);
+    } else if (kill.victim == Victim::driver && kill.signal == SIGKILL) {
+      start_after_killed_driver(job, landed % 2 == 1);
+    } else if (kill.victim == Victim::driver) {
+      EXPECT_EQ(result.exit_status, 130) << result.output;
+      EXPECT_NE(result.output.find("interrupted (SIGINT)"), std::string::npos) << result.output;
+      EXPECT_NE(result.output.find("are as before the run"), std::string::npos) << result.output;
+      EXPECT_TRUE(run_files().empty()) << result.output;
+    } else {
+      EXPECT_NE(result.output.find("are as before the run"), std::string::npos) << result.output;
+    }
+    if (result.exit_status != 0 && struck) ++landed;
+
+    EXPECT_EQ(byte_difference("pieces.dgn", "original.dgn"), "") << result.output;
+    EXPECT_EQ(dump_database("pieces.db"), original_rows_) << result.output;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "pieces.dgn.vornel" / "running"));
+    EXPECT_TRUE(wait_until([] { return descendants(getpid()).empty(); }, 10s))
+        << "processes of the run are left";
+    reap_adopted();
+    if (HasFailure()) return;
+    remove_run_files();
+  }
+  EXPECT_GE(landed, wanted);
+
+  const ProgramResult last = drive(jobs[0].options);
+  ASSERT_EQ(last.exit_status, 0) << last.output;
+  EXPECT_EQ(byte_difference("pieces.dgn", jobs[0].joined_design()), "");
+  EXPECT_EQ(dump_database("pieces.db"), jobs[0].joined_rows);
+}
+
+}  // namespace
