@@ -10,6 +10,8 @@
 // VORNEL_FAULT_SEED repeats a sequence of moments; VORNEL_FAULT_KILLS asks
 // for more kills than the 32 of a CI run.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +37,7 @@ using namespace std::chrono_literals;
 using vornel::testing::descendants;
 using vornel::testing::descendants_named;
 using vornel::testing::ProgramResult;
+using vornel::testing::run_program;
 using vornel::testing::StartedProgram;
 using vornel::testing::wait_until;
 using Clock = std::chrono::steady_clock;
@@ -259,6 +262,124 @@ TEST_F(FaultTest, EveryKilledRunLeavesTheFilesAsTheyWereAndTheNextRunMatchesAnUn
   ASSERT_EQ(last.exit_status, 0) << last.output;
   EXPECT_EQ(byte_difference("pieces.dgn", jobs[0].joined_design()), "");
   EXPECT_EQ(dump_database("pieces.db"), jobs[0].joined_rows);
+}
+
+// The options of a run that writes node rows all along.
+std::vector<std::string> node_run(const std::string& design = "pieces.dgn") {
+  return {"-F", design, "-ll", "10,11", "-PN", "30,nodes,node_id,cnt,x,y"};
+}
+
+// Whether another process could take the run lock of pieces.dgn now.
+bool lock_is_free(const std::filesystem::path& lock) {
+  const int fd = open(lock.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return true;
+  const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+  close(fd);
+  return free;
+}
+
+TEST_F(FaultTest, ASecondRunIsRefusedAtOnceAndTheLockIsFreeOnceTheFirstIsKilled) {
+  StartedProgram first = start_driver(node_run());
+  ASSERT_NE(await_process(first, "vornel"), 0);
+
+  const auto asked = Clock::now();
+  const ProgramResult second = drive(node_run());
+  EXPECT_LT(Clock::now() - asked, 5s);
+  EXPECT_EQ(second.exit_status, 75) << second.output;
+  EXPECT_NE(second.output.find("another run is working on pieces.dgn (pid " + std::to_string(first.pid()) +
+                               ", started "),
+            std::string::npos)
+      << second.output;
+  EXPECT_NE(second.output.find("perl -S vornel.pl -F pieces.dgn -ll 10,11 -PN"), std::string::npos);
+  EXPECT_EQ(drive({"--undo", "-F", "pieces.dgn"}).exit_status, 75);
+
+  kill(first.pid(), SIGKILL);
+  first.wait();
+  // The tools that inherited the lock die with the driver; then the kernel
+  // lets it go.
+  EXPECT_TRUE(wait_until([&] { return lock_is_free(dir_ / "pieces.dgn.vornel" / "lock"); }, 5s));
+  const ProgramResult recovered = drive({"--recover", "-F", "pieces.dgn"});
+  EXPECT_EQ(recovered.exit_status, 0) << recovered.output;
+  EXPECT_NE(recovered.output.find("restored after a run that did not finish (pid " + std::to_string(first.pid())),
+            std::string::npos)
+      << recovered.output;
+  EXPECT_EQ(byte_difference("pieces.dgn", "original.dgn"), "");
+  EXPECT_EQ(dump_database("pieces.db"), original_rows_);
+}
+
+TEST_F(FaultTest, SigtermStopsTheToolsPutsTheFilesBackAndSaysSoInOneLine) {
+  StartedProgram run = start_driver(node_run());
+  ASSERT_NE(await_process(run, "vornel"), 0);
+  std::this_thread::sleep_for(300ms);
+  kill(run.pid(), SIGTERM);
+  const ProgramResult result = run.wait();
+
+  EXPECT_EQ(result.exit_status, 143) << result.output;
+  const std::string line =
+      "\nvornel.pl: interrupted (SIGTERM) while vornel was running; restored: pieces.dgn and pieces.db are as "
+      "before the run\n";
+  EXPECT_NE(result.output.find(line), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find("vornel.pl:"), result.output.find(line) + 1) << result.output;
+  EXPECT_EQ(byte_difference("pieces.dgn", "original.dgn"), "");
+  EXPECT_EQ(dump_database("pieces.db"), original_rows_);
+  EXPECT_EQ(run_files(), std::vector<std::string>{});
+  EXPECT_TRUE(descendants(getpid()).empty());
+}
+
+// A full disk: a tmpfs just large enough for the files and their safety
+// copies where the test may mount one (in a mount namespace of its own, so
+// it goes with the test), else a file-size limit on the run's processes.
+TEST_F(FaultTest, ARunThatRunsOutOfDiskSpaceEndsWithTheWriteFailureAndLeavesTheFilesAsTheyWere) {
+  const auto size = std::filesystem::file_size(dir_ / "original.dgn");
+  std::filesystem::create_directory(dir_ / "small");
+  const std::string script =
+      "mount -t tmpfs -o size=" + std::to_string(2 * size + 300000) + " tmpfs small || exit 99\n"
+      "cp original.dgn small/pieces.dgn && cp original.db small/pieces.db || exit 98\n"
+      "PATH=\"$1:$PATH\" perl -S vornel.pl -F small/pieces.dgn -ll 10 -PN 30,nodes,node_id,cnt,x,y\n"
+      "status=$?\n"
+      "cp small/pieces.dgn after.dgn && sqlite3 small/pieces.db .dump > after.sql\n"
+      "exit $status\n";
+  ProgramResult result = run_program("/usr/bin/unshare", {"-m", "/bin/sh", "-c", script, "sh", VORNEL_BIN_DIR},
+                                     dir_.path());
+  std::string rows_after;
+  if (result.exit_status == 99 || result.exit_status == -1 || result.exit_status == 1) {
+    // No mount here: the limit lets the copies be made but not the file grow.
+    restore_originals();
+    result = run_program("/usr/bin/prlimit", with({"--fsize=" + std::to_string(size + 16384), "/usr/bin/perl",
+                                                   "-S", "vornel.pl"},
+                                                  {"-F", "pieces.dgn", "-ll", "10", "-PN", "30,nodes,node_id,cnt,x,y"}),
+                         dir_.path(), {{"PATH", std::string(VORNEL_BIN_DIR) + ":" + std::getenv("PATH")}});
+    std::filesystem::copy_file(dir_ / "pieces.dgn", dir_ / "after.dgn");
+    rows_after = dump_database("pieces.db");
+  } else {
+    rows_after = vornel::testing::read_file(dir_ / "after.sql");
+  }
+  EXPECT_EQ(result.exit_status, 199) << result.output;
+  EXPECT_NE(result.output.find("Design file disk is full"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("restored: "), std::string::npos) << result.output;
+  EXPECT_EQ(byte_difference("after.dgn", "original.dgn"), "");
+  EXPECT_EQ(rows_after, original_rows_);
+}
+
+// A power cut while a killed run was being put back: the design file is
+// back, the database not yet. The next start finishes the restore.
+TEST_F(FaultTest, ARestoreCutShortIsFinishedByTheNextStart) {
+  StartedProgram run = start_driver(node_run());
+  ASSERT_NE(await_process(run, "vornel"), 0);
+  std::this_thread::sleep_for(500ms);
+  kill(run.pid(), SIGKILL);
+  run.wait();
+  ASSERT_TRUE(wait_until([&] { return lock_is_free(dir_ / "pieces.dgn.vornel" / "lock"); }, 5s));
+  const std::filesystem::path state = dir_ / "pieces.dgn.vornel";
+  ASSERT_TRUE(std::filesystem::exists(state / "running"));
+  std::filesystem::rename(state / "run" / "design.dgn", dir_ / "pieces.dgn");
+  ASSERT_NE(dump_database("pieces.db"), original_rows_);
+
+  const ProgramResult recovered = drive({"--recover", "-F", "pieces.dgn"});
+  EXPECT_EQ(recovered.exit_status, 0) << recovered.output;
+  EXPECT_EQ(byte_difference("pieces.dgn", "original.dgn"), "");
+  EXPECT_EQ(dump_database("pieces.db"), original_rows_);
+  EXPECT_FALSE(std::filesystem::exists(state / "running"));
 }
 
 }  // namespace
