@@ -139,10 +139,15 @@ sub settle_failed_run {
                      : "putting $what back failed: $@the next run or --recover finishes it";
 }
 
+# Ends the driver. A folder of run state that holds nothing but the lock
+# goes, while the lock is still held.
 sub leave {
     my ($status) = @_;
-    $lock->release if $lock;
-    $safety->remove_if_unused if $safety && $lock;
+    if ($lock) {
+        unlink $safety->path('hosts');
+        $safety->remove_if_unused;
+        $lock->release;
+    }
     exit($status & 255);
 }
 
@@ -187,6 +192,7 @@ sub check_interrupt {
     return unless defined $interrupt;
     my $during = defined $running_tool ? "while $running_tool->{name} was running"
                                        : 'between the steps of the run';
+    stop_processes();
     my $settled = settle_failed_run();
     remove_what_the_run_made();
     unlink grep { -e $_ } map { "$_$ENV{QBT_segpid}" } @RUN_FILES if defined $ENV{QBT_segpid};

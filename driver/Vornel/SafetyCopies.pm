@@ -249,7 +249,8 @@ sub forget_undo {
 }
 
 # Takes the folder away when it holds nothing but the lock file, which goes
-# first (with the lock still held, see RunLock::try_take).
+# first, with the lock still held: a run that opened the old file sees that it
+# was replaced (RunLock::try_take).
 sub remove_if_unused {
     my ($self) = @_;
     opendir(my $dir, $self->{folder}) or return;

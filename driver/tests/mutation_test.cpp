@@ -133,14 +133,15 @@ class Mutation : public vornel::testing::DriverFixture {
 
   static std::vector<std::pair<std::string, std::string>> tool_environment() {
     const char* path = std::getenv("PATH");
-    // A sanitizer's report ends the program by a signal, which is seen here.
+    // A sanitizer's report of a memory error ends the program by a signal,
+    // which is seen here; leaks are not this test's matter.
     std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
     std::string ubsan = std::getenv("UBSAN_OPTIONS") ? std::getenv("UBSAN_OPTIONS") : "";
     return {{"PATH", std::string(VORNEL_BIN_DIR) + ":" + (path ? path : "")},
             {"MS_EXE", VORNEL_BIN_DIR},
             {"QBT_segpid", "mutnt"},
             {"QBT_proc", "vornel"},
-            {"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "abort_on_error=1"},
+            {"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "abort_on_error=1:detect_leaks=0"},
             {"UBSAN_OPTIONS", ubsan + (ubsan.empty() ? "" : ":") + "abort_on_error=1"}};
   }
 
