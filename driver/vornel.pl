@@ -103,8 +103,8 @@ sub signal_number {
     return { INT => 2, TERM => 15, HUP => 1 }->{$name} // 15;
 }
 
-# Stops the tool running now and the copier; true when every process of the
-# run is gone.
+# Stops the tool running now and the copier, whose copies go when no marker
+# made them count; true when every process of the run is gone.
 sub stop_processes {
     my $gone = 1;
     if (defined $running_tool) {
@@ -117,6 +117,7 @@ sub stop_processes {
         Vornel::ToolGroup::wait_for_child($copier->{pid});
         undef $copier;
     }
+    eval { $safety->drop_unmarked_copies } if $safety && $lock && !$marked;
     return $gone;
 }
 

@@ -95,6 +95,13 @@ sub make_copies {
     return $has_database;
 }
 
+# Copies that never counted: no marker was written for them.
+sub drop_unmarked_copies {
+    my ($self) = @_;
+    my $run = $self->path('run');
+    remove_folder_durably($run) if -d $run && !$self->running && !-e "$run/after";
+}
+
 # The run's first change may follow: from here on a failure restores.
 sub mark_running {
     my ($self, $facts) = @_;

@@ -326,39 +326,61 @@ TEST_F(FaultTest, SigtermStopsTheToolsPutsTheFilesBackAndSaysSoInOneLine) {
   EXPECT_TRUE(descendants(getpid()).empty());
 }
 
-// A full disk: a tmpfs just large enough for the files and their safety
-// copies where the test may mount one (in a mount namespace of its own, so
-// it goes with the test), else a file-size limit on the run's processes.
-TEST_F(FaultTest, ARunThatRunsOutOfDiskSpaceEndsWithTheWriteFailureAndLeavesTheFilesAsTheyWere) {
+// A full disk: a small tmpfs where the test may mount one (in a mount
+// namespace of its own, so it goes with the test), else a file-size limit on
+// the run's processes. With room for the safety copies but not for the run,
+// the host answers 960 and the joiner ends with 199; without room for the
+// copies the run is refused before its first change.
+TEST_F(FaultTest, ARunThatRunsOutOfDiskSpaceLeavesTheFilesAsTheyWere) {
   const auto size = std::filesystem::file_size(dir_ / "original.dgn");
-  std::filesystem::create_directory(dir_ / "small");
-  const std::string script =
-      "mount -t tmpfs -o size=" + std::to_string(2 * size + 300000) + " tmpfs small || exit 99\n"
-      "cp original.dgn small/pieces.dgn && cp original.db small/pieces.db || exit 98\n"
-      "PATH=\"$1:$PATH\" perl -S vornel.pl -F small/pieces.dgn -ll 10 -PN 30,nodes,node_id,cnt,x,y\n"
-      "status=$?\n"
-      "cp small/pieces.dgn after.dgn && sqlite3 small/pieces.db .dump > after.sql\n"
-      "exit $status\n";
-  ProgramResult result = run_program("/usr/bin/unshare", {"-m", "/bin/sh", "-c", script, "sh", VORNEL_BIN_DIR},
-                                     dir_.path());
-  std::string rows_after;
-  if (result.exit_status == 99 || result.exit_status == -1 || result.exit_status == 1) {
-    // No mount here: the limit lets the copies be made but not the file grow.
-    restore_originals();
-    result = run_program("/usr/bin/prlimit", with({"--fsize=" + std::to_string(size + 16384), "/usr/bin/perl",
-                                                   "-S", "vornel.pl"},
-                                                  {"-F", "pieces.dgn", "-ll", "10", "-PN", "30,nodes,node_id,cnt,x,y"}),
-                         dir_.path(), {{"PATH", std::string(VORNEL_BIN_DIR) + ":" + std::getenv("PATH")}});
-    std::filesystem::copy_file(dir_ / "pieces.dgn", dir_ / "after.dgn");
-    rows_after = dump_database("pieces.db");
-  } else {
-    rows_after = vornel::testing::read_file(dir_ / "after.sql");
+  const struct Case {
+    const char* name;
+    std::uintmax_t tmpfs_bytes;
+    std::uintmax_t file_limit;  // with no tmpfs
+    int status;
+    const char* said;
+    const char* files_said;
+  } cases[] = {
+      {"room for the copies", 2 * size + 300000, size + 16384, 199, "Design file disk is full",
+       "pieces.db are as before the run"},
+      {"no room for the copies", size + 100000, size - 4096, 1, "cannot make the safety copies of",
+       "nothing was changed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_ / "small");
+    std::filesystem::create_directory(dir_ / "small");
+    const std::string script =
+        "mount -t tmpfs -o size=" + std::to_string(c.tmpfs_bytes) + " tmpfs small || exit 99\n"
+        "echo on a small disk\n"
+        "cp original.dgn small/pieces.dgn && cp original.db small/pieces.db || exit 98\n"
+        "PATH=\"$1:$PATH\" perl -S vornel.pl -F small/pieces.dgn -ll 10 -PN 30,nodes,node_id,cnt,x,y\n"
+        "status=$?\n"
+        "cp small/pieces.dgn after.dgn && sqlite3 small/pieces.db .dump > after.sql\n"
+        "exit $status\n";
+    ProgramResult result = run_program("/usr/bin/unshare", {"-m", "/bin/sh", "-c", script, "sh", VORNEL_BIN_DIR},
+                                       dir_.path());
+    std::string rows_after;
+    if (result.output.find("on a small disk") == std::string::npos) {
+      // No mount here: the limit is on every file the run writes.
+      restore_originals();
+      result = run_program("/usr/bin/prlimit",
+                           with({"--fsize=" + std::to_string(c.file_limit), "/usr/bin/perl", "-S", "vornel.pl"},
+                                {"-F", "pieces.dgn", "-ll", "10", "-PN", "30,nodes,node_id,cnt,x,y"}),
+                           dir_.path(), {{"PATH", std::string(VORNEL_BIN_DIR) + ":" + std::getenv("PATH")}});
+      std::filesystem::copy_file(dir_ / "pieces.dgn", dir_ / "after.dgn",
+                                 std::filesystem::copy_options::overwrite_existing);
+      rows_after = dump_database("pieces.db");
+    } else {
+      rows_after = vornel::testing::read_file(dir_ / "after.sql");
+    }
+    EXPECT_EQ(result.exit_status, c.status) << result.output;
+    EXPECT_NE(result.output.find(c.said), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(c.files_said), std::string::npos) << result.output;
+    EXPECT_EQ(byte_difference("after.dgn", "original.dgn"), "");
+    EXPECT_EQ(rows_after, original_rows_);
+    remove_run_files();
   }
-  EXPECT_EQ(result.exit_status, 199) << result.output;
-  EXPECT_NE(result.output.find("Design file disk is full"), std::string::npos) << result.output;
-  EXPECT_NE(result.output.find("restored: "), std::string::npos) << result.output;
-  EXPECT_EQ(byte_difference("after.dgn", "original.dgn"), "");
-  EXPECT_EQ(rows_after, original_rows_);
 }
 
 // A power cut while a killed run was being put back: the design file is
