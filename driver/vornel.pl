@@ -184,6 +184,10 @@ sub on_interrupt {
 # A signal the driver was started ignoring (nohup, a background job of a
 # script) stays ignored.
 $SIG{$_} = \&on_interrupt for grep { ($SIG{$_} // '') ne 'IGNORE' } qw(INT TERM HUP);
+# A reader of the driver's output that went away (a closed console, the end
+# of a pipe) must not end it while it puts the files back: its writes fail
+# instead. The tools get the default again when they start.
+$SIG{PIPE} = sub { } unless ($SIG{PIPE} // '') eq 'IGNORE';
 Vornel::ToolGroup::adopt_orphans();
 
 # The interrupt ends the run here: the tools stopped, the before-state back,

@@ -61,6 +61,9 @@ sub start {
         _exit(137) if getppid() != $driver;    # the driver died before prctl
         # The driver's handlers would run here until exec resets them.
         $SIG{$_} = 'DEFAULT' for grep { ref $SIG{$_} } keys %SIG;
+        # Out of the terminal's foreground group, a tool may still write to
+        # it (with "stty tostop" SIGTTOU would stop it there for good).
+        $SIG{TTOU} = 'IGNORE';
         { no warnings 'exec'; exec { $program } @args; }
         print STDERR "cannot start $program: $!\n";
         _exit(127);
