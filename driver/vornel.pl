@@ -89,13 +89,13 @@ sub say_note {
     print STDERR "\n$ME: $message\n";
 }
 
-# The design file and database as a message names them.
+# The design file and database of this run as the command line names them,
+# and those of a run recorded in the run state.
 my %named;
-sub files_named {
+sub files_named { return files_of({ design_name => $named{design}, database_name => $named{database} }) }
+sub files_of {
     my ($facts) = @_;
-    my $design = $named{design} // $facts->{design_name} // $facts->{design};
-    my $database = $named{database} // $facts->{database_name} // $facts->{database};
-    return defined $database && $database ne '' ? "$design and $database" : $design;
+    return join(' and ', grep { defined $_ && $_ ne '' } $facts->{design_name}, $facts->{database_name});
 }
 
 sub signal_number {
@@ -126,7 +126,7 @@ sub stop_processes {
 # the design file is known.
 sub settle_failed_run {
     return undef unless defined $named{design};
-    my $what = files_named({});
+    my $what = files_named();
     if (!$marked) {
         return "$what may be half done: the run had no safety copies (--no-backup)"
             if $changing && !$backup;
@@ -520,7 +520,9 @@ sub lock_and_recover {
     }
     $lock = Vornel::RunLock->new($safety->folder);
     if (!$lock->try_take) {
-        my $waited = 0;
+        # Held: by a run whose driver is alive (refused at once), or by the
+        # processes of one whose driver died, which end shortly.
+        my $until;
         while (1) {
             my $holder = $lock->holder;
             if ($lock->holder_alive($holder)) {
@@ -529,14 +531,15 @@ sub lock_and_recover {
                 refuse(75, "another run is working on $design ($who): this run is refused, "
                            . "nothing was changed");
             }
-            if (!$waited++) {
+            if (!defined $until) {
+                $until = Time::HiRes::time() + $DEAD_RUN_WAIT_SECONDS;
                 say_note("the processes of an earlier run on $design (pid "
                          . ($holder->{pid} // '?') . ") are still ending: waiting up to "
                          . "$DEAD_RUN_WAIT_SECONDS s before putting back what it changed");
             }
             last if $lock->take_within(0.5);
             check_interrupt();
-            if ($waited * 0.6 > $DEAD_RUN_WAIT_SECONDS) {
+            if (Time::HiRes::time() > $until) {
                 undef $lock;
                 refuse(75, "the processes of an earlier run on $design still hold "
                            . $safety->folder . "/lock: nothing was changed, try again later");
@@ -548,8 +551,7 @@ sub lock_and_recover {
     my @recovered = $safety->recover;
     for my $done (@recovered) {
         my ($what, $facts) = @$done;
-        my $files = "$facts->{design_name} and " . ($facts->{database_name} // '');
-        $files =~ s/ and $//;
+        my $files = files_of($facts);
         my $run = "pid " . ($facts->{pid} // '?') . ", started " . ($facts->{started} // '?')
                   . ": " . ($facts->{command} // '?');
         say_note($what eq 'run'
@@ -605,7 +607,7 @@ sub finish_copies {
     check_interrupt();
     if ($rc != 0) {
         $error ||= "the copier ended with status $rc\n";
-        refuse(1, "cannot make the safety copies of " . files_named($facts) . ": $error"
+        refuse(1, "cannot make the safety copies of " . files_of($facts) . ": $error"
                   . "nothing was changed; --no-backup runs without them");
     }
     $facts->{database_copy} = -e $safety->path('run') . '/database.db' ? 'yes' : 'no';
@@ -636,7 +638,7 @@ sub undo_last_run {
     my ($design) = @_;
     my $facts = $safety->last_run;
     refuse(1, "cannot undo: no completed run of $design is kept to undo") unless $facts;
-    my $files = files_named($facts);
+    my $files = files_of($facts);
     my @changed = eval { $safety->changed_since($facts) };
     refuse(1, "cannot undo: $@") if $@;
     if (@changed) {
