@@ -1,17 +1,33 @@
 package Vornel::Fingerprint;
 # Fingerprints of a run's after-state: one of the design file's bytes and one
-# of a dump of every table of the database, so that a later change by anyone
-# is noticed before an undo would throw it away.
+# of a dump of every table of the database (SHA-1), so that a later change by
+# anyone is noticed before an undo would throw it away.
 use strict;
 use warnings;
+use Cwd qw(abs_path);
 use Digest::SHA;
+use File::Basename qw(dirname);
 use Exporter qw(import);
 
 our @EXPORT_OK = qw(design_fingerprint database_fingerprint);
 
+# The program beside the driver that fingerprints a file fast (XXH64).
+my $FINGERPRINT_PROGRAM = dirname(dirname(abs_path(__FILE__))) . '/file_fingerprint';
+
+# The design file's bytes: XXH64 from file_fingerprint, which takes a few
+# milliseconds where SHA-1 in Perl takes a tenth of a second a 60 MB file;
+# SHA-1 where the program is missing. The kind is part of the value.
 sub design_fingerprint {
     my ($path) = @_;
     return 'absent' unless -e $path;
+    if (-x $FINGERPRINT_PROGRAM) {
+        open(my $out, '-|', $FINGERPRINT_PROGRAM, $path) or die "cannot fingerprint $path: $!\n";
+        my $printed = <$out> // '';
+        close($out);
+        chomp $printed;
+        die "cannot fingerprint $path\n" unless $? == 0 && $printed =~ /^xxh64:[0-9a-f]{16}$/;
+        return $printed;
+    }
     open(my $in, '<:raw', $path) or die "cannot read $path: $!\n";
     my $digest = Digest::SHA->new(1)->addfile($in)->hexdigest;
     close($in);
