@@ -11,8 +11,8 @@
 //
 // The chain runs twice on the same file: with the driver's safety copies
 // (the default) and without them (--no-backup), in alternating order over
-// two rounds; the cost of the copies is the difference of the faster runs of
-// each (target: at most 10%).
+// three rounds; the cost of the copies is the difference of the fastest runs
+// of each, which a busy machine disturbs least (target: at most 10%).
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -70,10 +70,10 @@ int main(int argc, char** argv) {
   int status = 0;
   double seconds = 1e30;
   double unguarded_seconds = 1e30;
-  for (int round = 0; round < 2; ++round) {
-    for (const bool guarded : {round == 0, round != 0}) {
+  for (int round = 0; round < 3; ++round) {
+    for (const bool guarded : {round % 2 == 0, round % 2 != 0}) {
       int run_status = 0;
-      timed(in_work + fresh + "true", run_status);
+      timed(in_work + fresh + "sync", run_status);
       const double took = timed(in_work + "perl -S vornel.pl -F run.dgn -ll 10,11" +
                                     (guarded ? "" : " --no-backup") + " > chain.log 2>&1",
                                 run_status);
