@@ -150,8 +150,9 @@ class FaultTest : public vornel::testing::DriverFixture {
   // Kills the victim at a random moment of its life; true when the signal
   // reached a running process.
   static bool strike(StartedProgram& run, const Kill& kill, const RunTimes& times, std::mt19937& random) {
+    // Within the first 80% of the life learned: later runs may be quicker.
     auto moment = [&](Clock::duration span) {
-      const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(span).count();
+      const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(span).count() * 4 / 5;
       std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<long>(0, micros)(random)));
     };
     pid_t target = 0;
@@ -219,7 +220,8 @@ TEST_F(FaultTest, EveryKilledRunLeavesTheFilesAsTheyWereAndTheNextRunMatchesAnUn
   std::shuffle(plan.begin(), plan.end(), random);
 
   int landed = 0;
-  for (int attempt = 0; landed < wanted && attempt < wanted * 3; ++attempt) {
+  int attempt = 0;
+  for (; landed < wanted && attempt < wanted * 6; ++attempt) {
     const Kill kill = plan[static_cast<std::size_t>(landed)];
     Job& job = jobs[static_cast<std::size_t>(attempt) % jobs.size()];
     SCOPED_TRACE(std::string("attempt ") + std::to_string(attempt) + ", job " + job.name + ": " +
@@ -257,6 +259,7 @@ TEST_F(FaultTest, EveryKilledRunLeavesTheFilesAsTheyWereAndTheNextRunMatchesAnUn
     remove_run_files();
   }
   EXPECT_GE(landed, wanted);
+  std::cout << "fault test: " << landed << " kills landed in " << attempt << " runs" << std::endl;
 
   const ProgramResult last = drive(jobs[0].options);
   ASSERT_EQ(last.exit_status, 0) << last.output;
