@@ -5,6 +5,8 @@
 #
 #   perl -S vornel.pl -F design.dgn [options]
 #   perl -S vornel.pl -U list.ulf [options]
+#   perl -S vornel.pl --undo -F design.dgn       the state before the last completed run
+#   perl -S vornel.pl --recover -F design.dgn    a run that did not finish put back, no new run
 #
 # Beyond the joiner's options the driver reads -DB/-Db NAME (the database;
 # default: NAME.db beside the design file, made with an empty catalog when
@@ -14,11 +16,30 @@
 # that tool's status. A failed run removes the database it made; a failed
 # extraction also removes the run files it began, while those of a later
 # failure stay for a look.
+#
+# Every run is all-or-nothing. Before its first change the driver copies the
+# design file and its database into the folder DESIGN.vornel beside the
+# design file (Vornel::SafetyCopies); a run that fails, is interrupted
+# (SIGINT, SIGTERM, SIGHUP) or is killed gets them back, at once or at the
+# next start; a completed run keeps them as the state that --undo puts back.
+# One run at a time: a second one on the same design file is refused
+# (Vornel::RunLock). --no-backup runs without copies: nothing is put back and
+# nothing can be undone. The driver's own options (--undo, --recover,
+# --no-backup) are not handed to the tools; what these steps say goes to
+# standard error.
 use strict;
 use warnings;
-use Cwd qw(abs_path);
-use File::Basename qw(dirname);
+use Cwd qw(abs_path realpath);
+use File::Basename qw(dirname basename);
 use File::Spec;
+use FindBin;
+use lib $FindBin::RealBin;
+use POSIX qw(strftime _exit);
+use Time::HiRes ();
+use Vornel::RunLock;
+use Vornel::SafetyCopies;
+use Vornel::SqliteFile qw(sqlite_source);
+use Vornel::ToolGroup;
 
 my $ME = 'vornel.pl';
 my $TOOL_DIR = dirname(abs_path($0));
@@ -38,16 +59,159 @@ sub remove_what_the_run_made {
     }
 }
 
+# ---- the run's safety net ----------------------------------------------------
+
+# The design file's run state and lock once the design file is known, the
+# copier making the safety copies, the tool running now (its process group),
+# and the first interrupting signal.
+my $safety;
+my $lock;
+my $marked = 0;
+my $copier;
+my $running_tool;
+my $interrupt;
+my $backup = 1;
+my $changing = 0;
+my $COMMAND = join(' ', 'perl -S vornel.pl', @ARGV);
+
+# How long the processes of a run may take to go once told to: SIGTERM,
+# then SIGKILL after the grace; and how long a start waits for the processes
+# of a driver that died to let go of the lock.
+my $STOP_GRACE_SECONDS = 3;
+my $STOP_LIMIT_SECONDS = 10;
+my $DEAD_RUN_WAIT_SECONDS = 30;
+
+# The driver's own messages of these steps: on standard error, so that the
+# console text of a run stays as it was.
+sub say_note {
+    my ($message) = @_;
+    STDOUT->flush;
+    print STDERR "\n$ME: $message\n";
+}
+
+# The design file and database of this run as the command line names them,
+# and those of a run recorded in the run state.
+my %named;
+sub files_named { return files_of({ design_name => $named{design}, database_name => $named{database} }) }
+sub files_of {
+    my ($facts) = @_;
+    return join(' and ', grep { defined $_ && $_ ne '' } $facts->{design_name}, $facts->{database_name});
+}
+
+sub signal_number {
+    my ($name) = @_;
+    return { INT => 2, TERM => 15, HUP => 1 }->{$name} // 15;
+}
+
+# Stops the tool running now and the copier, whose copies go when no marker
+# made them count; true when every process of the run is gone.
+sub stop_processes {
+    my $gone = 1;
+    if (defined $running_tool) {
+        $gone = Vornel::ToolGroup::stop_group($running_tool->{group}, $STOP_GRACE_SECONDS,
+                                              $STOP_LIMIT_SECONDS);
+        undef $running_tool if $gone;
+    }
+    if (defined $copier) {
+        kill('TERM', $copier->{pid});
+        Vornel::ToolGroup::wait_for_child($copier->{pid});
+        undef $copier;
+    }
+    eval { $safety->drop_unmarked_copies } if $safety && $lock && !$marked;
+    return $gone;
+}
+
+# After a failure: puts back the before-state when the run may have changed
+# something. Returns the words for the state of the files, or undef before
+# the design file is known.
+sub settle_failed_run {
+    return undef unless defined $named{design};
+    my $what = files_named();
+    if (!$marked) {
+        return "$what may be half done: the run had no safety copies (--no-backup)"
+            if $changing && !$backup;
+        return "nothing was changed: $what are as before the run";
+    }
+    return "the processes of the run did not end: the next run or --recover puts $what back"
+        unless stop_processes();
+    my $restored = eval { $safety->restore_run; 1 };
+    $marked = 0;
+    return $restored ? "restored: $what are as before the run"
+                     : "putting $what back failed: $@the next run or --recover finishes it";
+}
+
+# Ends the driver. A folder of run state that holds nothing but the lock
+# goes, while the lock is still held.
+sub leave {
+    my ($status) = @_;
+    if ($lock) {
+        unlink $safety->path('hosts');
+        $safety->remove_if_unused;
+        $lock->release;
+    }
+    exit($status & 255);
+}
+
 sub fail {
     my ($status, $message) = @_;
     print "\n$ME: $message\n";
+    stop_processes();
+    my $settled = settle_failed_run();
     remove_what_the_run_made();
-    exit($status & 255);
+    say_note($settled) if defined $settled;
+    leave($status);
+}
+
+# A refusal of the driver itself, before the run changed anything.
+sub refuse {
+    my ($status, $message) = @_;
+    stop_processes();
+    my $settled = $marked ? settle_failed_run() : undef;
+    remove_what_the_run_made();
+    say_note($message);
+    say_note($settled) if defined $settled;
+    leave($status);
+}
+
+# SIGINT, SIGTERM and SIGHUP: the tool running now is told to stop; the
+# driver goes on at its next step, in check_interrupt.
+sub on_interrupt {
+    my ($signal) = @_;
+    $interrupt //= $signal;
+    kill('TERM', -$running_tool->{group}) if defined $running_tool;
+    kill('TERM', $copier->{pid}) if defined $copier;
+}
+# A signal the driver was started ignoring (nohup, a background job of a
+# script) stays ignored.
+$SIG{$_} = \&on_interrupt for grep { ($SIG{$_} // '') ne 'IGNORE' } qw(INT TERM HUP);
+# A reader of the driver's output that went away (a closed console, the end
+# of a pipe) must not end it while it puts the files back: its writes fail
+# instead. The tools get the default again when they start.
+$SIG{PIPE} = sub { } unless ($SIG{PIPE} // '') eq 'IGNORE';
+Vornel::ToolGroup::adopt_orphans();
+
+# The interrupt ends the run here: the tools stopped, the before-state back,
+# the run files gone, one line said, and the status a shell gives a program
+# that the signal ended.
+sub check_interrupt {
+    return unless defined $interrupt;
+    my $during = defined $running_tool ? "while $running_tool->{name} was running"
+                                       : 'between the steps of the run';
+    stop_processes();
+    my $settled = settle_failed_run();
+    remove_what_the_run_made();
+    unlink grep { -e $_ } map { "$_$ENV{QBT_segpid}" } @RUN_FILES if defined $ENV{QBT_segpid};
+    $settled //= 'nothing was changed';
+    say_note("interrupted (SIG$interrupt) $during; $settled");
+    leave(128 + signal_number($interrupt));
 }
 
 # ---- the command line ------------------------------------------------------
 
-my @ARGS = @ARGV;
+my %DRIVER_ONLY = map { $_ => 1 } qw(--undo --recover --no-backup);
+my @ARGS = grep { !$DRIVER_ONLY{$_} } @ARGV;
+my %mode = map { $_ => 1 } grep { $DRIVER_ONLY{$_} } @ARGV;
+$backup = 0 if $mode{'--no-backup'};
 fail(1, "usage: perl -S vornel.pl -F design_file [options] | -U list_file [options]")
     unless @ARGS;
 
@@ -151,17 +315,6 @@ sub table_requests {
     return grep { defined $_->[1] && $_->[1] ne '' } @wanted;
 }
 
-# A DBI data source for the SQLite file $path in which no character of the
-# name is read as data-source syntax (";", "=") or as part of a URI ("?",
-# "#", "%"): the absolute path goes in a file: URI with every byte beyond
-# letters, digits, "/", ".", "_", "~" and "-" percent-encoded. $mode is
-# "rw", or "rwc" to create the file when it is missing.
-sub sqlite_source {
-    my ($path, $mode) = @_;
-    (my $encoded = File::Spec->rel2abs($path)) =~ s{([^A-Za-z0-9/._~-])}{sprintf('%%%02X', ord $1)}ge;
-    return "dbi:SQLite:uri=file:$encoded?mode=$mode";
-}
-
 sub open_database {
     my ($db, $mode) = @_;
     require DBI;
@@ -238,19 +391,89 @@ sub set_database_environment {
 
 # ---- running the tools -----------------------------------------------------
 
+# The joiner's statuses of a completed run: its normal finish, and its stop
+# at the label limit (1000, which a shell sees as 232).
+my %COMPLETED_STATUS = (0 => 1, (1000 & 255) => 1);
+
+# Where the design hosts of a tool record their start and their end (see
+# dgnhost's MS_RUNRECORD), while the run has a folder of run state.
+sub host_record {
+    my $record = $safety && $lock ? $safety->path('hosts') : undef;
+    unlink $record if defined $record;
+    if (defined $record) { $ENV{MS_RUNRECORD} = $record } else { delete $ENV{MS_RUNRECORD} }
+    return $record;
+}
+
+# Pids of the hosts that started but have not ended their work.
+sub unfinished_hosts {
+    my ($record) = @_;
+    open(my $in, '<', $record) or return ();
+    my %open;
+    while (my $line = <$in>) {
+        $open{$1} = 1 if $line =~ /^start (\d+)/;
+        delete $open{$1} if $line =~ /^end (\d+)/;
+    }
+    close($in);
+    return sort { $a <=> $b } keys %open;
+}
+
+# How often a running tool's hosts are looked at: a tool whose host died
+# (killed, or stopped by a signal) cannot complete the run, and some go on
+# for long against a host that is gone.
+my $HOST_WATCH_SECONDS = 0.25;
+
+# Waits for the tool $group; stops it when one of its hosts died first.
+# Returns the tool's wait status and the pids of hosts that died.
+sub wait_watching_hosts {
+    my ($group, $record) = @_;
+    return (Vornel::ToolGroup::wait_for_child($group)) unless defined $record;
+    my @died;
+    local $SIG{ALRM} = sub {
+        return if @died;
+        @died = grep { !Vornel::ToolGroup::process_running($_) } unfinished_hosts($record);
+        kill('TERM', -$group) if @died;
+    };
+    Time::HiRes::ualarm($HOST_WATCH_SECONDS * 1e6, $HOST_WATCH_SECONDS * 1e6);
+    my $rc = Vornel::ToolGroup::wait_for_child($group);
+    Time::HiRes::ualarm(0);
+    return ($rc, @died);
+}
+
+# Runs one tool in a process group of its own and waits until it and every
+# process it started (its design host) are gone. Returns the joiner's exit
+# status; any other tool that fails ends the run, and so does a tool that
+# ends well after its design host died.
 sub run_tool {
     my ($name, @args) = @_;
+    check_interrupt();
     my $program = find_tool($name);
-    my $rc = system { $program } $name, @args;
-    if ($rc == -1) {
-        fail(127, "cannot start $name: $!");
-    }
+    my $record = host_record();
+    my $group = eval { Vornel::ToolGroup::start($program, $name, @args) };
+    fail(127, "cannot start $name: $@") unless defined $group;
+    $running_tool = { name => $name, group => $group };
+    my ($rc, @host_died) = wait_watching_hosts($group, $record);
+    # A host still closing its file belongs to the tool's step.
+    Vornel::ToolGroup::wait_group_gone($group, $STOP_LIMIT_SECONDS)
+        or Vornel::ToolGroup::stop_group($group, $STOP_GRACE_SECONDS, $STOP_LIMIT_SECONDS)
+        or fail(1, "the processes that $name started do not end - run stopped");
+    check_interrupt();
+    undef $running_tool;
+    fail(1, "the design host of $name (pid @host_died) ended before its work was done - run stopped")
+        if @host_died;
     if ($rc & 127) {
         my $signal = $rc & 127;
         fail(128 + $signal, "$name was stopped by signal $signal - run stopped");
     }
     my $status = $rc >> 8;
-    fail($status, "$name failed with status $status - run stopped") if $status != 0;
+    fail($status, "$name failed with status $status - run stopped")
+        if $status != 0 && $name ne 'vornel';
+    if (defined $record && ($status == 0 || $COMPLETED_STATUS{$status})) {
+        my @unfinished = unfinished_hosts($record);
+        fail(1, "the design host of $name (pid @unfinished) ended before its work was done "
+                . "- run stopped") if @unfinished;
+    }
+    unlink $record if defined $record;
+    return $status;
 }
 
 # The run settings file: "set NAME=VALUE" lines become environment variables.
@@ -268,21 +491,227 @@ sub apply_run_settings {
     $ENV{QBT_wt_opt} //= 0;
 }
 
+# ---- the design file's run state ------------------------------------------------
+
+# The file a name stands for, with symbolic links followed, so that every
+# name of one design file finds the same run state.
+sub real_path {
+    my ($path) = @_;
+    my $real = realpath($path);
+    return $real if defined $real;
+    my $folder = realpath(dirname($path));
+    return defined $folder ? File::Spec->catfile($folder, basename($path))
+                           : File::Spec->rel2abs($path);
+}
+
+# Takes the design file's lock (at once, or after the processes of a driver
+# that died have gone) and finishes what a run or undo that ended early left.
+sub lock_and_recover {
+    my ($design) = @_;
+    $named{design} = $design;
+    $safety = Vornel::SafetyCopies->new(real_path($design));
+    my $made = eval { $safety->ensure_folder; 1 };
+    if (!$made) {
+        refuse(1, "cannot keep the run state of $design: $@"
+                  . "nothing was changed; --no-backup runs without safety copies") if $backup;
+        say_note("--no-backup: $design runs without a lock: $@");
+        undef $safety;
+        return;
+    }
+    $lock = Vornel::RunLock->new($safety->folder);
+    if (!$lock->try_take) {
+        # Held: by a run whose driver is alive (refused at once), or by the
+        # processes of one whose driver died, which end shortly.
+        my $until;
+        while (1) {
+            my $holder = $lock->holder;
+            if ($lock->holder_alive($holder)) {
+                my $who = Vornel::RunLock::describe_holder($holder);
+                undef $lock;
+                refuse(75, "another run is working on $design ($who): this run is refused, "
+                           . "nothing was changed");
+            }
+            if (!defined $until) {
+                $until = Time::HiRes::time() + $DEAD_RUN_WAIT_SECONDS;
+                say_note("the processes of an earlier run on $design (pid "
+                         . ($holder->{pid} // '?') . ") are still ending: waiting up to "
+                         . "$DEAD_RUN_WAIT_SECONDS s before putting back what it changed");
+            }
+            last if $lock->take_within(0.5);
+            check_interrupt();
+            if (Time::HiRes::time() > $until) {
+                undef $lock;
+                refuse(75, "the processes of an earlier run on $design still hold "
+                           . $safety->folder . "/lock: nothing was changed, try again later");
+            }
+        }
+    }
+    $lock->write_holder($COMMAND);
+    $lock->inheritable_fd;
+    my @recovered = $safety->recover;
+    for my $done (@recovered) {
+        my ($what, $facts) = @$done;
+        my $files = files_of($facts);
+        my $run = "pid " . ($facts->{pid} // '?') . ", started " . ($facts->{started} // '?')
+                  . ": " . ($facts->{command} // '?');
+        say_note($what eq 'run'
+                 ? "restored after a run that did not finish ($run): $files are as before that run"
+                 : "finished an undo that was cut short ($run): $files are as before that run");
+    }
+    $safety->forget_undo unless $backup;
+    return scalar @recovered;
+}
+
+# What the marker and the undo state record of this run.
+sub run_facts {
+    my ($design, $database) = @_;
+    return {
+        design => real_path($design), design_name => $design,
+        database => real_path($database), database_name => $database,
+        pid => $$, started => strftime('%Y-%m-%d %H:%M:%S', localtime), command => $COMMAND,
+    };
+}
+
+# Makes the safety copies in a child, so that they can be made while the
+# extractor reads the design file; finish_copies waits for them.
+sub start_copies {
+    my ($facts) = @_;
+    return unless $backup && $safety;
+    pipe(my $reader, my $writer) or refuse(1, "cannot start the safety copies: $!");
+    STDOUT->flush;
+    STDERR->flush;
+    my $pid = fork;
+    refuse(1, "cannot start the safety copies: $!") unless defined $pid;
+    if ($pid == 0) {
+        close($reader);
+        $SIG{$_} = 'DEFAULT' for grep { ref $SIG{$_} } qw(INT TERM HUP);
+        my $made = eval { $safety->make_copies($facts->{database}); 1 };
+        print {$writer} $@ unless $made;
+        close($writer);
+        _exit($made ? 0 : 1);
+    }
+    close($writer);
+    $copier = { pid => $pid, reader => $reader, facts => $facts };
+}
+
+# Waits for the copies and writes the marker: from here on the run may
+# change the files, and a failure puts them back.
+sub finish_copies {
+    $changing = 1;
+    return unless defined $copier;
+    my $rc = Vornel::ToolGroup::wait_for_child($copier->{pid});
+    my $reader = $copier->{reader};
+    my $error = do { local $/; <$reader> } // '';
+    my $facts = $copier->{facts};
+    undef $copier;
+    check_interrupt();
+    if ($rc != 0) {
+        $error ||= "the copier ended with status $rc\n";
+        refuse(1, "cannot make the safety copies of " . files_of($facts) . ": $error"
+                  . "nothing was changed; --no-backup runs without them");
+    }
+    $facts->{database_copy} = -e $safety->path('run') . '/database.db' ? 'yes' : 'no';
+    my $marked_now = eval { $safety->mark_running($facts); 1 };
+    refuse(1, "cannot mark the run in " . $safety->folder . ": $@nothing was changed")
+        unless $marked_now;
+    $marked = 1;
+}
+
+# The completed run's changes are kept: durable, with its copies as the
+# state --undo puts back.
+sub commit_run {
+    return unless $marked;
+    check_interrupt();
+    my $committed = eval { $safety->commit; 1 };
+    my $error = $@;
+    if (!$committed && $safety->running) {
+        fail(1, "the run completed but could not be made durable: $error- run stopped");
+    }
+    $marked = 0;
+    say_note("the run's changes are kept, but its undo state is incomplete: $error")
+        unless $committed;
+}
+
+# ---- undo and recover ----------------------------------------------------------
+
+sub undo_last_run {
+    my ($design) = @_;
+    my $facts = $safety->last_run;
+    refuse(1, "cannot undo: no completed run of $design is kept to undo") unless $facts;
+    my $files = files_of($facts);
+    my @changed = eval { $safety->changed_since($facts) };
+    refuse(1, "cannot undo: $@") if $@;
+    if (@changed) {
+        my @names = map { $_ eq $facts->{design} ? $design : $facts->{database_name} } @changed;
+        refuse(1, "cannot undo: " . join(' and ', @names) . (@names > 1 ? ' have' : ' has')
+                  . " changed since the last run ended ($facts->{ended}); "
+                  . "undoing would throw those changes away");
+    }
+    my $undone = eval { $safety->undo($facts); 1 };
+    refuse(1, "undo did not finish: $@the next run or --recover finishes it") unless $undone;
+    say_note("undone: $files are back as they were before the run of $facts->{started} "
+             . "($facts->{command})");
+    leave(0);
+}
+
+# ---- the run ----------------------------------------------------------------------
+
+if ($mode{'--undo'} || $mode{'--recover'}) {
+    refuse(1, "--undo and --recover need the design file: -F design_file") unless defined $design;
+    refuse(1, "$design is not a file") unless -f $design;
+    my $database = (database_name($design))[0];
+    $named{database} = $database;
+    my $recovered = lock_and_recover($design);
+    undo_last_run($design) if $mode{'--undo'};
+    say_note("nothing to recover: no run on $design was left unfinished") unless $recovered;
+    leave(0);
+}
+
+say_note("--no-backup: no safety copies; a run that fails or is interrupted leaves its changes "
+         . "half done, and it cannot be undone") unless $backup;
+
 # Node options need the node table's entity number before the extractor,
 # which links node records to it; for a list file the design file is known
 # only from the extractor's run settings. Either way the database is made
-# only after the extractor has opened and read the design file.
+# only after the extractor has opened and read the design file. The design
+# file's lock comes first; for a list file it comes after the extraction,
+# which only reads, and a run put back then is extracted again.
+if (defined $design && -f $design) {
+    $named{database} = (database_name($design))[0];
+    lock_and_recover($design);
+}
 set_database_environment($design) if defined $design;
+start_copies(run_facts($design, $ENV{QBT_dbName})) if defined $design && $safety;
 $unfinished_run_id = $ppid;
 run_tool($extractor, @ARGS);
 apply_run_settings();
+if (!defined $design && -f $ENV{QBT_dgnname}) {
+    my $listed = $ENV{QBT_dgnname};
+    $named{database} = (database_name($listed))[0];
+    if (lock_and_recover($listed)) {
+        run_tool($extractor, @ARGS);
+        apply_run_settings();
+    }
+}
 undef $unfinished_run_id;
-make_default_database($design // $ENV{QBT_dgnname});
 set_database_environment($ENV{QBT_dgnname}) unless defined $design;
+start_copies(run_facts($ENV{QBT_dgnname}, $ENV{QBT_dbName})) if !defined $design && $safety;
+finish_copies();
+make_default_database($design // $ENV{QBT_dgnname});
 run_tool('sorvik', "startstp.$ppid", "sorted.$ppid");
-run_tool('vornel', @ARGS);
+my $joined = run_tool('vornel', @ARGS);
+if (!$COMPLETED_STATUS{$joined}) {
+    fail($joined, "vornel failed with status $joined - run stopped");
+}
+commit_run();
+if ($joined != 0) {
+    print "\n$ME: vornel failed with status $joined - run stopped\n";
+    say_note("the joiner stopped at its label limit: the run counts as completed, "
+             . "its changes are kept and --undo can take them back");
+    leave($joined);
+}
 
 unless (has_option('-k')) {
     unlink grep { -e $_ } map { "$_$ppid" } ('startstp.', 'sorted.', 'dimen.');
 }
-exit 0;
+leave(0);

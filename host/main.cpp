@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -30,6 +33,20 @@ void default_resource_file(const char* argv0) {
   if (error) self = std::filesystem::absolute(argv0, error);
   std::filesystem::path resource = self.parent_path() / "dgnhost.rsc";
   if (std::filesystem::exists(resource, error)) setenv("MS_RSRC", resource.c_str(), 0);
+}
+
+// A run driver learns whether each host of its run served its client to the
+// end: when MS_RUNRECORD names a file, a host started by a client appends
+// "start PID" to it, and "end PID" once it has ended unstopped. A host that
+// was killed, or stopped by a signal, never writes its end.
+void record_in_run(const char* what) {
+  const char* record = std::getenv("MS_RUNRECORD");
+  if (record == nullptr || *record == '\0') return;
+  const int fd = ::open(record, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  const std::string line = std::string(what) + " " + std::to_string(::getpid()) + "\n";
+  [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
+  ::close(fd);
 }
 
 std::uint32_t key_from_environment() {
@@ -56,6 +73,13 @@ int main(int argc, char** argv) {
   action.sa_handler = request_stop;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+  // A file-size limit answers a write that would pass it with 960, as a
+  // full disk does, instead of ending the host.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // A host started by its client ends with it, closing its file, so that a
+  // killed tool leaves no host writing behind it.
+  if (options->started_by_client) prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (options->started_by_client) record_in_run("start");
 
   host::HostSession session;
   session.startup_status = session.file.open(options->design_file);
@@ -101,6 +125,7 @@ int main(int argc, char** argv) {
   server.run(stop_requested);
   session.file.close();
   session.tcb.remove();
+  if (options->started_by_client && !stop_requested.load()) record_in_run("end");
   // A file that could not be opened ends the host with that status; the
   // client sees it (modulo 256) and reports the code.
   return session.startup_status;

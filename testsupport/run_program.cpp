@@ -24,9 +24,9 @@ std::filesystem::path resolve(const std::string& program) {
 
 }  // namespace
 
-ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
-                          const std::filesystem::path& working_dir,
-                          const std::vector<std::pair<std::string, std::string>>& env) {
+pid_t spawn_program(const std::string& program, const std::vector<std::string>& args,
+                    const std::filesystem::path& working_dir,
+                    const std::vector<std::pair<std::string, std::string>>& env, int output_fd) {
   const std::string path = resolve(program).string();
   std::vector<std::string> argv_text{path};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
@@ -46,22 +46,33 @@ ProgramResult run_program(const std::string& program, const std::vector<std::str
   for (auto& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  std::array<int, 2> pipe_fds{};
-  if (pipe2(pipe_fds.data(), O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, output_fd, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, output_fd, STDERR_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addchdir_np(&actions, working_dir.c_str());
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  close(pipe_fds[1]);
-  if (spawned != 0) {
+  if (spawned != 0) throw std::runtime_error("cannot start " + path);
+  return pid;
+}
+
+ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
+                          const std::filesystem::path& working_dir,
+                          const std::vector<std::pair<std::string, std::string>>& env) {
+  std::array<int, 2> pipe_fds{};
+  if (pipe2(pipe_fds.data(), O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  pid_t pid = 0;
+  try {
+    pid = spawn_program(program, args, working_dir, env, pipe_fds[1]);
+  } catch (...) {
     close(pipe_fds[0]);
-    throw std::runtime_error("cannot start " + path);
+    close(pipe_fds[1]);
+    throw;
   }
+  close(pipe_fds[1]);
 
   ProgramResult result;
   std::array<char, 65536> chunk{};

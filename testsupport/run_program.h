@@ -1,6 +1,8 @@
 // Runs one of our programs from a test and captures what it prints.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -18,6 +20,12 @@ struct ProgramResult {
 ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
                           const std::filesystem::path& working_dir,
                           const std::vector<std::pair<std::string, std::string>>& env = {});
+
+// Starts `program` as run_program does, with standard output and error on
+// `output_fd`, and returns its pid without waiting.
+pid_t spawn_program(const std::string& program, const std::vector<std::string>& args,
+                    const std::filesystem::path& working_dir,
+                    const std::vector<std::pair<std::string, std::string>>& env, int output_fd);
 
 // A fresh, empty folder below the system's temporary folder, removed on destruction.
 class TempDir {

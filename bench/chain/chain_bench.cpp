@@ -8,6 +8,12 @@
 // sorter are also timed on their own, so the joiner's share shows. The extractor writes at
 // most 1,250,000 point records from one design file (625,000 two-point
 // pieces) and says so; the figure printed counts the elements it took.
+//
+// The chain runs twice on the same file: with the driver's safety copies
+// (the default) and without them (--no-backup), in alternating order over
+// three rounds; the cost of the copies is the difference of the fastest runs
+// of each, which a busy machine disturbs least (target: at most 10%).
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -59,8 +65,24 @@ int main(int argc, char** argv) {
                                     step_status);
   std::printf("pellax alone: %.2f s, sorvik alone: %.2f s\n", extract_seconds, sort_seconds);
 
+  // Each run starts from the file as made, without the run state of the one
+  // before.
+  const std::string fresh = "cp pieces.dgn run.dgn && rm -rf run.db run.dgn.vornel && ";
   int status = 0;
-  const double seconds = timed(in_work + "perl -S vornel.pl -F pieces.dgn -ll 10,11 > chain.log 2>&1", status);
+  double seconds = 1e30;
+  double unguarded_seconds = 1e30;
+  for (int round = 0; round < 3; ++round) {
+    for (const bool guarded : {round % 2 == 0, round % 2 != 0}) {
+      int run_status = 0;
+      timed(in_work + fresh + "sync", run_status);
+      const double took = timed(
+          in_work + "perl -S vornel.pl -F run.dgn -ll 10,11" + (guarded ? "" : " --no-backup") + " > chain.log 2>&1",
+          run_status);
+      if (vornel::bench::exit_code(run_status) != 0) status = run_status;
+      double& best = guarded ? seconds : unguarded_seconds;
+      best = std::min(best, took);
+    }
+  }
 
   const int exit_status = vornel::bench::exit_code(status);
   std::printf("chain exit status: %d (log: %s)\n", exit_status, (work / "chain.log").c_str());
@@ -70,6 +92,8 @@ int main(int argc, char** argv) {
   }
   std::printf("whole chain: %.2f s, %.0f elements per second (target: at most %.0f s)\n", seconds,
               static_cast<double>(taken) / seconds, kTargetSeconds);
+  std::printf("without safety copies (--no-backup): %.2f s; the copies cost %+.1f%% (target: at most +10%%)\n",
+              unguarded_seconds, (seconds / unguarded_seconds - 1.0) * 100.0);
   if (own_folder && exit_status == 0) fs::remove_all(work);
   return exit_status == 0 ? 0 : 1;
 }

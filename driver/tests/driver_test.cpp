@@ -2,11 +2,11 @@
 // on PATH, real tools, real dgnhost processes, design files made by dgntool.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "driver/tests/driver_fixture.h"
 #include "testsupport/run_program.h"
 
 namespace {
@@ -24,56 +24,14 @@ linestring level=11 : 200 50 300 50 300 100
 line level=12 : 5 5 6 6
 )";
 
-class Driver : public ::testing::Test {
+class Driver : public vornel::testing::DriverFixture {
  protected:
   void SetUp() override {
     write_file(dir_ / "d.txt", kDesign);
     ASSERT_EQ(run_program("dgntool", {"make", "d.txt", "d.dgn"}, dir_.path()).exit_status, 0);
   }
 
-  ProgramResult drive(const std::vector<std::string>& options) {
-    std::vector<std::string> args = {"-S", "vornel.pl"};
-    args.insert(args.end(), options.begin(), options.end());
-    const char* path = std::getenv("PATH");
-    return run_program("/usr/bin/perl", args, dir_.path(),
-                       {{"PATH", std::string(VORNEL_BIN_DIR) + ":" + (path ? path : "")}});
-  }
-
-  // Run files of every run identifier left in the folder.
-  std::vector<std::string> run_files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-      const std::string name = entry.path().filename().string();
-      for (const char* prefix : {"startstp.", "sorted.", "dimen.", "list."}) {
-        if (name.rfind(prefix, 0) == 0) names.push_back(name);
-      }
-    }
-    return names;
-  }
-
-  std::string kept(const char* prefix) const {
-    for (const std::string& name : run_files()) {
-      if (name.rfind(prefix, 0) == 0) return read_file(dir_ / name);
-    }
-    return {};
-  }
-
-  // A database made by dgndb from a description; by default the design
-  // file's own.
-  void make_database(const std::string& description, const std::string& name = "d.db") {
-    write_file(dir_ / "d_db.txt", description);
-    const ProgramResult made = run_program("dgndb", {"make", "d_db.txt", name}, dir_.path());
-    ASSERT_EQ(made.exit_status, 0) << made.output;
-  }
-
-  std::vector<std::string> databases() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
-      if (entry.path().extension() == ".db") names.push_back(entry.path().filename().string());
-    return names;
-  }
-
-  TempDir dir_;
+  std::vector<std::string> databases() const { return files_with_extension(".db"); }
 };
 
 TEST_F(Driver, RunsExtractorSorterAndJoinerAndRemovesTheRunFiles) {
@@ -123,9 +81,7 @@ TEST_F(Driver, RunsAListFileThroughQuilletAndA3dFileThroughPellax) {
 }
 
 TEST_F(Driver, NodeOptionsTakeTheEntityNumberFromTheCatalog) {
-  make_database(
-      "table nodes 77 40\ncolumn node_id text\ncolumn cnt integer\n"
-      "column x real\ncolumn y real\n");
+  make_node_database("d.db");
   const ProgramResult result = drive({"-F", "d.dgn", "-ll", "10", "-PN", "5,nodes,node_id,cnt,x,y", "-k"});
   ASSERT_EQ(result.exit_status, 0) << result.output;
   // Node-link records: the mslink of the linkage to entity 77.
@@ -176,7 +132,7 @@ TEST_F(Driver, StopsAtTheFirstToolThatFailsWithItsStatus) {
       EXPECT_EQ(run_files(), std::vector<std::string>{}) << c.name;
     }
     EXPECT_EQ(databases(), std::vector<std::string>{}) << c.name;
-    for (const std::string& name : run_files()) std::filesystem::remove(dir_ / name);
+    remove_run_files();
   }
 }
 
@@ -216,10 +172,7 @@ TEST_F(Driver, FileNamesAreNeverReadAsDataSourceSyntax) {
     std::string database = c.design;
     database.replace(database.rfind(".dgn"), 4, ".db");
     if (c.database) {
-      make_database(
-          "table nodes 77 40\ncolumn node_id text\ncolumn cnt integer\n"
-          "column x real\ncolumn y real\n",
-          c.database);
+      make_node_database(c.database);
       database = c.database;
       options.insert(options.end(), {"-DB", c.database, "-PN", "5,nodes,node_id,cnt,x,y"});
     }
@@ -233,7 +186,7 @@ TEST_F(Driver, FileNamesAreNeverReadAsDataSourceSyntax) {
       EXPECT_NE(kept("startstp.").find("     1536            9\n"), std::string::npos) << kept("startstp.");
     }
     std::filesystem::remove(dir_ / database);
-    for (const std::string& name : run_files()) std::filesystem::remove(dir_ / name);
+    remove_run_files();
   }
 }
 

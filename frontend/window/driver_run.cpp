@@ -4,29 +4,33 @@
 #include <unistd.h>
 #include <csignal>
 
-#include <QTimer>
-
 namespace vornel::frontend {
 
 namespace {
 
-constexpr int kKillDelayMs = 5000;
+// How long closing the window waits for an interrupted driver to put the
+// files back before it kills it; a killed driver's run is put back by the
+// next start.
+constexpr int kClosingWaitMs = 60000;
 
 }  // namespace
 
-DriverRun::DriverRun(QObject* parent) : QObject(parent), killTimer_(new QTimer(this)) {
-  killTimer_->setSingleShot(true);
-  killTimer_->setInterval(kKillDelayMs);
-  connect(killTimer_, &QTimer::timeout, this, [this] { signalGroup(SIGKILL); });
+DriverRun::DriverRun(QObject* parent) : QObject(parent) {
   process_.setProcessChannelMode(QProcess::MergedChannels);
-  // The driver leads a process group of its own, so that stopping it also
-  // reaches the extractor, the sorter and the joiner it runs.
+  // The driver leads a process group of its own, so that stopping it
+  // reaches it (and its helpers) and nothing else; it stops its tools.
   process_.setChildProcessModifier([] { ::setpgid(0, 0); });
-  connect(&process_, &QProcess::readyRead, this, [this] { Q_EMIT output(QString::fromLocal8Bit(process_.readAll())); });
+  connect(&process_, &QProcess::readyRead, this, [this] {
+    const QString text = QString::fromLocal8Bit(process_.readAll());
+    output_ += text;
+    Q_EMIT output(text);
+  });
   connect(&process_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
-    killTimer_->stop();
     const QByteArray rest = process_.readAll();
-    if (!rest.isEmpty()) Q_EMIT output(QString::fromLocal8Bit(rest));
+    if (!rest.isEmpty()) {
+      output_ += QString::fromLocal8Bit(rest);
+      Q_EMIT output(QString::fromLocal8Bit(rest));
+    }
     RunOutcome outcome;
     outcome.killedBySignal = status == QProcess::CrashExit;
     // On a crash the process reports the signal that ended it as its code.
@@ -35,6 +39,7 @@ DriverRun::DriverRun(QObject* parent) : QObject(parent), killTimer_(new QTimer(t
     } else {
       outcome.exitCode = code;
     }
+    readDriverNotes(outcome, output_.toStdString());
     Q_EMIT finished(outcome);
   });
   connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
@@ -45,7 +50,7 @@ DriverRun::DriverRun(QObject* parent) : QObject(parent), killTimer_(new QTimer(t
 DriverRun::~DriverRun() {
   if (!isRunning()) return;
   signalGroup(SIGINT);
-  if (!process_.waitForFinished(2000)) {
+  if (!process_.waitForFinished(kClosingWaitMs)) {
     signalGroup(SIGKILL);
     process_.waitForFinished(2000);
   }
@@ -53,12 +58,13 @@ DriverRun::~DriverRun() {
 
 bool DriverRun::isRunning() const { return process_.state() != QProcess::NotRunning; }
 
-void DriverRun::start(const QString& program, const QStringList& arguments) { process_.start(program, arguments); }
+void DriverRun::start(const QString& program, const QStringList& arguments) {
+  output_.clear();
+  process_.start(program, arguments);
+}
 
 void DriverRun::stop() {
-  if (!isRunning()) return;
-  signalGroup(SIGINT);
-  killTimer_->start();
+  if (isRunning()) signalGroup(SIGINT);
 }
 
 void DriverRun::signalGroup(int signal) {

@@ -1,14 +1,14 @@
 #pragma once
 // One run of the driver as a child process. The window stays responsive: the
 // run reports its output as it arrives and its outcome when it ends, and can
-// be stopped with the console interrupt.
+// be stopped with the console interrupt. The driver then stops its tools and
+// puts the design file back, which takes as long as it takes: the run is
+// not killed after a fixed time.
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
 
 #include "frontend/compose/run_outcome.h"
-
-class QTimer;
 
 namespace vornel::frontend {
 
@@ -20,9 +20,10 @@ class DriverRun : public QObject {
 
   bool isRunning() const;
   void start(const QString& program, const QStringList& arguments);
-  // Interrupts the driver and the tools it started; kills them if they
-  // have not ended a few seconds later.
+  // Interrupts the driver, which stops the tools it started.
   void stop();
+  // Everything the driver printed in this run.
+  const QString& printed() const { return output_; }
 
  Q_SIGNALS:
   void output(const QString& text);
@@ -33,7 +34,7 @@ class DriverRun : public QObject {
   void signalGroup(int signal);
 
   QProcess process_;
-  QTimer* killTimer_;
+  QString output_;
 };
 
 }  // namespace vornel::frontend

@@ -28,6 +28,7 @@
 
 #include "frontend/compose/field_checks.h"
 #include "frontend/compose/slot_numbers.h"
+#include "frontend/compose/undo_command.h"
 #include "frontend/dialogs/attribute_table_dialog.h"
 #include "frontend/dialogs/diagnostic_dialog.h"
 #include "frontend/dialogs/element_dialog.h"
@@ -116,8 +117,9 @@ MainWindow::MainWindow(Prompter* prompter, QWidget* parent)
     runOutput_->insertPlainText(text);
     runOutput_->moveCursor(QTextCursor::End);
   });
-  connect(run_, &DriverRun::finished, this,
-          [this](const RunOutcome& outcome) { runEnded(toQt(outcomeText(outcome))); });
+  connect(run_, &DriverRun::finished, this, [this](const RunOutcome& outcome) {
+    runEnded(toQt(undoing_ ? undoOutcomeText(outcome, run_->printed().toStdString()) : outcomeText(outcome)));
+  });
   connect(run_, &DriverRun::failedToStart, this,
           [this](const QString& reason) { runEnded(QStringLiteral("The driver could not be started: ") + reason); });
 }
@@ -381,6 +383,7 @@ void MainWindow::buildMenus() {
   QMenu* run = menuBar()->addMenu(QStringLiteral("&Run"));
   run->addAction(QStringLiteral("View command line"), this, &MainWindow::viewCommandLine);
   runAction_ = run->addAction(QStringLiteral("Run VORNEL"), this, &MainWindow::runVornel);
+  undoAction_ = run->addAction(QString::fromUtf8(kUndoTitle), this, &MainWindow::undoLastRun);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   help->addAction(QStringLiteral("Help Contents"), this, &MainWindow::showHelp);
@@ -652,7 +655,34 @@ void MainWindow::runVornel() {
   for (const std::string& argument : result.arguments) arguments << toQt(argument);
   runOutput_->clear();
   setRunning(true);
+  undoing_ = false;
   runStatus_->setText(QStringLiteral("Running: ") + toQt(result.commandLine));
+  run_->start(toQt(result.program), arguments);
+}
+
+void MainWindow::undoLastRun() {
+  if (run_->isRunning()) return;
+  flushListEdits();
+  captureMain();
+  const ComposeResult result = composeUndo(state_);
+  if (!result.ok()) {
+    prompter_->inform(toQt(result.title), toQt(result.message));
+    focusAfterFailure(result.focus);
+    return;
+  }
+  const QString file = toQt(state_.main.inputFile);
+  if (!prompter_->askYesNo(QString::fromUtf8(kUndoTitle),
+                           QStringLiteral("Put %1 and its database back as they were before the last "
+                                          "completed run?  The changes of that run are lost.")
+                               .arg(file))) {
+    return;
+  }
+  QStringList arguments;
+  for (const std::string& argument : result.arguments) arguments << toQt(argument);
+  runOutput_->clear();
+  setRunning(true);
+  undoing_ = true;
+  runStatus_->setText(QStringLiteral("Undoing the last run of ") + file);
   run_->start(toQt(result.program), arguments);
 }
 
@@ -667,6 +697,7 @@ bool MainWindow::isRunning() const { return run_->isRunning(); }
 void MainWindow::setRunning(bool running) {
   runCmd_->setEnabled(!running);
   runAction_->setEnabled(!running);
+  undoAction_->setEnabled(!running);
   stopCmd_->setEnabled(running);
   runBusy_->setVisible(running);
 }
@@ -674,7 +705,7 @@ void MainWindow::setRunning(bool running) {
 void MainWindow::runEnded(const QString& text) {
   setRunning(false);
   runStatus_->setText(text);
-  prompter_->inform(QString::fromUtf8(kRunTitle), text);
+  prompter_->inform(QString::fromUtf8(undoing_ ? kUndoTitle : kRunTitle), text);
   Q_EMIT runFinished(text);
 }
 

@@ -50,6 +50,8 @@ class MainWindow : public QMainWindow {
   ComposeResult composeCommandLine();
   void viewCommandLine();
   void runVornel();
+  // Runs the driver's undo of the last completed run on the design file.
+  void undoLastRun();
   void stopRun();
   bool isRunning() const;
   void browse();
@@ -60,7 +62,7 @@ class MainWindow : public QMainWindow {
   static QString versionText();
 
  Q_SIGNALS:
-  // The words shown for the run's outcome.
+  // The words shown for the run's (or the undo's) outcome.
   void runFinished(const QString& text);
 
  protected:
@@ -91,6 +93,8 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<Prompter> ownPrompter_;
   Prompter* prompter_;
   DriverRun* run_;
+  // Whether the driver now running undoes a run, for the words of its end.
+  bool undoing_ = false;
 
   QRadioButton* dgnOpt_;
   QRadioButton* ulfOpt_;
@@ -115,6 +119,7 @@ class MainWindow : public QMainWindow {
   QPushButton* runCmd_;
   QPushButton* stopCmd_;
   QAction* runAction_;
+  QAction* undoAction_;
   QLabel* runStatus_;
   QProgressBar* runBusy_;
   QPlainTextEdit* runOutput_;

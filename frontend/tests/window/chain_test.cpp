@@ -2,9 +2,11 @@
 // sorter, joiner and design host on the bundled contour example.
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -20,6 +22,11 @@ class ChainTest : public QObject {
 
  private:
   QTemporaryDir dir_;
+
+  static QByteArray readAll(const QString& name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
   QString startDir_;
 
   static bool make(const char* tool, const char* source, const QString& target) {
@@ -70,6 +77,57 @@ class ChainTest : public QObject {
     QVERIFY2(finished.front().front().toString() == QStringLiteral("Process Completed Successfully"),
              qPrintable(finished.front().front().toString() + QStringLiteral("\n") + output));
     QVERIFY2(output.contains(QStringLiteral("60 elements identified")), qPrintable(output));
+  }
+
+  // Undo from the Run menu after a completed run gives the file back.
+  void undoFromTheWindowGivesTheFileBack() {
+    QVERIFY(make("dgntool", "contours.txt", QStringLiteral("undo.dgn")));
+    const QByteArray before = readAll(QStringLiteral("undo.dgn"));
+    ScriptedPrompter prompter;
+    MainWindow window(&prompter);
+    window.findChild<QLineEdit*>(QStringLiteral("InputTxt"))->setText(QStringLiteral("undo.dgn"));
+    window.findChild<QRadioButton*>(QStringLiteral("DgnOpt"))->setChecked(true);
+    QSignalSpy finished(&window, &MainWindow::runFinished);
+    window.runVornel();
+    QVERIFY(finished.wait(120000));
+    QCOMPARE(finished.takeFirst().front().toString(), QStringLiteral("Process Completed Successfully"));
+    QVERIFY(readAll(QStringLiteral("undo.dgn")) != before);
+
+    prompter.answers = {true};
+    window.undoLastRun();
+    QVERIFY(finished.wait(120000));
+    QCOMPARE(finished.takeFirst().front().toString(),
+             QStringLiteral("The last run was undone: the design file and its database are as they were "
+                            "before it."));
+    QVERIFY(readAll(QStringLiteral("undo.dgn")) == before);
+  }
+
+  // Stop during a run on a large file: the driver stops its tools and puts
+  // the file back, and the window says so.
+  void stopFromTheWindowPutsTheFileBack() {
+    const QString pieces = QStringLiteral(VORNEL_BIN_DIR "/bench_pieces");
+    if (!QFile::exists(pieces)) QSKIP("bench_pieces is not built here");
+    QProcess make;
+    make.start(pieces, {QStringLiteral("50000"), QStringLiteral("pieces.dgn")});
+    QVERIFY(make.waitForFinished(60000) && make.exitCode() == 0);
+    const QByteArray before = readAll(QStringLiteral("pieces.dgn"));
+
+    ScriptedPrompter prompter;
+    MainWindow window(&prompter);
+    window.findChild<QLineEdit*>(QStringLiteral("InputTxt"))->setText(QStringLiteral("pieces.dgn"));
+    auto* levels = window.findChild<QLineEdit*>(QStringLiteral("LvlTxt"));
+    levels->setText(QStringLiteral("10,11"));
+    Q_EMIT levels->editingFinished();
+    QSignalSpy finished(&window, &MainWindow::runFinished);
+    window.runVornel();
+    auto* output = window.findChild<QPlainTextEdit*>(QStringLiteral("RunOutputTxt"));
+    QTRY_VERIFY_WITH_TIMEOUT(output->toPlainText().contains(QStringLiteral("Points Processed")), 60000);
+    window.stopRun();
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.front().front().toString(),
+             QStringLiteral("Shell was Interupted\nThe design file and its database are as they were "
+                            "before the run."));
+    QVERIFY(readAll(QStringLiteral("pieces.dgn")) == before);
   }
 };
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -85,6 +86,58 @@ class RunTest : public QObject {
     QVERIFY(finished.wait(20000));
     QCOMPARE(finished.front().front().toString(), QStringLiteral("Shell was Interupted"));
     QVERIFY(!window_->isRunning());
+  }
+
+  // The driver may take long to put the files back after the interrupt;
+  // the window waits for it and says what it did.
+  void stopWaitsForTheRestore() {
+    qputenv("VORNELF_STANDIN", "restore");
+    QSignalSpy finished(window_.get(), &MainWindow::runFinished);
+    window_->runVornel();
+    auto* output = window_->findChild<QPlainTextEdit*>(QStringLiteral("RunOutputTxt"));
+    QTRY_VERIFY_WITH_TIMEOUT(output->toPlainText().contains(QStringLiteral("stand-in driver")), 10000);
+    window_->stopRun();
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.front().front().toString(),
+             QStringLiteral("Shell was Interupted\nThe design file and its database are as they were "
+                            "before the run."));
+  }
+
+  void undoLastRun_data() {
+    QTest::addColumn<QByteArray>("behaviour");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("undone") << QByteArray("undone")
+                            << "The last run was undone: the design file and its database are as they "
+                               "were before it.";
+    QTest::newRow("refused") << QByteArray("refused")
+                             << "The last run was not undone: roads.dgn has changed since the last run ended";
+  }
+  void undoLastRun() {
+    QFETCH(QByteArray, behaviour);
+    QFETCH(QString, shown);
+    qputenv("VORNELF_STANDIN", behaviour);
+    window_->findChild<QRadioButton*>(QStringLiteral("DgnOpt"))->setChecked(true);
+    QSignalSpy finished(window_.get(), &MainWindow::runFinished);
+    prompter_.answers = {true};
+    window_->undoLastRun();
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.front().front().toString(), shown);
+    QCOMPARE(prompter_.lastTitle(), QStringLiteral("Undo last run"));
+    const QString output = window_->findChild<QPlainTextEdit*>(QStringLiteral("RunOutputTxt"))->toPlainText();
+    QVERIFY2(output.contains(QStringLiteral("stand-in driver: --undo -F ") + designFile_), qPrintable(output));
+  }
+
+  void undoAsksFirstAndNeedsADesignFile() {
+    qputenv("VORNELF_STANDIN", "undone");
+    window_->findChild<QRadioButton*>(QStringLiteral("DgnOpt"))->setChecked(true);
+    prompter_.answers = {false};
+    window_->undoLastRun();
+    QVERIFY(!window_->isRunning());
+    window_->findChild<QRadioButton*>(QStringLiteral("UlfOpt"))->setChecked(true);
+    window_->undoLastRun();
+    QVERIFY(!window_->isRunning());
+    QCOMPARE(prompter_.lastTitle(), QStringLiteral("Undo last run"));
+    QVERIFY(prompter_.lastText().contains(QStringLiteral("design file")));
   }
 
   void closingWhileRunningAsks() {

@@ -1,0 +1,271 @@
+package Vornel::SafetyCopies;
+# The run state of one design file, kept in the folder FILE.dgn.vornel
+# beside it, which makes every run all-or-nothing and the last one undoable:
+#
+#   lock       the run lock (Vornel::RunLock)
+#   run/       copies of the design file (design.dgn) and of its database
+#              (database.db, when it had one) taken before the run's first
+#              change, complete and synced before the marker is written
+#   running    marker: a run may have changed the files since run/ was made;
+#              it names the files and the copies. While it exists, the
+#              before-state is the one in run/
+#   run/after  written when the run completed: fingerprints of the
+#              after-state. Removing "running" is the commit; run/ then
+#              becomes undo/
+#   undo/      the copies from before the last completed run and its after
+#   undoing    marker: an undo is putting undo/ back
+#
+# Every step is a synced write, rename or removal, and every restore step can
+# be repeated: a copy still present is renamed over its file, one already
+# renamed is skipped. So whatever a power cut leaves on disk, recover()
+# finishes the step that was under way: a marker means put the copies back,
+# run/ with its after means finish the commit, run/ without it is a copy
+# that never counted. Only one level of undo is kept.
+use strict;
+use warnings;
+use POSIX qw(strftime);
+use Vornel::Durable qw(sync_path sync_folder_of copy_file write_file_durably rename_durably
+                       remove_durably remove_folder_durably);
+use Vornel::Fingerprint qw(design_fingerprint database_fingerprint);
+use Vornel::SqliteFile qw(sqlite_source backup_database);
+
+my @DATABASE_COMPANIONS = ('-wal', '-shm', '-journal');
+
+sub new {
+    my ($class, $design) = @_;
+    return bless { design => $design, folder => "$design.vornel" }, $class;
+}
+
+sub folder { $_[0]{folder} }
+sub path { "$_[0]{folder}/$_[1]" }
+
+sub ensure_folder {
+    my ($self) = @_;
+    return if -d $self->{folder};
+    mkdir($self->{folder}) or -d $self->{folder} or die "cannot create $self->{folder}: $!\n";
+    sync_folder_of($self->{folder});
+}
+
+# ---- facts: the marker and after files -------------------------------------
+
+sub escape { (my $v = $_[0]) =~ s/([%\r\n])/sprintf('%%%02X', ord $1)/ge; $v }
+sub unescape { (my $v = $_[0]) =~ s/%([0-9A-Fa-f]{2})/chr hex $1/ge; $v }
+
+sub write_facts {
+    my ($path, $facts) = @_;
+    write_file_durably($path, join('', map { "$_=" . escape($facts->{$_}) . "\n" } sort keys %$facts));
+}
+
+sub read_facts {
+    my ($path) = @_;
+    open(my $in, '<:raw', $path) or return undef;
+    my %facts;
+    while (my $line = <$in>) {
+        $facts{$1} = unescape($2) if $line =~ /^(\w+)=(.*)$/;
+    }
+    close($in);
+    return \%facts;
+}
+
+# ---- copies -----------------------------------------------------------------
+
+# Copies the design file and the database (when it exists) into run/ and
+# syncs them; returns whether the database had a copy. Nothing here counts
+# until mark_running().
+sub make_copies {
+    my ($self, $database) = @_;
+    my $run = $self->path('run');
+    remove_folder_durably($run);
+    mkdir($run) or die "cannot create $run: $!\n";
+    sync_folder_of($run);
+    copy_file($self->{design}, "$run/design.dgn");
+    my $has_database = -e $database;
+    if ($has_database) {
+        my $copy = "$run/database.db";
+        if (!eval { backup_database($database, $copy); 1 }) {
+            my $error = $@;
+            # A file SQLite does not open as a database: its bytes are its
+            # state, unless a log beside it holds more.
+            die $error if -s "$database-wal";
+            copy_file($database, $copy);
+        }
+        sync_path($copy);
+    }
+    sync_path($run);
+    return $has_database;
+}
+
+# Copies that never counted: no marker was written for them.
+sub drop_unmarked_copies {
+    my ($self) = @_;
+    my $run = $self->path('run');
+    remove_folder_durably($run) if -d $run && !$self->running && !-e "$run/after";
+}
+
+# The run's first change may follow: from here on a failure restores.
+sub mark_running {
+    my ($self, $facts) = @_;
+    write_facts($self->path('running'), $facts);
+}
+
+sub running { -e $_[0]->path('running') }
+
+# ---- restoring ----------------------------------------------------------------
+
+# Puts the copies in $copies back as the files that $facts names.
+sub put_back {
+    my ($copies, $facts) = @_;
+    my $design_copy = "$copies/design.dgn";
+    rename_durably($design_copy, $facts->{design}) if -e $design_copy;
+    my $database = $facts->{database};
+    return unless defined $database && $database ne '';
+    if (($facts->{database_copy} // '') eq 'yes') {
+        my $copy = "$copies/database.db";
+        if (-e $copy) {
+            # The log and shared memory of the after-state would be read
+            # into the copy.
+            remove_durably(map { "$database$_" } @DATABASE_COMPANIONS);
+            rename_durably($copy, $database);
+        }
+    } else {
+        remove_durably($database, map { "$database$_" } @DATABASE_COMPANIONS);
+    }
+}
+
+# Restores the before-state of the run in progress; returns its facts.
+sub restore_run {
+    my ($self) = @_;
+    my $marker = $self->path('running');
+    my $facts = read_facts($marker) or die "cannot read $marker: $!\n";
+    put_back($self->path('run'), $facts);
+    remove_durably($marker);
+    remove_folder_durably($self->path('run'));
+    return $facts;
+}
+
+# ---- committing -------------------------------------------------------------
+
+sub sync_files {
+    my ($facts) = @_;
+    my @files = grep { -e $_ } ($facts->{design}, map { "$facts->{database}$_" } ('', '-wal'));
+    sync_path($_) for @files;
+    my %folders = map { (my $f = $_) =~ s{/[^/]*$}{}; ($f eq '' ? '/' : $f) => 1 } @files;
+    sync_path($_) for keys %folders;
+}
+
+# The completed run's files are made durable and its copies become the undo
+# state, with the fingerprints of the after-state.
+sub commit {
+    my ($self) = @_;
+    my $facts = read_facts($self->path('running')) or die "cannot read the run marker\n";
+    sync_files($facts);
+    $facts->{design_fingerprint} = design_fingerprint($facts->{design});
+    $facts->{database_fingerprint} = database_fingerprint(
+        $facts->{database}, sqlite_source($facts->{database}, 'rw'));
+    $facts->{ended} = strftime('%Y-%m-%d %H:%M:%S', localtime);
+    write_facts($self->path('run') . '/after', $facts);
+    remove_durably($self->path('running'));
+    $self->keep_run_as_undo;
+}
+
+sub keep_run_as_undo {
+    my ($self) = @_;
+    my ($run, $undo, $old) = map { $self->path($_) } qw(run undo undo.old);
+    remove_folder_durably($old);
+    rename($undo, $old) or die "cannot rename $undo: $!\n" if -d $undo;
+    rename($run, $undo) or die "cannot rename $run: $!\n";
+    sync_path($self->{folder});
+    remove_folder_durably($old);
+}
+
+# ---- recovering ---------------------------------------------------------------
+
+# Finishes whatever a run or an undo that ended early left under way. Call
+# with the lock held. Returns a list of [what, facts] for each restore done:
+# what is "run" (a run's before-state put back) or "undo" (an undo finished).
+sub recover {
+    my ($self) = @_;
+    my @done;
+    return @done unless -d $self->{folder};
+    my ($run, $undo, $old) = map { $self->path($_) } qw(run undo undo.old);
+    if (-e $self->path('undoing')) {
+        my $facts = read_facts($self->path('undoing')) // {};
+        put_back($undo, $facts);
+        remove_durably($self->path('undoing'));
+        remove_folder_durably($undo);
+        push @done, ['undo', $facts];
+    }
+    if ($self->running) {
+        push @done, ['run', $self->restore_run];
+    } elsif (-d $run) {
+        if (-e "$run/after") {
+            $self->keep_run_as_undo;
+        } else {
+            remove_folder_durably($run);
+        }
+    }
+    if (-d $old) {
+        if (-d $undo) {
+            remove_folder_durably($old);
+        } else {
+            rename($old, $undo) or die "cannot rename $old: $!\n";
+            sync_path($self->{folder});
+        }
+    }
+    return @done;
+}
+
+# ---- undoing ------------------------------------------------------------------
+
+# The last completed run's facts, or undef when there is nothing to undo.
+sub last_run {
+    my ($self) = @_;
+    return read_facts($self->path('undo') . '/after');
+}
+
+# What changed since the last run ended: a list of the files whose
+# fingerprints differ from those of its after-state.
+sub changed_since {
+    my ($self, $facts) = @_;
+    my @changed;
+    push @changed, $facts->{design}
+        if design_fingerprint($facts->{design}) ne ($facts->{design_fingerprint} // '');
+    my $database = $facts->{database};
+    push @changed, $database
+        if database_fingerprint($database, sqlite_source($database, 'rw'))
+           ne ($facts->{database_fingerprint} // '');
+    return @changed;
+}
+
+# Puts back the state before the last completed run. Check changed_since()
+# first.
+sub undo {
+    my ($self, $facts) = @_;
+    my $marker = $self->path('undoing');
+    write_facts($marker, $facts);
+    put_back($self->path('undo'), $facts);
+    remove_durably($marker);
+    remove_folder_durably($self->path('undo'));
+}
+
+# A run without copies cannot be undone, and after it neither can the one
+# before.
+sub forget_undo {
+    my ($self) = @_;
+    remove_folder_durably($self->path('undo'));
+}
+
+# Takes the folder away when it holds nothing but the lock file, which goes
+# first, with the lock still held: a run that opened the old file sees that it
+# was replaced (RunLock::try_take).
+sub remove_if_unused {
+    my ($self) = @_;
+    opendir(my $dir, $self->{folder}) or return;
+    my @entries = grep { $_ ne '.' && $_ ne '..' } readdir($dir);
+    closedir($dir);
+    return unless @entries == 1 && $entries[0] eq 'lock';
+    unlink($self->path('lock'));
+    rmdir($self->{folder});
+}
+
+1;
