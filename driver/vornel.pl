@@ -39,6 +39,8 @@ use Time::HiRes ();
 use Vornel::RunLock;
 use Vornel::SafetyCopies;
 use Vornel::SqliteFile qw(sqlite_source);
+use Vornel::PgDatabase qw(is_postgres_name connect_postgres transaction_name
+                          prepared_transaction_exists lock_node_numbers);
 use Vornel::ToolGroup;
 
 my $ME = 'vornel.pl';
@@ -317,6 +319,7 @@ sub table_requests {
 
 sub open_database {
     my ($db, $mode) = @_;
+    return open_postgres_database($db) if is_postgres_name($db);
     require DBI;
     my $dbh = DBI->connect(sqlite_source($db, $mode), '', '',
                            { RaiseError => 0, PrintError => 0, AutoCommit => 1 })
@@ -338,6 +341,7 @@ sub database_name {
 sub next_free_mslink {
     my ($dbh, $table, $next) = @_;
     (my $quoted = $table) =~ s/"/""/g;
+    $quoted = lc $quoted if is_postgres_name($ENV{QBT_dbName});
     my ($largest) = $dbh->selectrow_array(qq{SELECT max(mslink) FROM "$quoted"});
     $next //= 1;
     return defined $largest && $largest >= $next ? $largest + 1 : $next;
@@ -368,7 +372,7 @@ sub set_database_environment {
     my @wanted = table_requests();
     $ENV{QBT_ft_entnum} //= 0;
     return unless @wanted;
-    if (!-e $db) {
+    if (!is_postgres_name($db) && !-e $db) {
         # A default database not made yet has an empty catalog.
         fail(1, $is_default ? "table $wanted[0][1] is not in the catalog of $db"
                             : "database $db not found");
@@ -387,6 +391,66 @@ sub set_database_environment {
         $ENV{$next_variable} = next_free_mslink($dbh, $table, $next) if defined $next_variable;
     }
     $dbh->disconnect;
+}
+
+# ---- a PostgreSQL database ---------------------------------------------------
+
+# With a connection URI for its name (-DB postgresql://...), the run's
+# database is on a PostgreSQL server: its catalog is read through DBD::Pg,
+# and the run's database changes wait in a prepared transaction that
+# commit_run commits together with the design file (Vornel::PgDatabase).
+# Without safety copies (--no-backup) the host commits them when the joiner
+# detaches. Runs that place nodes in one table take turns from reading its
+# next occurrence to their commit, so that none hands out a key that
+# another one took.
+my $node_lock;
+
+sub open_postgres_database {
+    my ($db) = @_;
+    my $dbh = eval { connect_postgres($db) };
+    fail(1, "cannot open database $db: $@") unless $dbh;
+    return $dbh;
+}
+
+sub postgres_run_facts {
+    my ($facts) = @_;
+    $facts->{database} = $facts->{database_name};
+    $facts->{database_kind} = 'postgresql';
+    $facts->{database_transaction} = transaction_name($facts->{design}) if $backup && $safety;
+    $ENV{MS_DBPREPARE} = $facts->{database_transaction} // '';
+}
+
+sub prepare_postgres_joiner {
+    return unless defined $ENV{QBT_nodeNextOcc};
+    my ($table) = map { $_->[1] } grep { $_->[0] eq 'QBT_nodeEnt' && defined $_->[2] } table_requests();
+    return unless defined $table;
+    $node_lock = eval { lock_node_numbers($ENV{QBT_dbName}, $ENV{QBT_nodeEnt}, \&check_interrupt) };
+    fail(88, "cannot reach database $ENV{QBT_dbName}: $@") unless $node_lock;
+    my ($next) = $node_lock->selectrow_array(
+        'SELECT nextocc FROM mscatalog WHERE lower(tablename) = lower(?)', undef, $table);
+    $ENV{QBT_nodeNextOcc} = next_free_mslink($node_lock, $table, $next);
+}
+
+# The joiner completed; its changes must wait in the run's prepared
+# transaction, or they are lost (the server or the connection went away
+# during the run): then the run fails and is put back.
+sub check_postgres_changes_prepared {
+    my $name = $ENV{MS_DBPREPARE};
+    return unless is_postgres_name($ENV{QBT_dbName}) && defined $name && $name ne '';
+    my $dbh = eval { connect_postgres($ENV{QBT_dbName}) };
+    my $prepared = $dbh && eval { prepared_transaction_exists($dbh, $name) };
+    my $error = $@;
+    $dbh->disconnect if $dbh;
+    return if $prepared;
+    $error ||= "the server holds no prepared transaction $name\n";
+    fail(88, "the database $ENV{QBT_dbName} did not keep the run's changes: $error- run stopped");
+}
+
+sub refuse_postgres_undo {
+    my ($facts) = @_;
+    return unless ($facts->{database_kind} // '') eq 'postgresql';
+    refuse(1, "cannot undo: the last run's database $facts->{database_name} is a PostgreSQL "
+              . "database, whose committed changes --undo does not take back; nothing was changed");
 }
 
 # ---- running the tools -----------------------------------------------------
@@ -565,11 +629,13 @@ sub lock_and_recover {
 # What the marker and the undo state record of this run.
 sub run_facts {
     my ($design, $database) = @_;
-    return {
+    my $facts = {
         design => real_path($design), design_name => $design,
         database => real_path($database), database_name => $database,
         pid => $$, started => strftime('%Y-%m-%d %H:%M:%S', localtime), command => $COMMAND,
     };
+    postgres_run_facts($facts) if is_postgres_name($database);
+    return $facts;
 }
 
 # Makes the safety copies in a child, so that they can be made while the
@@ -622,6 +688,7 @@ sub finish_copies {
 sub commit_run {
     return unless $marked;
     check_interrupt();
+    check_postgres_changes_prepared();
     my $committed = eval { $safety->commit; 1 };
     my $error = $@;
     if (!$committed && $safety->running) {
@@ -638,6 +705,7 @@ sub undo_last_run {
     my ($design) = @_;
     my $facts = $safety->last_run;
     refuse(1, "cannot undo: no completed run of $design is kept to undo") unless $facts;
+    refuse_postgres_undo($facts);
     my $files = files_of($facts);
     my @changed = eval { $safety->changed_since($facts) };
     refuse(1, "cannot undo: $@") if $@;
@@ -699,6 +767,7 @@ start_copies(run_facts($ENV{QBT_dgnname}, $ENV{QBT_dbName})) if !defined $design
 finish_copies();
 make_default_database($design // $ENV{QBT_dgnname});
 run_tool('sorvik', "startstp.$ppid", "sorted.$ppid");
+prepare_postgres_joiner() if is_postgres_name($ENV{QBT_dbName});
 my $joined = run_tool('vornel', @ARGS);
 if (!$COMPLETED_STATUS{$joined}) {
     fail($joined, "vornel failed with status $joined - run stopped");

@@ -7,15 +7,15 @@
 #include "protocol/process.h"
 #include "protocol/status.h"
 
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -82,6 +82,10 @@ int main(int argc, char** argv) {
   if (options->started_by_client) record_in_run("start");
 
   host::HostSession session;
+  // A run driver that commits a PostgreSQL run's changes at its own commit
+  // names the prepared transaction that the host leaves them in.
+  if (const char* name = std::getenv("MS_DBPREPARE"); name != nullptr && *name != '\0')
+    session.database.set_prepared_transaction(name);
   session.startup_status = session.file.open(options->design_file);
   // Without its file the host only tells its client so and ends: no TCB.
   if (session.startup_status == 0) {

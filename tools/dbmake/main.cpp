@@ -1,5 +1,6 @@
-// dgndb: makes the SQLite database of a run from a short description.
+// dgndb: makes the database of a run from a short description.
 //   dgndb make DESCRIPTION OUT.db
+//   dgndb make DESCRIPTION postgresql://USER@HOST/DATABASE
 
 #include "tools/dbmake/database_builder.h"
 #include "tools/dbmake/db_description.h"
@@ -12,7 +13,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: dgndb make DESCRIPTION OUT.db\n"
+    "usage: dgndb make DESCRIPTION OUT.db | postgresql://...\n"
     "  DESCRIPTION lines:  table NAME ENTITY [NEXTOCC]\n"
     "                      column NAME text|integer|real\n"
     "                      row MSLINK VALUE...   ('text', numbers, null)\n";
