@@ -49,6 +49,9 @@ my $TOOL_DIR = dirname(abs_path($0));
 # What a failed run takes away again: the database it made, and the run
 # files of an extraction that did not finish.
 my $made_database;
+# A PostgreSQL run database: its URI, and the handle that holds its node numbers.
+my $postgres_database;
+my $node_lock;
 my $unfinished_run_id;
 my @RUN_FILES = ('startstp.', 'sorted.', 'dimen.', 'list.');
 
@@ -341,7 +344,7 @@ sub database_name {
 sub next_free_mslink {
     my ($dbh, $table, $next) = @_;
     (my $quoted = $table) =~ s/"/""/g;
-    $quoted = lc $quoted if is_postgres_name($ENV{QBT_dbName});
+    $quoted = lc $quoted if defined $postgres_database;
     my ($largest) = $dbh->selectrow_array(qq{SELECT max(mslink) FROM "$quoted"});
     $next //= 1;
     return defined $largest && $largest >= $next ? $largest + 1 : $next;
@@ -368,6 +371,7 @@ sub set_database_environment {
     my ($design_file) = @_;
     my ($db, $is_default) = database_name($design_file);
     $ENV{QBT_dbName} = $db;
+    set_postgres_environment($db) if is_postgres_name($db);
     $ENV{QBT_linktype} = 'D' unless defined $ENV{QBT_linktype} && $ENV{QBT_linktype} ne '';
     my @wanted = table_requests();
     $ENV{QBT_ft_entnum} //= 0;
@@ -403,7 +407,23 @@ sub set_database_environment {
 # detaches. Runs that place nodes in one table take turns from reading its
 # next occurrence to their commit, so that none hands out a key that
 # another one took.
-my $node_lock;
+
+# The joiner keeps at most 31 characters of the database name: it is given
+# the database's own name, and the host the server's URI in MS_SERVER.
+sub set_postgres_environment {
+    my ($uri) = @_;
+    $postgres_database = $uri;
+    my $dbh = open_postgres_database($uri);
+    my ($name) = $dbh->selectrow_array('SELECT current_database()');
+    $dbh->disconnect;
+    fail(1, "cannot read the name of database $uri") unless defined $name;
+    fail(1, "the name of database $uri is longer than 31 characters: $name") if length($name) > 31;
+    $ENV{QBT_dbName} = $name;
+    $ENV{MS_SERVER} = $uri;
+}
+
+# The run's database as the driver names it: its URI on PostgreSQL.
+sub run_database { $postgres_database // $ENV{QBT_dbName} }
 
 sub open_postgres_database {
     my ($db) = @_;
@@ -424,8 +444,8 @@ sub prepare_postgres_joiner {
     return unless defined $ENV{QBT_nodeNextOcc};
     my ($table) = map { $_->[1] } grep { $_->[0] eq 'QBT_nodeEnt' && defined $_->[2] } table_requests();
     return unless defined $table;
-    $node_lock = eval { lock_node_numbers($ENV{QBT_dbName}, $ENV{QBT_nodeEnt}, \&check_interrupt) };
-    fail(88, "cannot reach database $ENV{QBT_dbName}: $@") unless $node_lock;
+    $node_lock = eval { lock_node_numbers($postgres_database, $ENV{QBT_nodeEnt}, \&check_interrupt) };
+    fail(88, "cannot reach database $postgres_database: $@") unless $node_lock;
     my ($next) = $node_lock->selectrow_array(
         'SELECT nextocc FROM mscatalog WHERE lower(tablename) = lower(?)', undef, $table);
     $ENV{QBT_nodeNextOcc} = next_free_mslink($node_lock, $table, $next);
@@ -436,14 +456,14 @@ sub prepare_postgres_joiner {
 # during the run): then the run fails and is put back.
 sub check_postgres_changes_prepared {
     my $name = $ENV{MS_DBPREPARE};
-    return unless is_postgres_name($ENV{QBT_dbName}) && defined $name && $name ne '';
-    my $dbh = eval { connect_postgres($ENV{QBT_dbName}) };
+    return unless defined $postgres_database && defined $name && $name ne '';
+    my $dbh = eval { connect_postgres($postgres_database) };
     my $prepared = $dbh && eval { prepared_transaction_exists($dbh, $name) };
     my $error = $@;
     $dbh->disconnect if $dbh;
     return if $prepared;
     $error ||= "the server holds no prepared transaction $name\n";
-    fail(88, "the database $ENV{QBT_dbName} did not keep the run's changes: $error- run stopped");
+    fail(88, "the database $postgres_database did not keep the run's changes: $error- run stopped");
 }
 
 sub refuse_postgres_undo {
@@ -749,7 +769,7 @@ if (defined $design && -f $design) {
     lock_and_recover($design);
 }
 set_database_environment($design) if defined $design;
-start_copies(run_facts($design, $ENV{QBT_dbName})) if defined $design && $safety;
+start_copies(run_facts($design, run_database())) if defined $design && $safety;
 $unfinished_run_id = $ppid;
 run_tool($extractor, @ARGS);
 apply_run_settings();
@@ -763,11 +783,11 @@ if (!defined $design && -f $ENV{QBT_dgnname}) {
 }
 undef $unfinished_run_id;
 set_database_environment($ENV{QBT_dgnname}) unless defined $design;
-start_copies(run_facts($ENV{QBT_dgnname}, $ENV{QBT_dbName})) if !defined $design && $safety;
+start_copies(run_facts($ENV{QBT_dgnname}, run_database())) if !defined $design && $safety;
 finish_copies();
 make_default_database($design // $ENV{QBT_dgnname});
 run_tool('sorvik', "startstp.$ppid", "sorted.$ppid");
-prepare_postgres_joiner() if is_postgres_name($ENV{QBT_dbName});
+prepare_postgres_joiner() if defined $postgres_database;
 my $joined = run_tool('vornel', @ARGS);
 if (!$COMPLETED_STATUS{$joined}) {
     fail($joined, "vornel failed with status $joined - run stopped");

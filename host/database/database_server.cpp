@@ -6,6 +6,7 @@
 
 #include <strings.h>
 #include <algorithm>
+#include <filesystem>
 
 namespace vornel::host::database {
 
@@ -38,11 +39,25 @@ bool DatabaseServer::client_attached(pid_t client) const {
   return std::find(clients_.begin(), clients_.end(), client) != clients_.end();
 }
 
+// A short name (the joiner's database name holds 31 characters) names a
+// database on the PostgreSQL server when one is set and no file has that
+// name.
+bool DatabaseServer::names_server_database(std::string_view name) const {
+  if (postgres_server_.empty() || name.empty()) return false;
+  std::error_code error;
+  return !std::filesystem::exists(std::filesystem::path(name), error);
+}
+
 int DatabaseServer::connect(std::string_view name, Locking locking) {
   static_cast<void>(finish());
   std::unique_ptr<DatabaseBackend> backend;
-  const int status = names_postgres_database(name) ? PostgresBackend::open(name, prepared_transaction_, backend)
-                                                   : SqliteBackend::open(name, locking, backend);
+  int status;
+  if (names_postgres_database(name))
+    status = PostgresBackend::open(name, {}, prepared_transaction_, backend);
+  else if (names_server_database(name))
+    status = PostgresBackend::open(postgres_server_, std::string(name), prepared_transaction_, backend);
+  else
+    status = SqliteBackend::open(name, locking, backend);
   if (status != kDbOk) return status;
   backend_ = std::move(backend);
   return kDbOk;

@@ -39,6 +39,9 @@ class DatabaseServer {
   // (two-phase commit) in place of being committed when the clients are
   // done; empty: committed. The run driver commits or rolls it back.
   void set_prepared_transaction(std::string name) { prepared_transaction_ = std::move(name); }
+  // A PostgreSQL connection URI: a database name that is not a URI and not
+  // an existing file names a database on that URI's server. Empty: none.
+  void set_postgres_server(std::string uri) { postgres_server_ = std::move(uri); }
 
   // Clients by process id; the database closes when the last one leaves,
   // keeping what they changed.
@@ -79,9 +82,11 @@ class DatabaseServer {
  private:
   // The backend, ready for a request; nullptr when none is connected.
   DatabaseBackend* ready();
+  bool names_server_database(std::string_view name) const;
 
   std::unique_ptr<DatabaseBackend> backend_;
   std::string prepared_transaction_;
+  std::string postgres_server_;
   ActiveEntity active_;
   LinkageMode mode_ = LinkageMode::kSameRow;
   std::vector<pid_t> clients_;

@@ -47,9 +47,10 @@ PgQuery catalog_query(int entity, bool lock) {
 PostgresBackend::PostgresBackend(PgLink link, std::string prepare_as)
     : link_(std::move(link)), prepare_as_(std::move(prepare_as)) {}
 
-int PostgresBackend::open(std::string_view uri, std::string prepare_as, std::unique_ptr<DatabaseBackend>& backend) {
+int PostgresBackend::open(std::string_view uri, const std::string& database, std::string prepare_as,
+                          std::unique_ptr<DatabaseBackend>& backend) {
   std::string error;
-  auto link = PgLink::connect(std::string(uri), error);
+  auto link = PgLink::connect(std::string(uri), error, database);
   if (!link) return kDbCannotOpen;
   const PgQuery begin[] = {pg_query("begin"), pg_query(kLockTimeout)};
   if (!link->exchange(begin).ok()) return kDbCannotOpen;

@@ -21,9 +21,10 @@ namespace vornel::host::database {
 
 class PostgresBackend final : public DatabaseBackend {
  public:
-  // Connects the database that the URI names and begins the transaction.
-  // `prepare_as`: the name under which finish() prepares it; empty: commits.
-  [[nodiscard]] static int open(std::string_view uri, std::string prepare_as,
+  // Connects the database that the URI names (or `database` on the URI's
+  // server, when not empty) and begins the transaction. `prepare_as`: the
+  // name under which finish() prepares it; empty: commits.
+  [[nodiscard]] static int open(std::string_view uri, const std::string& database, std::string prepare_as,
                                 std::unique_ptr<DatabaseBackend>& backend);
   PostgresBackend(PgLink link, std::string prepare_as);
 

@@ -16,8 +16,12 @@ PgParameter pg_integer(std::int64_t value) {
 
 PgParameter pg_text(std::string_view value) { return {std::string(value), kPgUnknownType}; }
 
-std::optional<PgLink> PgLink::connect(const std::string& conninfo, std::string& error) {
-  PgConnectionHandle connection(PQconnectdb(conninfo.c_str()));
+std::optional<PgLink> PgLink::connect(const std::string& conninfo, std::string& error, const std::string& database) {
+  // The first dbname is expanded as a connection string; a second one is a
+  // plain database name that overrides the first's.
+  const char* keys[] = {"dbname", database.empty() ? nullptr : "dbname", nullptr};
+  const char* values[] = {conninfo.c_str(), database.c_str(), nullptr};
+  PgConnectionHandle connection(PQconnectdbParams(keys, values, 1));
   if (!connection || PQstatus(connection.get()) != CONNECTION_OK) {
     error = connection ? PQerrorMessage(connection.get()) : "out of memory";
     return std::nullopt;

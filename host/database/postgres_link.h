@@ -66,8 +66,11 @@ struct PgBatchResult {
 
 class PgLink {
  public:
-  // Connects; on failure returns nullopt and sets `error`.
-  static std::optional<PgLink> connect(const std::string& conninfo, std::string& error);
+  // Connects to the server that `conninfo` names, to database `database`
+  // when that is not empty (in place of the one conninfo names); on failure
+  // returns nullopt and sets `error`.
+  static std::optional<PgLink> connect(const std::string& conninfo, std::string& error,
+                                       const std::string& database = {});
 
   // Sends the queries as one batch and reads every result.
   PgBatchResult exchange(std::span<const PgQuery> queries);
