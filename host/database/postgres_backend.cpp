@@ -4,6 +4,7 @@
 #include "host/database/postgres_names.h"
 #include "host/database/postgres_statement.h"
 #include "host/database/sqlite_handles.h"
+#include "host/database/statement_cache.h"
 
 #include <strings.h>
 #include <algorithm>
@@ -82,10 +83,7 @@ int PostgresBackend::guarded(std::vector<PgQuery> queries, std::vector<PgResultH
   queries.push_back(release());
   PgBatchResult batch = link_.exchange(queries);
   if (!batch.ok()) {
-    if (!batch.connection_lost) {
-      const PgQuery undo[] = {roll_back(), release()};
-      static_cast<void>(link_.exchange(undo));
-    }
+    undo_failed_request();
     return status_of(batch);
   }
   results.clear();
@@ -110,10 +108,21 @@ int PostgresBackend::step(PgQuery query, PgResultHandle& result) {
   return kDbOk;
 }
 
+// A statement that failed aborted the transaction up to the request's
+// savepoint: rolled back to it, the transaction goes on. One that failed
+// without an error (an empty statement) left the savepoint released and
+// the transaction as it was: a rollback would name no savepoint and abort
+// the whole run's transaction.
+void PostgresBackend::undo_failed_request() {
+  if (!link_.in_failed_transaction()) return;
+  const PgQuery undo[] = {roll_back(), release()};
+  static_cast<void>(link_.exchange(undo));
+}
+
 // By its shape through a prepared statement; a shape that does not
 // prepare, and a text without one, is sent as it stands.
 int PostgresBackend::run_client_statement(std::string_view sql, PgResultHandle& result, bool keep) {
-  if (pg_refused_statement(sql)) return kDbInvalidStatement;
+  if (pg_refused_statement(sql) || only_blanks_and_comments(sql)) return kDbInvalidStatement;
   if (auto shaped = pg_shape(sql)) {
     PgQuery run;
     run.kind = PgQuery::Kind::kRunPrepared;
@@ -135,10 +144,7 @@ int PostgresBackend::run_client_statement(std::string_view sql, PgResultHandle& 
       result = std::move(batch.results[2]);
       return kDbOk;
     }
-    if (!batch.connection_lost) {
-      const PgQuery undo[] = {roll_back(), release()};
-      static_cast<void>(link_.exchange(undo));
-    }
+    undo_failed_request();
     if (batch.connection_lost || batch.failed != 1) return status_of(batch);
   }
   return guarded_one(pg_query(std::string(sql)), result, keep);

@@ -52,6 +52,7 @@ class PostgresBackend final : public DatabaseBackend {
   [[nodiscard]] int catalog_row(int entity, CatalogRow& row, bool lock = false);
   [[nodiscard]] int run_client_statement(std::string_view sql, PgResultHandle& result, bool keep);
   [[nodiscard]] int status_of(const PgBatchResult& batch) const;
+  void undo_failed_request();
 
   PgLink link_;
   std::string prepare_as_;

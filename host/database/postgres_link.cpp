@@ -35,6 +35,10 @@ std::optional<PgLink> PgLink::connect(const std::string& conninfo, std::string& 
 
 bool PgLink::usable() const { return connection_ && PQstatus(connection_.get()) == CONNECTION_OK; }
 
+bool PgLink::in_failed_transaction() const {
+  return usable() && PQtransactionStatus(connection_.get()) == PQTRANS_INERROR;
+}
+
 bool PgLink::send(const PgQuery& query) {
   PGconn* connection = connection_.get();
   if (query.kind == PgQuery::Kind::kPrepare) {

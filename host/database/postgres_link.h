@@ -75,6 +75,8 @@ class PgLink {
   // Sends the queries as one batch and reads every result.
   PgBatchResult exchange(std::span<const PgQuery> queries);
   bool usable() const;
+  // The open transaction is aborted: it takes nothing but a rollback.
+  bool in_failed_transaction() const;
 
  private:
   explicit PgLink(PgConnectionHandle connection) : connection_(std::move(connection)) {}
