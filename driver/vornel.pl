@@ -711,6 +711,12 @@ sub commit_run {
     check_postgres_changes_prepared();
     my $committed = eval { $safety->commit; 1 };
     my $error = $@;
+    if (!$committed && $safety->running && $safety->commit_decided) {
+        $marked = 0;
+        print "\n$ME: the run completed, but committing its database changes failed: $error";
+        say_note("the next run or --recover commits them; the design file keeps the run's changes");
+        leave(1);
+    }
     if (!$committed && $safety->running) {
         fail(1, "the run completed but could not be made durable: $error- run stopped");
     }

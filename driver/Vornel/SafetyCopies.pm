@@ -194,6 +194,16 @@ sub commit_database {
     finish_prepared_transaction($facts->{database}, $facts->{database_transaction}, 'COMMIT');
 }
 
+# A PostgreSQL run whose commit was decided (run/after written) and not
+# finished: its database's part is to be committed, never put back, or the
+# design file would lose changes that the database keeps.
+sub commit_decided {
+    my ($self) = @_;
+    return 0 unless $self->running;
+    my $after = read_facts($self->path('run') . '/after');
+    return $after && on_postgres($after) ? 1 : 0;
+}
+
 sub keep_run_as_undo {
     my ($self) = @_;
     my ($run, $undo, $old) = map { $self->path($_) } qw(run undo undo.old);
@@ -221,9 +231,8 @@ sub recover {
         remove_folder_durably($undo);
         push @done, ['undo', $facts];
     }
-    my $after = read_facts("$run/after");
-    if ($self->running && $after && on_postgres($after)) {
-        $self->commit_database($after);
+    if ($self->commit_decided) {
+        $self->commit_database(read_facts("$run/after"));
         remove_durably($self->path('running'));
         $self->keep_run_as_undo;
     } elsif ($self->running) {
