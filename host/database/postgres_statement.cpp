@@ -1,6 +1,7 @@
 #include "host/database/postgres_statement.h"
 
 #include "host/database/literal_parameters.h"
+#include "host/database/statement_cache.h"
 
 #include <algorithm>
 #include <array>
@@ -21,21 +22,7 @@ PgParameter parameter_for(const LiteralValue& value, const std::string& text) {
 // The first word of the statement, lower case, past blanks, comments and
 // opening parentheses.
 std::string first_word(std::string_view sql) {
-  std::size_t i = 0;
-  while (i < sql.size()) {
-    const char c = sql[i];
-    if (std::isspace(static_cast<unsigned char>(c)) || c == '(' || c == ';') {
-      ++i;
-    } else if (sql.substr(i, 2) == "--") {
-      const std::size_t end = sql.find('\n', i);
-      i = end == std::string_view::npos ? sql.size() : end + 1;
-    } else if (sql.substr(i, 2) == "/*") {
-      const std::size_t end = sql.find("*/", i + 2);
-      i = end == std::string_view::npos ? sql.size() : end + 2;
-    } else {
-      break;
-    }
-  }
+  std::size_t i = past_blanks_and_comments(sql, 0, "(;");
   std::string word;
   while (i < sql.size() && word_char(sql[i]))
     word += static_cast<char>(std::tolower(static_cast<unsigned char>(sql[i++])));
