@@ -6,6 +6,7 @@
 #include "host/database/database_server.h"
 #include "host/database/database_status.h"
 #include "host/database/postgres_statement.h"
+#include "host/database/tests/statement_cases.h"
 #include "testsupport/test_database.h"
 
 #include <gtest/gtest.h>
@@ -67,23 +68,9 @@ TEST_F(PostgresServer, ConnectsByUriOrByNameOnTheServerOfMsServer) {
 
 TEST_F(PostgresServer, StatementsKeepTheirStatusesAndAFailedOneChangesNothing) {
   connect(server_);
-  struct Case {
-    const char* sql;
-    int status;
-  };
-  const Case cases[] = {
-      {"update roads set code=5 where mslink=1;", kDbOk},
-      {"select * from roads where mslink=2;", kDbOk},
-      {"  update roads set name = 'Main St' where mslink = 1 ; -- trailing comment", kDbOk},
-      {"updat roads set code=1;", kDbInvalidStatement},
-      {"update nowhere set code=1;", kDbInvalidStatement},
-      {"update roads set nocolumn=1;", kDbInvalidStatement},
+  for (const StatementCase& c : kStatementCases) EXPECT_EQ(server_.execute(c.sql), c.status) << c.sql;
+  const StatementCase cases[] = {
       {"update roads set code='many' where mslink=1;", kDbInvalidStatement},
-      {"", kDbInvalidStatement},
-      {" ; ", kDbInvalidStatement},
-      {"update roads set code=99 where mslink=1; delete from roads;", kDbInvalidStatement},
-      {"insert into roads (mslink) values (2);", kDbWriteFailed},
-      {"update roads set mslink=mslink+1 where mslink<3;", kDbWriteFailed},
       // Statements that would end or split the run's transaction.
       {"commit;", kDbInvalidStatement},
       {" /* x */ ROLLBACK", kDbInvalidStatement},
@@ -94,7 +81,7 @@ TEST_F(PostgresServer, StatementsKeepTheirStatusesAndAFailedOneChangesNothing) {
       // The same shape again, after the failures: the transaction goes on.
       {"update roads set code=6 where mslink=4;", kDbOk},
   };
-  for (const Case& c : cases) EXPECT_EQ(server_.execute(c.sql), c.status) << c.sql;
+  for (const StatementCase& c : cases) EXPECT_EQ(server_.execute(c.sql), c.status) << c.sql;
   ASSERT_EQ(server_.finish(), kDbOk);
   EXPECT_EQ(outside("select mslink, code, name from roads order by mslink"), "1|5|Main St\n2||Side\n4|6|Long\n");
 }
