@@ -436,7 +436,8 @@ sub postgres_run_facts {
     my ($facts) = @_;
     $facts->{database} = $facts->{database_name};
     $facts->{database_kind} = 'postgresql';
-    $facts->{database_transaction} = transaction_name($facts->{design}) if $backup && $safety;
+    # A joiner without database options never connects: nothing to prepare.
+    $facts->{database_transaction} = transaction_name($facts->{design}) if $backup && $safety && table_requests();
     $ENV{MS_DBPREPARE} = $facts->{database_transaction} // '';
 }
 
