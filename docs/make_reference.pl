@@ -56,7 +56,7 @@ sub blocks_of {
         } elsif ($text =~ /^    /) {
             my @code;
             while ($i < @$lines && ($lines->[$i][1] =~ /^    / || $lines->[$i][1] =~ /^\s*$/)) {
-                push @code, substr($lines->[$i][1], 4) // '';
+                push @code, length($lines->[$i][1]) > 4 ? substr($lines->[$i][1], 4) : "";
                 $i++;
             }
             pop @code while @code && $code[-1] =~ /^\s*$/;
@@ -168,12 +168,14 @@ sub read_page {
         } elsif ($text =~ /^### (.+)$/) {
             my $heading = $1;
             fail_at($file, $number, 'a ### heading outside a section') unless $section;
-            if ($heading =~ /^`([^`]+)`$/) {
+            # An entry: one code span, or several separated by commas.
+            if ($heading =~ /^`[^`]+`(?:, `[^`]+`)*$/) {
                 if (!$group) {
                     $group = { title => undef, entries => [] };
                     push @{ $section->{groups} }, $group;
                 }
-                $entry = { spelling => $1, line => $number, lines => [] };
+                (my $spelling = $heading) =~ s/`//g;
+                $entry = { spelling => $spelling, heading => $heading, line => $number, lines => [] };
                 push @{ $group->{entries} }, $entry;
             } else {
                 $group = { title => $heading, entries => [] };
@@ -376,7 +378,7 @@ sub man_page {
         for my $group (@{ $section->{groups} }) {
             push @out, '.SS ' . troff_plain($group->{title}, $where) if defined $group->{title};
             for my $entry (@{ $group->{entries} }) {
-                push @out, '.TP', troff_line(troff_inline("`$entry->{spelling}`", $where));
+                push @out, '.TP', troff_line(troff_inline($entry->{heading}, $where));
                 my @body = troff_blocks($entry->{blocks}, $where, 1);
                 shift @body;    # the first paragraph follows the tag directly
                 push @out, @body;

@@ -1,6 +1,7 @@
 // dgnhost: the design host. Opens the design file, attaches to the client's
 // message queue and serves requests until its last client closes.
 
+#include "help/help_texts.h"
 #include "host/host_options.h"
 #include "host/host_session.h"
 #include "host/server.h"
@@ -61,11 +62,11 @@ int main(int argc, char** argv) {
   std::string error;
   auto options = host::parse_host_options(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {
-    std::fprintf(stderr, "dgnhost: %s\n\n%s", error.c_str(), host::kHostUsage);
+    std::fprintf(stderr, "dgnhost: %s\n\n%s", error.c_str(), help::kDgnhostUsage.data());
     return 2;
   }
   if (options->help) {
-    std::fputs(host::kHostUsage, stdout);
+    std::fwrite(help::kDgnhostHelp.data(), 1, help::kDgnhostHelp.size(), stdout);
     return 0;
   }
   default_resource_file(argv[0]);
