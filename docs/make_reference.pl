@@ -136,10 +136,8 @@ sub table_of {
     return { head => $head, rows => \@body };
 }
 
-# A page: its name, section, summary, language of its program and sections.
-# Sections keep their order; the options and commands sections hold groups of
-# entries, each entry a heading (the spelling in backticks) and blocks.
-sub read_page {
+# The lines of a file, each with its number, line ends removed.
+sub numbered_lines_of {
     my ($file) = @_;
     open(my $in, '<:encoding(UTF-8)', $file) or die "$file: cannot read: $!\n";
     my @lines;
@@ -148,6 +146,15 @@ sub read_page {
         push @lines, [$., $line];
     }
     close($in);
+    return @lines;
+}
+
+# A page: its name, section, summary, language of its program and sections.
+# Sections keep their order; the options and commands sections hold groups of
+# entries, each entry a heading (the spelling in backticks) and blocks.
+sub read_page {
+    my ($file) = @_;
+    my @lines = numbered_lines_of($file);
     my $title = shift @lines // fail_at($file, 1, 'the page is empty');
     $title->[1] =~ /^# (\S+)\((\d)\) - (.+)$/
         or fail_at($file, 1, 'the first line must be "# NAME(SECTION) - summary"');
@@ -241,13 +248,7 @@ sub read_environment {
 
 sub read_environment_page {
     my ($file) = @_;
-    open(my $in, '<:encoding(UTF-8)', $file) or die "$file: cannot read: $!\n";
-    my @lines;
-    while (my $line = <$in>) {
-        $line =~ s/\r?\n$//;
-        push @lines, [$., $line];
-    }
-    close($in);
+    my @lines = numbered_lines_of($file);
     my @tables = grep { $_->[0] eq 'table' } @{ blocks_of($file, \@lines) };
     die "$file: one table of the environment variables expected\n" unless @tables == 1;
     return $tables[0][2];
