@@ -4,7 +4,8 @@
 #   2. every spelling of the joiner's option table and of pellax's option
 #      reading is named on its page, so that a new option cannot go
 #      undocumented;
-#   3. the generator refuses a page that breaks the rules, naming its file
+#   3. every environment variable the code names is in the table;
+#   4. the generator refuses a page that breaks the rules, naming its file
 #      and line, and writes nothing for it.
 #   bash help/tests/reference_test.sh SOURCE_DIR MAN_DIR
 set -uo pipefail
@@ -29,12 +30,22 @@ named_on_page() {
     grep -q -- "\`$spelling[] \`,.]" "$page" || fault "$(basename "$page") does not name $spelling"
   done
 }
-grep -o '{"-[A-Za-z0-9_]*"' "$source_dir/joiner/option_table.cpp" | tr -d '{"' | sort -u \
-  | named_on_page "$source_dir/docs/options/vornel.md"
-grep -o 'a == "-[A-Za-z0-9_]*"\|starts_with(a, "-[A-Za-z0-9_]*")' "$source_dir/extractors/pellax/pellax_options.cpp" \
-  | grep -o '"-[^"]*"' | tr -d '"' | sort -u | named_on_page "$source_dir/docs/options/pellax.md"
+# (Process substitution keeps the loops in this shell, counting the faults.)
+named_on_page "$source_dir/docs/options/vornel.md" \
+  < <(grep -o '{"-[A-Za-z0-9_]*"' "$source_dir/joiner/option_table.cpp" | tr -d '{"' | sort -u)
+named_on_page "$source_dir/docs/options/pellax.md" \
+  < <(grep -o 'a == "-[A-Za-z0-9_]*"\|starts_with(a, "-[A-Za-z0-9_]*")' \
+        "$source_dir/extractors/pellax/pellax_options.cpp" | grep -o '"-[^"]*"' | tr -d '"' | sort -u)
 
-# 3. Pages the generator refuses (help/tests/refused) and what it says.
+# 3. Environment variables named by the programs' code (tests aside).
+while read -r variable; do
+  grep -q -- "\`$variable\`" "$source_dir/docs/options/environment.md" \
+    || fault "environment.md does not name $variable"
+done < <(cd "$source_dir" && grep -rhoE --include='*.cpp' --include='*.h' --include='*.pl' --include='*.pm' \
+           --exclude-dir=tests '"(MS_|QBT_)[A-Za-z_]+"|"(MSGKEY|TCBKEY|ACTIVEPROJECT)"' \
+           client extractors joiner host pointlist driver frontend toolkit protocol tools | tr -d '"' | sort -u)
+
+# 4. Pages the generator refuses (help/tests/refused) and what it says.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 refused=(
