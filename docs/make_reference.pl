@@ -426,7 +426,7 @@ sub plain_inline {
 sub first_sentence {
     my ($text) = @_;
     $text = plain_inline($text);
-    return $text =~ /^(.*?[.:])(\s|$)/ ? $1 : $text;
+    return $text =~ /^(.*?\.)(\s|$)/ ? $1 : $text;
 }
 
 # Words of `text` in lines of at most $HELP_WIDTH columns, each begun by
