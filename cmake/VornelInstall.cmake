@@ -6,11 +6,10 @@
 #   P/share/man/man1           the manual pages
 #   P/include/vornel, P/lib    the design-file client library, and
 #   P/lib/pkgconfig/vornel-client.pc to compile against it
-set(installed_programs pellax quillet sorvik vornel dgnhost dgntool dgndb file_fingerprint)
-if(TARGET vornelf)
-  list(APPEND installed_programs vornelf)
+if(VORNEL_PARTS)
+  return()  # a developer's partial tree has no install
 endif()
-install(TARGETS ${installed_programs} RUNTIME DESTINATION bin)
+install(TARGETS ${VORNEL_PROGRAMS} RUNTIME DESTINATION bin)
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/driver/vornel.pl DESTINATION bin)
 
 file(GLOB driver_modules ${CMAKE_SOURCE_DIR}/driver/Vornel/*.pm)
