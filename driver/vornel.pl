@@ -27,13 +27,25 @@
 # nothing can be undone. The driver's own options (--undo, --recover,
 # --no-backup) are not handed to the tools; what these steps say goes to
 # standard error.
+
+# An interrupt that comes while the driver itself is still being compiled is
+# kept, and ends the run at its first step once the handlers below are in
+# place: nothing has been changed by then.
+our $early_interrupt;
+BEGIN {
+    for my $name (qw(INT TERM HUP)) {
+        $SIG{$name} = sub { $early_interrupt //= $name } unless ($SIG{$name} // '') eq 'IGNORE';
+    }
+}
 use strict;
 use warnings;
 use Cwd qw(abs_path realpath);
 use File::Basename qw(dirname basename);
 use File::Spec;
 use FindBin;
-use lib $FindBin::RealBin;
+# Its modules lie beside it in the build tree and in ../share/vornel/perl5
+# from it once installed.
+use lib $FindBin::RealBin, "$FindBin::RealBin/../share/vornel/perl5";
 use POSIX qw(strftime _exit);
 use Time::HiRes ();
 use Vornel::RunLock;
@@ -189,6 +201,7 @@ sub on_interrupt {
 # A signal the driver was started ignoring (nohup, a background job of a
 # script) stays ignored.
 $SIG{$_} = \&on_interrupt for grep { ($SIG{$_} // '') ne 'IGNORE' } qw(INT TERM HUP);
+$interrupt = $early_interrupt;
 # A reader of the driver's output that went away (a closed console, the end
 # of a pipe) must not end it while it puts the files back: its writes fail
 # instead. The tools get the default again when they start.
@@ -212,6 +225,14 @@ sub check_interrupt {
 }
 
 # ---- the command line ------------------------------------------------------
+
+# --help or -h: the synopsis of the options (docs/options/vornel.pl.md), and
+# nothing run; the tools would each refuse -h with a usage text of their own.
+if (grep { $_ eq '--help' || $_ eq '-h' } @ARGV) {
+    require Vornel::Help;
+    print Vornel::Help::text($ME);
+    exit 0;
+}
 
 my %DRIVER_ONLY = map { $_ => 1 } qw(--undo --recover --no-backup);
 my @ARGS = grep { !$DRIVER_ONLY{$_} } @ARGV;
