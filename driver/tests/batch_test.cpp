@@ -109,6 +109,13 @@ TEST_F(Batch, RefusesWrongCommandLines) {
   }
 }
 
+TEST_F(Batch, HelpShowsTheSynopsisAndRunsNothing) {
+  const ProgramResult help = batch({"--help", "a.dgn"});
+  EXPECT_EQ(help.exit_status, 0) << help.output;
+  EXPECT_NE(help.output.find("vornel-batch [-j N] FILE.dgn|FOLDER... -- [driver option]..."), std::string::npos)
+      << help.output;
+}
+
 // Eight files at once against one PostgreSQL database: every node row has
 // a key of its own, the catalog ends past them, and each file comes out
 // as it does when run alone.
