@@ -1,5 +1,5 @@
 # cmake --install build --prefix P lays the tool chain out as a Linux tool:
-#   P/bin                      the programs and the driver vornel.pl
+#   P/bin                      the programs, the driver vornel.pl and vornel-batch
 #   P/share/vornel             dgnhost.rsc, the TCB variable table
 #   P/share/vornel/perl5       the driver's modules (it looks there from bin)
 #   P/share/doc/vornel         the window's help page
@@ -10,7 +10,7 @@ if(VORNEL_PARTS)
   return()  # a developer's partial tree has no install
 endif()
 install(TARGETS ${VORNEL_PROGRAMS} RUNTIME DESTINATION bin)
-install(PROGRAMS ${CMAKE_SOURCE_DIR}/driver/vornel.pl DESTINATION bin)
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/driver/vornel.pl ${CMAKE_SOURCE_DIR}/driver/vornel-batch DESTINATION bin)
 
 file(GLOB driver_modules ${CMAKE_SOURCE_DIR}/driver/Vornel/*.pm)
 install(FILES ${driver_modules} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Vornel/Help.pm

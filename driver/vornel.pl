@@ -51,6 +51,8 @@ use Time::HiRes ();
 use Vornel::RunLock;
 use Vornel::SafetyCopies;
 use Vornel::SqliteFile qw(sqlite_source);
+use Vornel::PgDatabase qw(is_postgres_name connect_postgres transaction_name
+                          prepared_transaction_exists lock_node_numbers);
 use Vornel::ToolGroup;
 
 my $ME = 'vornel.pl';
@@ -59,6 +61,9 @@ my $TOOL_DIR = dirname(abs_path($0));
 # What a failed run takes away again: the database it made, and the run
 # files of an extraction that did not finish.
 my $made_database;
+# A PostgreSQL run database: its URI, and the handle that holds its node numbers.
+my $postgres_database;
+my $node_lock;
 my $unfinished_run_id;
 my @RUN_FILES = ('startstp.', 'sorted.', 'dimen.', 'list.');
 
@@ -338,6 +343,7 @@ sub table_requests {
 
 sub open_database {
     my ($db, $mode) = @_;
+    return open_postgres_database($db) if is_postgres_name($db);
     require DBI;
     my $dbh = DBI->connect(sqlite_source($db, $mode), '', '',
                            { RaiseError => 0, PrintError => 0, AutoCommit => 1 })
@@ -359,6 +365,7 @@ sub database_name {
 sub next_free_mslink {
     my ($dbh, $table, $next) = @_;
     (my $quoted = $table) =~ s/"/""/g;
+    $quoted = lc $quoted if defined $postgres_database;
     my ($largest) = $dbh->selectrow_array(qq{SELECT max(mslink) FROM "$quoted"});
     $next //= 1;
     return defined $largest && $largest >= $next ? $largest + 1 : $next;
@@ -385,11 +392,12 @@ sub set_database_environment {
     my ($design_file) = @_;
     my ($db, $is_default) = database_name($design_file);
     $ENV{QBT_dbName} = $db;
+    set_postgres_environment($db) if is_postgres_name($db);
     $ENV{QBT_linktype} = 'D' unless defined $ENV{QBT_linktype} && $ENV{QBT_linktype} ne '';
     my @wanted = table_requests();
     $ENV{QBT_ft_entnum} //= 0;
     return unless @wanted;
-    if (!-e $db) {
+    if (!is_postgres_name($db) && !-e $db) {
         # A default database not made yet has an empty catalog.
         fail(1, $is_default ? "table $wanted[0][1] is not in the catalog of $db"
                             : "database $db not found");
@@ -408,6 +416,83 @@ sub set_database_environment {
         $ENV{$next_variable} = next_free_mslink($dbh, $table, $next) if defined $next_variable;
     }
     $dbh->disconnect;
+}
+
+# ---- a PostgreSQL database ---------------------------------------------------
+
+# With a connection URI for its name (-DB postgresql://...), the run's
+# database is on a PostgreSQL server: its catalog is read through DBD::Pg,
+# and the run's database changes wait in a prepared transaction that
+# commit_run commits together with the design file (Vornel::PgDatabase).
+# Without safety copies (--no-backup) the host commits them when the joiner
+# detaches. Runs that place nodes in one table take turns from reading its
+# next occurrence to their commit, so that none hands out a key that
+# another one took.
+
+# The joiner keeps at most 31 characters of the database name: it is given
+# the database's own name, and the host the server's URI in MS_SERVER.
+sub set_postgres_environment {
+    my ($uri) = @_;
+    $postgres_database = $uri;
+    my $dbh = open_postgres_database($uri);
+    my ($name) = $dbh->selectrow_array('SELECT current_database()');
+    $dbh->disconnect;
+    fail(1, "cannot read the name of database $uri") unless defined $name;
+    fail(1, "the name of database $uri is longer than 31 characters: $name") if length($name) > 31;
+    $ENV{QBT_dbName} = $name;
+    $ENV{MS_SERVER} = $uri;
+}
+
+# The run's database as the driver names it: its URI on PostgreSQL.
+sub run_database { $postgres_database // $ENV{QBT_dbName} }
+
+sub open_postgres_database {
+    my ($db) = @_;
+    my $dbh = eval { connect_postgres($db) };
+    fail(1, "cannot open database $db: $@") unless $dbh;
+    return $dbh;
+}
+
+sub postgres_run_facts {
+    my ($facts) = @_;
+    $facts->{database} = $facts->{database_name};
+    $facts->{database_kind} = 'postgresql';
+    # A joiner without database options never connects: nothing to prepare.
+    $facts->{database_transaction} = transaction_name($facts->{design}) if $backup && $safety && table_requests();
+    $ENV{MS_DBPREPARE} = $facts->{database_transaction} // '';
+}
+
+sub prepare_postgres_joiner {
+    return unless defined $ENV{QBT_nodeNextOcc};
+    my ($table) = map { $_->[1] } grep { $_->[0] eq 'QBT_nodeEnt' && defined $_->[2] } table_requests();
+    return unless defined $table;
+    $node_lock = eval { lock_node_numbers($postgres_database, $ENV{QBT_nodeEnt}, \&check_interrupt) };
+    fail(88, "cannot reach database $postgres_database: $@") unless $node_lock;
+    my ($next) = $node_lock->selectrow_array(
+        'SELECT nextocc FROM mscatalog WHERE lower(tablename) = lower(?)', undef, $table);
+    $ENV{QBT_nodeNextOcc} = next_free_mslink($node_lock, $table, $next);
+}
+
+# The joiner completed; its changes must wait in the run's prepared
+# transaction, or they are lost (the server or the connection went away
+# during the run): then the run fails and is put back.
+sub check_postgres_changes_prepared {
+    my $name = $ENV{MS_DBPREPARE};
+    return unless defined $postgres_database && defined $name && $name ne '';
+    my $dbh = eval { connect_postgres($postgres_database) };
+    my $prepared = $dbh && eval { prepared_transaction_exists($dbh, $name) };
+    my $error = $@;
+    $dbh->disconnect if $dbh;
+    return if $prepared;
+    $error ||= "the server holds no prepared transaction $name\n";
+    fail(88, "the database $postgres_database did not keep the run's changes: $error- run stopped");
+}
+
+sub refuse_postgres_undo {
+    my ($facts) = @_;
+    return unless ($facts->{database_kind} // '') eq 'postgresql';
+    refuse(1, "cannot undo: the last run's database $facts->{database_name} is a PostgreSQL "
+              . "database, whose committed changes --undo does not take back; nothing was changed");
 }
 
 # ---- running the tools -----------------------------------------------------
@@ -586,11 +671,13 @@ sub lock_and_recover {
 # What the marker and the undo state record of this run.
 sub run_facts {
     my ($design, $database) = @_;
-    return {
+    my $facts = {
         design => real_path($design), design_name => $design,
         database => real_path($database), database_name => $database,
         pid => $$, started => strftime('%Y-%m-%d %H:%M:%S', localtime), command => $COMMAND,
     };
+    postgres_run_facts($facts) if is_postgres_name($database);
+    return $facts;
 }
 
 # Makes the safety copies in a child, so that they can be made while the
@@ -643,8 +730,15 @@ sub finish_copies {
 sub commit_run {
     return unless $marked;
     check_interrupt();
+    check_postgres_changes_prepared();
     my $committed = eval { $safety->commit; 1 };
     my $error = $@;
+    if (!$committed && $safety->running && $safety->commit_decided) {
+        $marked = 0;
+        print "\n$ME: the run completed, but committing its database changes failed: $error";
+        say_note("the next run or --recover commits them; the design file keeps the run's changes");
+        leave(1);
+    }
     if (!$committed && $safety->running) {
         fail(1, "the run completed but could not be made durable: $error- run stopped");
     }
@@ -659,6 +753,7 @@ sub undo_last_run {
     my ($design) = @_;
     my $facts = $safety->last_run;
     refuse(1, "cannot undo: no completed run of $design is kept to undo") unless $facts;
+    refuse_postgres_undo($facts);
     my $files = files_of($facts);
     my @changed = eval { $safety->changed_since($facts) };
     refuse(1, "cannot undo: $@") if $@;
@@ -702,7 +797,7 @@ if (defined $design && -f $design) {
     lock_and_recover($design);
 }
 set_database_environment($design) if defined $design;
-start_copies(run_facts($design, $ENV{QBT_dbName})) if defined $design && $safety;
+start_copies(run_facts($design, run_database())) if defined $design && $safety;
 $unfinished_run_id = $ppid;
 run_tool($extractor, @ARGS);
 apply_run_settings();
@@ -716,10 +811,11 @@ if (!defined $design && -f $ENV{QBT_dgnname}) {
 }
 undef $unfinished_run_id;
 set_database_environment($ENV{QBT_dgnname}) unless defined $design;
-start_copies(run_facts($ENV{QBT_dgnname}, $ENV{QBT_dbName})) if !defined $design && $safety;
+start_copies(run_facts($ENV{QBT_dgnname}, run_database())) if !defined $design && $safety;
 finish_copies();
 make_default_database($design // $ENV{QBT_dgnname});
 run_tool('sorvik', "startstp.$ppid", "sorted.$ppid");
+prepare_postgres_joiner() if defined $postgres_database;
 my $joined = run_tool('vornel', @ARGS);
 if (!$COMPLETED_STATUS{$joined}) {
     fail($joined, "vornel failed with status $joined - run stopped");

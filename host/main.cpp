@@ -2,6 +2,7 @@
 // message queue and serves requests until its last client closes.
 
 #include "help/help_texts.h"
+#include "host/database/database_name.h"
 #include "host/host_options.h"
 #include "host/host_session.h"
 #include "host/server.h"
@@ -89,6 +90,15 @@ int main(int argc, char** argv) {
   if (options->started_by_client) record_in_run("start");
 
   host::HostSession session;
+  // A run driver that commits a PostgreSQL run's changes at its own commit
+  // names the prepared transaction that the host leaves them in.
+  if (const char* name = std::getenv("MS_DBPREPARE"); name != nullptr && *name != '\0')
+    session.database.set_prepared_transaction(name);
+  // A PostgreSQL server in MS_SERVER serves the databases that clients name
+  // by their short names (the joiner's database name is at most 31 characters).
+  if (const char* server = std::getenv("MS_SERVER");
+      server != nullptr && host::database::names_postgres_database(server))
+    session.database.set_postgres_server(server);
   session.startup_status = session.file.open(options->design_file);
   // Without its file the host only tells its client so and ends: no TCB.
   if (session.startup_status == 0) {

@@ -1,9 +1,13 @@
 // Rate of update statements sent by a client through a real dgnhost to its
-// SQLite database, the way the joiner sends them: one statement per
-// request, each answered only after it is committed. Prints statements per
+// database, the way the joiner sends them: one statement per request. On
+// SQLite each is answered only after it is committed; on PostgreSQL each
+// runs in the run's one transaction (in a savepoint of its own), committed
+// at the end. Prints statements per
 // second against the target of 20,000, and, to tell the database from the
 // transport, the rate of the same statements given to the server in-process.
-//   database_updates [COUNT] [ROWS]
+//   database_updates [COUNT] [ROWS] [DATABASE]
+// DATABASE: a PostgreSQL URI of an empty database to measure in place of
+// an SQLite file (the tables are made in it).
 // Client and host hand each request back and forth, so on a machine whose
 // cores are busy with other work the figure through dgnhost measures the
 // wait for a core; `chrt -f 1 database_updates` measures the code.
@@ -12,6 +16,7 @@
 
 #include "client/database/database.h"
 #include "client/session/session.h"
+#include "host/database/database_name.h"
 #include "host/database/database_server.h"
 #include "host/header_only_design.h"
 #include "protocol/request_codes.h"
@@ -52,8 +57,14 @@ int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   const long count = argc > 1 ? std::atol(argv[1]) : 200000;
   const long rows = argc > 2 ? std::atol(argv[2]) : 100000;
+  const std::string postgres = argc > 3 ? argv[3] : "";
+  if (!postgres.empty() && !host::database::names_postgres_database(postgres)) {
+    std::fprintf(stderr, "database_updates: %s is not a postgresql:// URI\n", postgres.c_str());
+    return 2;
+  }
+  const std::string database = postgres.empty() ? "run.db" : postgres;
   if (count <= 0 || rows <= 0) {
-    std::fprintf(stderr, "usage: database_updates [COUNT] [ROWS]\n");
+    std::fprintf(stderr, "usage: database_updates [COUNT] [ROWS] [postgresql://...]\n");
     return 2;
   }
   const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
@@ -69,18 +80,19 @@ int main(int argc, char** argv) {
   for (long i = 1; i <= rows; ++i) lines.rows.push_back({i, {std::int64_t{0}, 0.0}});
   spec.tables.push_back(std::move(lines));
   std::string error;
-  if (!dbmake::write_database(spec, "run.db", error) || !host::write_file("run.dgn", host::header_only_design({}))) {
+  if (!dbmake::write_database(spec, database, error) || !host::write_file("run.dgn", host::header_only_design({}))) {
     std::fprintf(stderr, "cannot write the run files: %s\n", error.c_str());
     return 1;
   }
 
   // The server alone, on a copy of the database.
-  fs::copy_file("run.db", "alone.db");
+  if (postgres.empty()) fs::copy_file("run.db", "alone.db");
   {
     host::database::DatabaseServer server;
-    int result = server.connect("alone.db");
+    int result = server.connect(postgres.empty() ? "alone.db" : postgres);
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; result == 0 && i < count; ++i) result = server.execute(statement(i, rows));
+    if (result == 0) result = server.finish();
     if (result != 0) {
       std::fprintf(stderr, "in-process statement failed with status %d\n", result);
       return 1;
@@ -99,7 +111,7 @@ int main(int argc, char** argv) {
   };
   int result = client::indfpi(nullptr, "run.dgn", nullptr, nullptr, &mode, nullptr, &status, nullptr);
   if (result == 0) result = client::db_server_attach(&status);
-  if (result == 0) result = send(protocol::kConnectDatabase, "run.db");
+  if (result == 0) result = send(protocol::kConnectDatabase, database);
   // Warm up both sides.
   for (long i = 1; result == 0 && i <= 1000; ++i)
     result = send(protocol::kExecuteStatement, "update lines set flip_code=1 where mslink=1;");

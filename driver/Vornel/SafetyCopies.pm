@@ -21,6 +21,12 @@ package Vornel::SafetyCopies;
 # finishes the step that was under way: a marker means put the copies back,
 # run/ with its after means finish the commit, run/ without it is a copy
 # that never counted. Only one level of undo is kept.
+#
+# A PostgreSQL database (Vornel::PgDatabase) has no copy: the run's changes
+# wait in a prepared transaction, named in the marker, that a restore rolls
+# back and the commit commits between writing run/after and removing the
+# marker. A marker found with run/after of such a run means the commit was
+# under way: recover() finishes it. Such a run cannot be undone.
 use strict;
 use warnings;
 use POSIX qw(strftime);
@@ -28,6 +34,7 @@ use Vornel::Durable qw(sync_path sync_folder_of copy_file write_file_durably ren
                        remove_durably remove_folder_durably);
 use Vornel::Fingerprint qw(design_fingerprint database_fingerprint);
 use Vornel::SqliteFile qw(sqlite_source backup_database);
+use Vornel::PgDatabase qw(is_postgres_name finish_prepared_transaction);
 
 my @DATABASE_COMPANIONS = ('-wal', '-shm', '-journal');
 
@@ -79,7 +86,7 @@ sub make_copies {
     mkdir($run) or die "cannot create $run: $!\n";
     sync_folder_of($run);
     copy_file($self->{design}, "$run/design.dgn");
-    my $has_database = -e $database;
+    my $has_database = !is_postgres_name($database) && -e $database;
     if ($has_database) {
         my $copy = "$run/database.db";
         if (!eval { backup_database($database, $copy); 1 }) {
@@ -112,6 +119,8 @@ sub running { -e $_[0]->path('running') }
 
 # ---- restoring ----------------------------------------------------------------
 
+sub on_postgres { ($_[0]->{database_kind} // '') eq 'postgresql' }
+
 # Puts the copies in $copies back as the files that $facts names.
 sub put_back {
     my ($copies, $facts) = @_;
@@ -119,6 +128,11 @@ sub put_back {
     rename_durably($design_copy, $facts->{design}) if -e $design_copy;
     my $database = $facts->{database};
     return unless defined $database && $database ne '';
+    if (on_postgres($facts)) {
+        finish_prepared_transaction($database, $facts->{database_transaction}, 'ROLLBACK')
+            if ($facts->{database_transaction} // '') ne '';
+        return;
+    }
     if (($facts->{database_copy} // '') eq 'yes') {
         my $copy = "$copies/database.db";
         if (-e $copy) {
@@ -147,7 +161,8 @@ sub restore_run {
 
 sub sync_files {
     my ($facts) = @_;
-    my @files = grep { -e $_ } ($facts->{design}, map { "$facts->{database}$_" } ('', '-wal'));
+    my @files = grep { -e $_ } ($facts->{design},
+                                on_postgres($facts) ? () : map { "$facts->{database}$_" } ('', '-wal'));
     sync_path($_) for @files;
     my %folders = map { (my $f = $_) =~ s{/[^/]*$}{}; ($f eq '' ? '/' : $f) => 1 } @files;
     sync_path($_) for keys %folders;
@@ -160,12 +175,33 @@ sub commit {
     my $facts = read_facts($self->path('running')) or die "cannot read the run marker\n";
     sync_files($facts);
     $facts->{design_fingerprint} = design_fingerprint($facts->{design});
-    $facts->{database_fingerprint} = database_fingerprint(
+    $facts->{database_fingerprint} = on_postgres($facts) ? 'postgresql' : database_fingerprint(
         $facts->{database}, sqlite_source($facts->{database}, 'rw'));
     $facts->{ended} = strftime('%Y-%m-%d %H:%M:%S', localtime);
     write_facts($self->path('run') . '/after', $facts);
+    $self->commit_database($facts);
     remove_durably($self->path('running'));
     $self->keep_run_as_undo;
+}
+
+# The database's part of the commit: a PostgreSQL run's prepared
+# transaction is committed; one that is gone was committed already by a
+# commit cut short (recover) - run/after is only written once the driver saw
+# it prepared.
+sub commit_database {
+    my ($self, $facts) = @_;
+    return unless on_postgres($facts) && ($facts->{database_transaction} // '') ne '';
+    finish_prepared_transaction($facts->{database}, $facts->{database_transaction}, 'COMMIT');
+}
+
+# A PostgreSQL run whose commit was decided (run/after written) and not
+# finished: its database's part is to be committed, never put back, or the
+# design file would lose changes that the database keeps.
+sub commit_decided {
+    my ($self) = @_;
+    return 0 unless $self->running;
+    my $after = read_facts($self->path('run') . '/after');
+    return $after && on_postgres($after) ? 1 : 0;
 }
 
 sub keep_run_as_undo {
@@ -195,7 +231,11 @@ sub recover {
         remove_folder_durably($undo);
         push @done, ['undo', $facts];
     }
-    if ($self->running) {
+    if ($self->commit_decided) {
+        $self->commit_database(read_facts("$run/after"));
+        remove_durably($self->path('running'));
+        $self->keep_run_as_undo;
+    } elsif ($self->running) {
         push @done, ['run', $self->restore_run];
     } elsif (-d $run) {
         if (-e "$run/after") {
@@ -232,7 +272,7 @@ sub changed_since {
         if design_fingerprint($facts->{design}) ne ($facts->{design_fingerprint} // '');
     my $database = $facts->{database};
     push @changed, $database
-        if database_fingerprint($database, sqlite_source($database, 'rw'))
+        if !on_postgres($facts) && database_fingerprint($database, sqlite_source($database, 'rw'))
            ne ($facts->{database_fingerprint} // '');
     return @changed;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/tests/driver_fixture.h"
+#include "testsupport/test_database.h"
 
 namespace {
 
@@ -167,6 +168,30 @@ TEST_F(Undo, ARunWithoutSafetyCopiesSaysSoAndLeavesNothingToUndo) {
   EXPECT_NE(refused.output.find("no completed run of d.dgn is kept to undo"), std::string::npos) << refused.output;
   // The run state holds nothing worth keeping, so its folder is gone.
   EXPECT_FALSE(std::filesystem::exists(dir_ / "d.dgn.vornel"));
+}
+
+// A run on PostgreSQL commits through the server: its rows stay, and undo
+// is refused with nothing changed, the design file included.
+TEST_F(Undo, IsRefusedForARunOnPostgres) {
+  vornel::testing::TestDatabase database(vornel::testing::DatabaseKind::kPostgres, dir_.path());
+  if (!database.available()) GTEST_SKIP() << "VORNEL_TEST_PG is not set: no PostgreSQL server to test against";
+  ASSERT_TRUE(
+      database.make("table nodes 77 40\ncolumn node_id text\ncolumn cnt integer\ncolumn x real\ncolumn y real\n"));
+  std::vector<std::string> run = kNodeRun;
+  run.insert(run.end(), {"-DB", database.name()});
+  const ProgramResult ran = drive(run);
+  ASSERT_EQ(ran.exit_status, 0) << ran.output;
+  const std::string rows = database.query("select * from nodes order by mslink");
+  EXPECT_NE(rows, "");
+  std::filesystem::copy_file(dir_ / "d.dgn", dir_ / "after.dgn");
+  const ProgramResult refused = undo();
+  EXPECT_EQ(refused.exit_status, 1);
+  EXPECT_NE(refused.output.find("is a PostgreSQL database, whose committed changes --undo does not take back; nothing "
+                                "was changed"),
+            std::string::npos)
+      << refused.output;
+  EXPECT_EQ(byte_difference("d.dgn", "after.dgn"), "");
+  EXPECT_EQ(database.query("select * from nodes order by mslink"), rows);
 }
 
 TEST_F(Undo, ReachesTheFileBehindASymbolicLinkAndKeepsTheLink) {

@@ -1,13 +1,16 @@
 #pragma once
-// The host's database server: one SQLite database, connected by file name,
-// kept open while clients are attached. Statements run one at a time, each
-// in its own transaction; an active entity per server answers the linkage
-// requests.
+// The host's database server: one database, connected by name, kept open
+// while clients are attached. The name chooses the database: an SQLite file
+// (each statement its own transaction) or a PostgreSQL database (all the
+// clients' statements one transaction, kept when the last client detaches).
+// An active entity per server answers the linkage requests.
 
-#include "host/database/statement_cache.h"
+#include "host/database/database_backend.h"
+#include "host/database/sqlite_backend.h"
 
 #include <sys/types.h>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,12 +20,6 @@ namespace vornel::host::database {
 enum class LinkageMode {
   kSameRow,  // attaching answers the active row itself
   kNewRow,   // attaching answers a new row copied from the active one
-};
-
-// Whether other programs may read the database while it is connected.
-enum class Locking {
-  kExclusive,  // the run's own: no lock per statement, the fastest
-  kShared,     // others read between statements
 };
 
 struct ActiveEntity {
@@ -38,16 +35,31 @@ struct EntityLinkage {
 
 class DatabaseServer {
  public:
-  // Clients by process id; the database closes when the last one leaves.
+  // The name under which a PostgreSQL database's transaction is prepared
+  // (two-phase commit) in place of being committed when the clients are
+  // done; empty: committed. The run driver commits or rolls it back.
+  void set_prepared_transaction(std::string name) { prepared_transaction_ = std::move(name); }
+  // A PostgreSQL connection URI: a database name that is not a URI and not
+  // an existing file names a database on that URI's server. Empty: none.
+  void set_postgres_server(std::string uri) { postgres_server_ = std::move(uri); }
+
+  // Clients by process id; the database closes when the last one leaves,
+  // keeping what they changed.
   void attach_client(pid_t client);
-  // 0, or kDbNotAttached when the client was not attached.
+  // 0, kDbNotAttached when the client was not attached, or the status of
+  // keeping the changes when it was the last.
   [[nodiscard]] int detach_client(pid_t client);
   bool client_attached(pid_t client) const;
 
-  // Opens the existing SQLite file `name`; a missing file is an error.
+  // Connects the database `name`: an existing SQLite file, or a PostgreSQL
+  // connection URI. A database connected before is finished first.
   [[nodiscard]] int connect(std::string_view name, Locking locking = Locking::kExclusive);
+  // Closes the database, keeping what it changed.
+  [[nodiscard]] int finish();
+  // Closes the database without keeping more than it kept already: on
+  // PostgreSQL the open transaction is rolled back.
   void disconnect();
-  bool connected() const { return db_ != nullptr; }
+  bool connected() const { return backend_ != nullptr; }
 
   // Runs one statement to its end.
   [[nodiscard]] int execute(std::string_view sql);
@@ -68,12 +80,13 @@ class DatabaseServer {
   LinkageMode linkage_mode() const { return mode_; }
 
  private:
-  [[nodiscard]] int add_row(int entity, std::int64_t copy_from, std::int64_t& mslink);
-  [[nodiscard]] int prepare_client_statement(std::string_view sql, sqlite3_stmt*& statement);
-  [[nodiscard]] int run(const char* sql);
+  // The backend, ready for a request; nullptr when none is connected.
+  DatabaseBackend* ready();
+  bool names_server_database(std::string_view name) const;
 
-  ConnectionHandle db_;
-  StatementCache cache_;
+  std::unique_ptr<DatabaseBackend> backend_;
+  std::string prepared_transaction_;
+  std::string postgres_server_;
   ActiveEntity active_;
   LinkageMode mode_ = LinkageMode::kSameRow;
   std::vector<pid_t> clients_;

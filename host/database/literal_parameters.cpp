@@ -105,6 +105,8 @@ std::optional<ParameterizedStatement> parameterize(std::string_view sql) {
       const std::size_t end = end_of_quoted(sql, i, '\'');
       if (end == std::string_view::npos) return std::nullopt;
       out.values.emplace_back(unquote(sql.substr(i, end - i)));
+      out.texts.push_back(std::get<std::string>(out.values.back()));
+      out.marks.push_back(out.shape.size());
       out.shape += '?';
       i = end;
     } else if (c == '"' || c == '`' || c == '[') {
@@ -129,6 +131,8 @@ std::optional<ParameterizedStatement> parameterize(std::string_view sql) {
         out.shape.append(sql.substr(i, end - i));
       } else if (auto value = number_value(sql.substr(i, end - i))) {
         out.values.push_back(std::move(*value));
+        out.texts.emplace_back(sql.substr(i, end - i));
+        out.marks.push_back(out.shape.size());
         out.shape += '?';
       } else {
         out.shape.append(sql.substr(i, end - i));

@@ -17,6 +17,11 @@ using LiteralValue = std::variant<std::int64_t, double, std::string>;
 struct ParameterizedStatement {
   std::string shape;                 // the text with "?" for every literal taken out
   std::vector<LiteralValue> values;  // in order of appearance
+  // For each value: where its "?" stands in the shape, and the literal as
+  // the text wrote it (a string's characters without its quotes), for a
+  // database that takes parameters as text.
+  std::vector<std::size_t> marks;
+  std::vector<std::string> texts;
 };
 
 // The shape and values of `sql`, or nothing when the text is best compiled

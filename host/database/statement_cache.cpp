@@ -7,11 +7,10 @@
 
 namespace vornel::host::database {
 
-bool only_blanks_and_comments(std::string_view text) {
-  std::size_t i = 0;
+std::size_t past_blanks_and_comments(std::string_view text, std::size_t i, std::string_view skipped) {
   while (i < text.size()) {
     const char c = text[i];
-    if (std::isspace(static_cast<unsigned char>(c)) || c == ';') {
+    if (std::isspace(static_cast<unsigned char>(c)) || skipped.find(c) != std::string_view::npos) {
       ++i;
     } else if (text.substr(i, 2) == "--") {
       const std::size_t end = text.find('\n', i);
@@ -20,11 +19,13 @@ bool only_blanks_and_comments(std::string_view text) {
       const std::size_t end = text.find("*/", i + 2);
       i = end == std::string_view::npos ? text.size() : end + 2;
     } else {
-      return false;
+      break;
     }
   }
-  return true;
+  return i;
 }
+
+bool only_blanks_and_comments(std::string_view text) { return past_blanks_and_comments(text, 0, ";") == text.size(); }
 
 int StatementCache::prepare(sqlite3* db, std::string_view sql, sqlite3_stmt*& statement) {
   statement = nullptr;

@@ -28,6 +28,10 @@ class StatementCache {
   std::unordered_map<std::string, StatementHandle> statements_;
 };
 
+// The position in `text` of the first character from `i` on that is not a
+// blank, one of `skipped`, or within an SQL comment; text.size() when none is.
+std::size_t past_blanks_and_comments(std::string_view text, std::size_t i, std::string_view skipped);
+
 // True when `text` holds nothing but blanks, semicolons and SQL comments.
 bool only_blanks_and_comments(std::string_view text);
 

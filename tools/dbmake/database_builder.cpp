@@ -1,6 +1,8 @@
 #include "tools/dbmake/database_builder.h"
 
+#include "host/database/database_name.h"
 #include "host/database/sqlite_handles.h"
+#include "tools/dbmake/postgres_builder.h"
 
 #include <sqlite3.h>
 #include <algorithm>
@@ -100,6 +102,7 @@ bool write_tables(Writer& writer, const DatabaseSpec& spec) {
 }  // namespace
 
 bool write_database(const DatabaseSpec& spec, const std::string& path, std::string& error) {
+  if (host::database::names_postgres_database(path)) return write_postgres_database(spec, path, error);
   namespace fs = std::filesystem;
   std::error_code ec;
   if (fs::exists(path, ec)) {

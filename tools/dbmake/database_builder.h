@@ -9,7 +9,8 @@
 namespace vornel::dbmake {
 
 // Creates `path`, which must not exist yet; the file appears whole or not
-// at all. Returns false with a message in `error`.
+// at all. A PostgreSQL connection URI for `path` writes into that database
+// (postgres_builder.h). Returns false with a message in `error`.
 bool write_database(const DatabaseSpec& spec, const std::string& path, std::string& error);
 
 }  // namespace vornel::dbmake

@@ -1,5 +1,6 @@
-// dgndb: makes the SQLite database of a run from a short description.
+// dgndb: makes the database of a run from a short description.
 //   dgndb make DESCRIPTION OUT.db
+//   dgndb make DESCRIPTION postgresql://USER@HOST/DATABASE
 
 #include "help/help_request.h"
 #include "help/help_texts.h"

@@ -4,6 +4,7 @@
 #include "host/database/database_status.h"
 #include "host/database/literal_parameters.h"
 #include "host/database/statement_cache.h"
+#include "host/database/tests/statement_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -118,27 +119,7 @@ TEST_F(DatabaseServerTest, EveryOperationNeedsAConnectedDatabase) {
 
 TEST_F(DatabaseServerTest, StatementsRunOneAtATimeAndAFailedOneChangesNothing) {
   connect();
-  struct Case {
-    const char* sql;
-    int status;
-  };
-  const Case cases[] = {
-      {"update roads set code=5 where mslink=1;", kDbOk},
-      {"select * from roads where mslink=2;", kDbOk},
-      {"  update roads set name = 'Main St' where mslink = 1 ; -- trailing comment", kDbOk},
-      {"updat roads set code=1;", kDbInvalidStatement},
-      {"update nowhere set code=1;", kDbInvalidStatement},
-      {"update roads set nocolumn=1;", kDbInvalidStatement},
-      {"", kDbInvalidStatement},
-      {" ; ", kDbInvalidStatement},
-      // Two statements: refused before either runs.
-      {"update roads set code=99 where mslink=1; delete from roads;", kDbInvalidStatement},
-      // A duplicate key fails; so does a multi-row change that collides on
-      // its second row, and its first row stays as it was.
-      {"insert into roads (mslink) values (2);", kDbWriteFailed},
-      {"update roads set mslink=mslink+1 where mslink<3;", kDbWriteFailed},
-  };
-  for (const Case& c : cases) EXPECT_EQ(server_.execute(c.sql), c.status) << c.sql;
+  for (const StatementCase& c : kStatementCases) EXPECT_EQ(server_.execute(c.sql), c.status) << c.sql;
   EXPECT_EQ(outside("select code || ',' || name from roads where mslink=1;"), "5,Main St");
   EXPECT_EQ(outside("select count(*) from roads;"), "3");
   EXPECT_EQ(outside("select group_concat(mslink) from roads;"), "1,2,4");

@@ -2,6 +2,7 @@
 // what the written file holds.
 
 #include "host/database/sqlite_handles.h"
+#include "testsupport/test_database.h"
 #include "tools/dbmake/database_builder.h"
 #include "tools/dbmake/db_description.h"
 
@@ -101,6 +102,36 @@ TEST_F(DbMakeTest, WritesCatalogTablesAndRows) {
   // An existing file is never overwritten.
   EXPECT_FALSE(write_database(*spec, path, error));
   EXPECT_EQ(error, path + " exists; not overwritten");
+}
+
+// In a PostgreSQL database: the same tables, catalog and rows, all or none.
+TEST_F(DbMakeTest, WritesIntoAPostgresDatabaseWholeOrNotAtAll) {
+  testing::TestDatabase database(testing::DatabaseKind::kPostgres, dir_);
+  if (!database.available()) GTEST_SKIP() << "VORNEL_TEST_PG is not set: no PostgreSQL server to test against";
+  std::string error;
+  auto spec = parse_description(
+      "table Roads 7\ncolumn Name text\ncolumn code integer\ncolumn len real\n"
+      "row 1 'O''Brien # Way' 3 1.5\nrow 4 null -2 null\ntable nodes 9 100\ncolumn id text\n",
+      error);
+  ASSERT_TRUE(spec) << error;
+  ASSERT_TRUE(write_database(*spec, database.name(), error)) << error;
+  EXPECT_EQ(database.query("select tablename, entitynum, nextocc from mscatalog order by entitynum"),
+            "Roads|7|5\nnodes|9|100\n");
+  EXPECT_EQ(database.query("select mslink, name, code, len from roads order by mslink"),
+            "1|O'Brien # Way|3|1.5\n4||-2|\n");
+  EXPECT_EQ(database.query("select data_type from information_schema.columns where table_name='roads' order by "
+                           "ordinal_position"),
+            "bigint\ntext\nbigint\ndouble precision\n");
+
+  // A second time the catalog exists: nothing more is written.
+  auto other = parse_description("table lines 8\ncolumn a text\n", error);
+  ASSERT_TRUE(other) << error;
+  EXPECT_FALSE(write_database(*other, database.name(), error));
+  EXPECT_NE(error.find("\"mscatalog\" already exists"), std::string::npos) << error;
+  EXPECT_EQ(database.query("select count(*) from information_schema.tables where table_name='lines'"), "0\n");
+
+  EXPECT_FALSE(write_database(*other, "postgresql://nobody@/none?host=/nonexistent", error));
+  EXPECT_TRUE(error.starts_with("cannot connect to postgresql://nobody@/none?host=/nonexistent: ")) << error;
 }
 
 TEST_F(DbMakeTest, CommandMakesTheExampleAndReportsBadInput) {

@@ -1,0 +1,157 @@
+// vornel-batch: many design files through the driver, several at a time,
+// against one database; on PostgreSQL at once, with distinct keys.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/tests/driver_fixture.h"
+#include "testsupport/test_database.h"
+
+namespace vornel::testing {
+namespace {
+
+constexpr const char* kNodeTable =
+    "table nodes 18 1\ncolumn node_id text\ncolumn cnt integer\ncolumn x real\ncolumn y real\n";
+const std::vector<std::string> kPlaceNodes = {"-PN", "30,nodes,node_id,cnt,x,y"};
+
+// Design file `i` of a set: i+1 lines in a fan from one point, each file
+// somewhere else, so that every file places a different number of nodes.
+std::string fan(int i) {
+  std::string text;
+  const int x = i * 100000;
+  for (int line = 0; line <= i; ++line)
+    text += "line level=10 : " + std::to_string(x) + " 0 " + std::to_string(x + 10000) + " " +
+            std::to_string(line * 10000) + "\n";
+  return text;
+}
+
+class Batch : public DriverFixture {
+ protected:
+  ProgramResult batch(const std::vector<std::string>& args) const {
+    const char* path = std::getenv("PATH");
+    return run_program("vornel-batch", args, dir_.path(),
+                       {{"PATH", std::string(VORNEL_BIN_DIR) + ":" + (path ? path : "")}});
+  }
+
+  void make_design(const std::string& name, const std::string& description) const {
+    write_file(dir_ / (name + ".txt"), description);
+    ASSERT_EQ(run_program("dgntool", {"make", name + ".txt", name}, dir_.path()).exit_status, 0);
+  }
+
+  // The elements of a design file as dump lines, each node linkage
+  // replaced by its row's count and position (the keys depend on the
+  // order of the runs, the rows must not), sorted.
+  std::vector<std::string> outcome(const std::string& design, const std::string& database) const {
+    const std::string dump = run_program("dgntool", {"dump", design}, dir_.path()).output;
+    std::vector<std::string> lines;
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.starts_with("pos=")) continue;
+      line.erase(0, line.find(' '));  // positions differ with the order of writes
+      if (const auto at = line.find("links=db:18/"); at != std::string::npos) {
+        const std::string mslink = line.substr(at + 12, line.find(' ', at) - at - 12);
+        line = line.substr(0, at) + "node " +
+               query_database(database, "select cnt, x, y from nodes where mslink=" + mslink, dir_.path());
+      }
+      lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  }
+};
+
+TEST_F(Batch, RunsEveryFileAndListsTheFailuresAtTheEnd) {
+  std::filesystem::create_directory(dir_ / "maps");
+  make_design("maps/a.dgn", "line level=10 : 0 0 1000 0\nline level=10 : 1000 0 2000 0\n");
+  make_design("maps/c.dgn", "line level=10 : 0 0 1000 0\nline level=10 : 2000 0 1000 0\n");
+  write_file(dir_ / "maps/b.dgn", "not a design file");
+  const ProgramResult run = batch({"-j", "2", "maps", "--", "-L", "12"});
+  EXPECT_EQ(run.exit_status, 1) << run.output;
+  EXPECT_NE(run.output.find("maps/a.dgn: completed in "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("maps/c.dgn: completed in "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("maps/b.dgn: failed with status 5 in "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\n3 files: 2 completed, 1 failed in "), std::string::npos) << run.output;
+  EXPECT_TRUE(run.output.ends_with("failed:\n  maps/b.dgn: status 5\n")) << run.output;
+  // The files after the failed one were joined onto the output level, and
+  // each run's words are kept beside its file.
+  for (const char* name : {"maps/a.dgn", "maps/c.dgn"}) {
+    const std::string dump = run_program("dgntool", {"dump", name}, dir_.path()).output;
+    EXPECT_NE(dump.find("level=12 deleted=0"), std::string::npos) << name << dump;
+  }
+  EXPECT_NE(read_file(dir_ / "maps/b.dgn.log").find("pellax failed with status 5"), std::string::npos);
+}
+
+TEST_F(Batch, RefusesWrongCommandLines) {
+  make_design("a.dgn", "line level=10 : 0 0 1000 0\n");
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{}, "no design file or folder given"},
+      {{"-j", "0", "a.dgn"}, "-j needs a number of runs at a time"},
+      {{"-j"}, "-j needs a number of runs at a time"},
+      {{"-x", "a.dgn"}, "unknown option -x"},
+      {{"missing.dgn"}, "no such design file or folder: missing.dgn"},
+      {{"a.dgn", "--", "-F", "b.dgn"}, "-F is given per file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const ProgramResult run = batch(c.args);
+    EXPECT_EQ(run.exit_status, 2) << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("usage: vornel-batch"), std::string::npos) << run.output;
+  }
+}
+
+TEST_F(Batch, HelpShowsTheSynopsisAndRunsNothing) {
+  const ProgramResult help = batch({"--help", "a.dgn"});
+  EXPECT_EQ(help.exit_status, 0) << help.output;
+  EXPECT_NE(help.output.find("vornel-batch [-j N] FILE.dgn|FOLDER... -- [driver option]..."), std::string::npos)
+      << help.output;
+}
+
+// Eight files at once against one PostgreSQL database: every node row has
+// a key of its own, the catalog ends past them, and each file comes out
+// as it does when run alone.
+TEST_F(Batch, FilesRunTogetherOnOnePostgresDatabaseAsTheyDoAlone) {
+  TestDatabase shared(DatabaseKind::kPostgres, dir_.path());
+  if (!shared.available()) GTEST_SKIP() << "VORNEL_TEST_PG is not set: no PostgreSQL server to test against";
+  ASSERT_TRUE(shared.make(kNodeTable));
+  std::vector<std::string> args = {"-j", "2"};
+  for (int i = 0; i < 8; ++i) {
+    const std::string name = "f" + std::to_string(i) + ".dgn";
+    make_design(name, fan(i));
+    std::filesystem::copy_file(dir_ / name, dir_ / ("alone_" + name));
+    args.push_back(name);
+  }
+  args.insert(args.end(), {"--", "-DB", shared.name()});
+  args.insert(args.end(), kPlaceNodes.begin(), kPlaceNodes.end());
+  const ProgramResult run = batch(args);
+  ASSERT_EQ(run.exit_status, 0) << run.output;
+  EXPECT_NE(run.output.find("\n8 files: 8 completed, 0 failed in "), std::string::npos) << run.output;
+
+  // File i places i+1 far ends and one shared start: 2 + 3 + ... + 9 nodes.
+  EXPECT_EQ(shared.query("select count(*), count(distinct mslink), min(mslink) from nodes"), "44|44|1\n");
+  EXPECT_EQ(shared.query("select nextocc > (select max(mslink) from nodes) from mscatalog"), "t\n");
+  EXPECT_EQ(shared.query("select count(*) from pg_prepared_xacts"), "0\n");
+
+  for (int i = 0; i < 8; ++i) {
+    const std::string name = "f" + std::to_string(i) + ".dgn";
+    SCOPED_TRACE(name);
+    TestDatabase alone(DatabaseKind::kPostgres, dir_.path());
+    ASSERT_TRUE(alone.make(kNodeTable));
+    std::vector<std::string> options = {"-F", "alone_" + name, "-DB", alone.name()};
+    options.insert(options.end(), kPlaceNodes.begin(), kPlaceNodes.end());
+    ASSERT_EQ(drive(options).exit_status, 0);
+    EXPECT_EQ(outcome(name, shared.name()), outcome("alone_" + name, alone.name()));
+  }
+}
+
+}  // namespace
+}  // namespace vornel::testing

@@ -1,0 +1,311 @@
+#include "host/database/postgres_backend.h"
+
+#include "host/database/database_status.h"
+#include "host/database/postgres_names.h"
+#include "host/database/postgres_statement.h"
+#include "host/database/sqlite_handles.h"
+#include "host/database/statement_cache.h"
+
+#include <strings.h>
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace vornel::host::database {
+
+namespace {
+
+// Prepared statements kept; beyond this they are dropped and made afresh.
+constexpr std::size_t kPreparedStatements = 256;
+constexpr std::int64_t kLargestLinkable = 0xFFFFFFFF;
+// How long a statement waits for a row another run holds before it fails
+// (status 912) rather than hangs behind a run that never ends.
+constexpr const char* kLockTimeout = "set local lock_timeout = '60s'";
+
+PgQuery savepoint() { return pg_query("savepoint vornel_request"); }
+PgQuery release() { return pg_query("release savepoint vornel_request"); }
+PgQuery roll_back() { return pg_query("rollback to savepoint vornel_request"); }
+
+std::string value_text(const PGresult* result, int row, int column) {
+  if (PQgetisnull(result, row, column)) return {};
+  return {PQgetvalue(result, row, column), static_cast<std::size_t>(PQgetlength(result, row, column))};
+}
+
+bool integer_value(const PGresult* result, int row, int column, std::int64_t& value) {
+  const std::string text = value_text(result, row, column);
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+PgQuery catalog_query(int entity, bool lock) {
+  return pg_query(
+      std::string("select tablename, nextocc from mscatalog where entitynum=$1") + (lock ? " for update" : ""),
+      {pg_integer(entity)});
+}
+
+}  // namespace
+
+PostgresBackend::PostgresBackend(PgLink link, std::string prepare_as)
+    : link_(std::move(link)), prepare_as_(std::move(prepare_as)) {}
+
+int PostgresBackend::open(std::string_view uri, const std::string& database, std::string prepare_as,
+                          std::unique_ptr<DatabaseBackend>& backend) {
+  std::string error;
+  auto link = PgLink::connect(std::string(uri), error, database);
+  if (!link) return kDbCannotOpen;
+  const PgQuery begin[] = {pg_query("begin"), pg_query(kLockTimeout)};
+  if (!link->exchange(begin).ok()) return kDbCannotOpen;
+  backend = std::make_unique<PostgresBackend>(std::move(*link), std::move(prepare_as));
+  return kDbOk;
+}
+
+int PostgresBackend::status_of(const PgBatchResult& batch) const {
+  if (batch.connection_lost) return kDbWriteFailed;
+  const std::string_view state = batch.sqlstate;
+  // Syntax, unknown names, data the statement's types refuse, an empty text.
+  if (state.empty() || state.starts_with("42") || state.starts_with("22") || state.starts_with("0A") ||
+      state.starts_with("26") || state.starts_with("34"))
+    return kDbInvalidStatement;
+  return kDbWriteFailed;
+}
+
+void PostgresBackend::between_requests() {
+  if (prepared_.size() <= kPreparedStatements) return;
+  const PgQuery drop[] = {pg_query("deallocate all")};
+  static_cast<void>(link_.exchange(drop));
+  prepared_.clear();
+}
+
+int PostgresBackend::guarded(std::vector<PgQuery> queries, std::vector<PgResultHandle>& results, bool keep) {
+  const std::size_t count = queries.size();
+  queries.insert(queries.begin(), savepoint());
+  if (!keep) queries.push_back(roll_back());
+  queries.push_back(release());
+  PgBatchResult batch = link_.exchange(queries);
+  if (!batch.ok()) {
+    undo_failed_request();
+    return status_of(batch);
+  }
+  results.clear();
+  for (std::size_t i = 1; i <= count; ++i) results.push_back(std::move(batch.results[i]));
+  return kDbOk;
+}
+
+int PostgresBackend::guarded_one(PgQuery query, PgResultHandle& result, bool keep) {
+  std::vector<PgQuery> queries;
+  queries.push_back(std::move(query));
+  std::vector<PgResultHandle> results;
+  if (int status = guarded(std::move(queries), results, keep); status != kDbOk) return status;
+  result = std::move(results.front());
+  return kDbOk;
+}
+
+int PostgresBackend::step(PgQuery query, PgResultHandle& result) {
+  const PgQuery queries[] = {std::move(query)};
+  PgBatchResult batch = link_.exchange(queries);
+  if (!batch.ok()) return status_of(batch);
+  result = std::move(batch.results.front());
+  return kDbOk;
+}
+
+// A statement that failed aborted the transaction up to the request's
+// savepoint: rolled back to it, the transaction goes on. One that failed
+// without an error (an empty statement) left the savepoint released and
+// the transaction as it was: a rollback would name no savepoint and abort
+// the whole run's transaction.
+void PostgresBackend::undo_failed_request() {
+  if (!link_.in_failed_transaction()) return;
+  const PgQuery undo[] = {roll_back(), release()};
+  static_cast<void>(link_.exchange(undo));
+}
+
+// By its shape through a prepared statement; a shape that does not
+// prepare, and a text without one, is sent as it stands.
+int PostgresBackend::run_client_statement(std::string_view sql, PgResultHandle& result, bool keep) {
+  if (pg_refused_statement(sql) || only_blanks_and_comments(sql)) return kDbInvalidStatement;
+  if (auto shaped = pg_shape(sql)) {
+    PgQuery run;
+    run.kind = PgQuery::Kind::kRunPrepared;
+    run.parameters = shaped->parameters;
+    if (auto found = prepared_.find(shaped->key); found != prepared_.end()) {
+      run.name = found->second;
+      return guarded_one(std::move(run), result, keep);
+    }
+    PgQuery prepare = pg_query(shaped->shape, shaped->parameters);
+    prepare.kind = PgQuery::Kind::kPrepare;
+    prepare.name = run.name = "vornel_" + std::to_string(++statements_named_);
+    std::vector<PgQuery> queries{savepoint(), prepare, run};
+    if (!keep) queries.push_back(roll_back());
+    queries.push_back(release());
+    PgBatchResult batch = link_.exchange(queries);
+    // A prepared statement outlives the savepoint that made it.
+    if (!batch.connection_lost && batch.failed != 1) prepared_.emplace(shaped->key, prepare.name);
+    if (batch.ok()) {
+      result = std::move(batch.results[2]);
+      return kDbOk;
+    }
+    undo_failed_request();
+    if (batch.connection_lost || batch.failed != 1) return status_of(batch);
+  }
+  return guarded_one(pg_query(std::string(sql)), result, keep);
+}
+
+int PostgresBackend::execute(std::string_view sql) {
+  PgResultHandle result;
+  return run_client_statement(sql, result, true);
+}
+
+// The select runs in a savepoint that is rolled back: whatever it is, it
+// changes nothing.
+int PostgresBackend::select_row(std::string_view select_sql, int& entity, std::int64_t& mslink) {
+  PgResultHandle result;
+  if (int status = run_client_statement(select_sql, result, false); status != kDbOk) return status;
+  if (std::string_view(PQcmdStatus(result.get())).substr(0, 6) != "SELECT") return kDbInvalidStatement;
+  // The mslink column of the result names the table and the row.
+  int key_column = -1;
+  for (int i = 0; i < PQnfields(result.get()) && key_column < 0; ++i)
+    if (strcasecmp(PQfname(result.get(), i), "mslink") == 0 && PQftable(result.get(), i) != InvalidOid) key_column = i;
+  if (key_column < 0) return kDbInvalidStatement;
+  if (PQntuples(result.get()) == 0) return kDbNoSuchRow;
+  std::int64_t found = 0;
+  if (!integer_value(result.get(), 0, key_column, found)) return kDbInvalidStatement;
+  PgResultHandle names;
+  if (int status = guarded_one(pg_query("select entitynum from mscatalog where lower(tablename) = "
+                                        "(select relname from pg_class where oid=$1)",
+                                        {{std::to_string(PQftable(result.get(), key_column)), kPgOid}}),
+                               names);
+      status != kDbOk)
+    return kDbUnknownEntity;
+  std::int64_t number = 0;
+  if (PQntuples(names.get()) == 0 || !integer_value(names.get(), 0, 0, number)) return kDbUnknownEntity;
+  entity = static_cast<int>(number);
+  mslink = found;
+  return kDbOk;
+}
+
+int PostgresBackend::catalog_row(int entity, CatalogRow& row, bool lock) {
+  PgResultHandle result;
+  const PgQuery query = catalog_query(entity, lock);
+  if ((lock ? step(query, result) : guarded_one(query, result)) != kDbOk) return kDbUnknownEntity;
+  if (PQntuples(result.get()) == 0) return kDbUnknownEntity;
+  const std::string table = value_text(result.get(), 0, 0);
+  if (table.empty()) return kDbUnknownEntity;
+  row.table = postgres_identifier(table);
+  // A catalog row without a next occurrence starts at 1.
+  std::int64_t next = 1;
+  row.next_occurrence = PQgetisnull(result.get(), 0, 1) || !integer_value(result.get(), 0, 1, next) ? 1 : next;
+  return kDbOk;
+}
+
+int PostgresBackend::check_entity(int entity) {
+  CatalogRow row;
+  return catalog_row(entity, row);
+}
+
+int PostgresBackend::has_row(int entity, std::int64_t mslink) {
+  CatalogRow row;
+  if (int status = catalog_row(entity, row); status != kDbOk) return status;
+  PgResultHandle result;
+  if (int status =
+          guarded_one(pg_query("select 1 from " + row.table + " where mslink=$1", {pg_integer(mslink)}), result);
+      status != kDbOk)
+    return status;
+  return PQntuples(result.get()) > 0 ? kDbOk : kDbNoSuchRow;
+}
+
+// The catalog row stays locked until the transaction ends, so that another
+// host adding a row to the same table waits for this one's key.
+int PostgresBackend::add_row(int entity, std::int64_t copy_from, std::int64_t& mslink) {
+  const PgQuery open[] = {savepoint()};
+  if (PgBatchResult batch = link_.exchange(open); !batch.ok()) return status_of(batch);
+  auto body = [&]() -> int {
+    CatalogRow row;
+    if (int status = catalog_row(entity, row, true); status != kDbOk) return status;
+    PgResultHandle result;
+    if (int status = step(pg_query("select max(mslink) from " + row.table), result); status != kDbOk) return status;
+    std::int64_t largest = 0;
+    if (!PQgetisnull(result.get(), 0, 0) && !integer_value(result.get(), 0, 0, largest)) return kDbInvalidStatement;
+    mslink = std::max<std::int64_t>({row.next_occurrence, largest + 1, 1});
+    // A linkage carries 32 bits of mslink.
+    if (mslink > kLargestLinkable) return kDbWriteFailed;
+    if (copy_from == 0) {
+      if (int status =
+              step(pg_query("insert into " + row.table + " (mslink) values ($1)", {pg_integer(mslink)}), result);
+          status != kDbOk)
+        return status;
+    } else {
+      // Every column but mslink is copied; mslink takes the new key.
+      if (int status = step(pg_query("select * from " + row.table + " limit 0"), result); status != kDbOk)
+        return status;
+      std::string columns, values;
+      for (int i = 0; i < PQnfields(result.get()); ++i) {
+        const char* name = PQfname(result.get(), i);
+        const std::string quoted = quote_identifier(name);
+        columns += (i > 0 ? "," : "") + quoted;
+        values += (i > 0 ? "," : "") + (strcasecmp(name, "mslink") == 0 ? std::string("$1") : quoted);
+      }
+      if (int status = step(pg_query("insert into " + row.table + " (" + columns + ") select " + values + " from " +
+                                         row.table + " where mslink=$2",
+                                     {pg_integer(mslink), pg_integer(copy_from)}),
+                            result);
+          status != kDbOk)
+        return status;
+      if (std::string_view(PQcmdTuples(result.get())) != "1") return kDbNoSuchRow;
+    }
+    return step(
+        pg_query("update mscatalog set nextocc=$1 where entitynum=$2", {pg_integer(mslink + 1), pg_integer(entity)}),
+        result);
+  };
+  const int status = body();
+  std::vector<PgQuery> close;
+  if (status != kDbOk) close.push_back(roll_back());
+  close.push_back(release());
+  if (PgBatchResult batch = link_.exchange(close); !batch.ok() && status == kDbOk) return status_of(batch);
+  return status;
+}
+
+int PostgresBackend::field(int entity, std::int64_t mslink, int column, std::string& value) {
+  CatalogRow row;
+  if (int status = catalog_row(entity, row); status != kDbOk) return status;
+  PgResultHandle result;
+  if (int status =
+          guarded_one(pg_query("select * from " + row.table + " where mslink=$1", {pg_integer(mslink)}), result);
+      status != kDbOk)
+    return status;
+  if (column < 1 || column > PQnfields(result.get())) return kDbInvalidStatement;
+  if (PQntuples(result.get()) == 0) return kDbNoSuchRow;
+  value = value_text(result.get(), 0, column - 1);
+  return kDbOk;
+}
+
+int PostgresBackend::field_names(int entity, std::vector<std::string>& names) {
+  CatalogRow row;
+  if (int status = catalog_row(entity, row); status != kDbOk) return status;
+  PgResultHandle result;
+  if (int status = guarded_one(pg_query("select * from " + row.table + " limit 0"), result); status != kDbOk)
+    return status;
+  names.clear();
+  for (int i = 0; i < PQnfields(result.get()); ++i) names.emplace_back(PQfname(result.get(), i));
+  return kDbOk;
+}
+
+// Commits, or prepares the transaction under its name; a name with a quote
+// has it doubled.
+int PostgresBackend::finish() {
+  if (finished_) return kDbOk;
+  finished_ = true;
+  std::string sql = "commit";
+  if (!prepare_as_.empty()) {
+    sql = "prepare transaction '";
+    for (char c : prepare_as_) sql += c == '\'' ? std::string("''") : std::string(1, c);
+    sql += "'";
+  }
+  const PgQuery queries[] = {pg_query(sql)};
+  PgBatchResult batch = link_.exchange(queries);
+  if (!batch.ok()) return status_of(batch);
+  // A failed transaction is answered with ROLLBACK, not an error.
+  const std::string_view tag = PQcmdStatus(batch.results.front().get());
+  return tag == "ROLLBACK" ? kDbWriteFailed : kDbOk;
+}
+
+}  // namespace vornel::host::database

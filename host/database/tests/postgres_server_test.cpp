@@ -1,0 +1,264 @@
+// The database server on a real PostgreSQL database (VORNEL_TEST_PG; the
+// tests that need one are skipped without it): the statuses of every
+// request, one transaction per run that others see only once it is kept,
+// and keys that two servers on one table never share.
+
+#include "host/database/database_server.h"
+#include "host/database/database_status.h"
+#include "host/database/postgres_statement.h"
+#include "host/database/tests/statement_cases.h"
+#include "testsupport/test_database.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <vector>
+
+namespace vornel::host::database {
+namespace {
+
+using vornel::testing::DatabaseKind;
+using vornel::testing::TestDatabase;
+
+// Two feature tables in the catalog (roads 7, nodes 9) and one table that
+// is not in it.
+constexpr const char* kFixture = R"sql(
+create table mscatalog (tablename text, entitynum integer, nextocc bigint);
+insert into mscatalog values ('roads', 7, 5), ('nodes', 9, 1);
+create table roads (mslink bigint primary key, name text, code integer, from_id text);
+insert into roads values (1, 'Main', 3, 'A1'), (2, 'Side', null, 'A2'), (4, 'Long', 8, null);
+create table nodes (mslink bigint primary key, node_id text, cnt integer, x double precision, y double precision);
+create table loose (mslink bigint primary key, v text);
+insert into loose values (1, 'x');
+)sql";
+
+class PostgresServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!database_.available()) GTEST_SKIP() << "VORNEL_TEST_PG is not set: no PostgreSQL server to test against";
+    database_.query(kFixture);
+  }
+  void TearDown() override { server_.disconnect(); }
+
+  void connect(DatabaseServer& server) { ASSERT_EQ(server.connect(database_.name()), kDbOk); }
+  // What another connection sees.
+  std::string outside(const std::string& sql) { return database_.query(sql); }
+
+  TestDatabase database_{DatabaseKind::kPostgres, std::filesystem::temp_directory_path()};
+  DatabaseServer server_;
+};
+
+TEST_F(PostgresServer, ConnectsByUriOrByNameOnTheServerOfMsServer) {
+  EXPECT_EQ(server_.connect("postgresql://nobody@/no_such_database?host=/nonexistent"), kDbCannotOpen);
+  EXPECT_FALSE(server_.connected());
+  const std::string database = database_.name().substr(0, database_.name().find('?'));
+  const std::string name = database.substr(database.rfind('/') + 1);
+  // Without a server a short name is an SQLite file, which does not exist.
+  EXPECT_EQ(server_.connect(name), kDbCannotOpen);
+  server_.set_postgres_server(vornel::testing::test_postgres_server());
+  ASSERT_EQ(server_.connect(name), kDbOk);
+  std::string value;
+  EXPECT_EQ(server_.field(7, 1, 2, value), kDbOk);
+  EXPECT_EQ(value, "Main");
+  EXPECT_EQ(server_.connect("other_database_that_is_not_there"), kDbCannotOpen);
+}
+
+TEST_F(PostgresServer, StatementsKeepTheirStatusesAndAFailedOneChangesNothing) {
+  connect(server_);
+  for (const StatementCase& c : kStatementCases) EXPECT_EQ(server_.execute(c.sql), c.status) << c.sql;
+  const StatementCase cases[] = {
+      {"update roads set code='many' where mslink=1;", kDbInvalidStatement},
+      // Statements that would end or split the run's transaction.
+      {"commit;", kDbInvalidStatement},
+      {" /* x */ ROLLBACK", kDbInvalidStatement},
+      {"begin;", kDbInvalidStatement},
+      {"savepoint s;", kDbInvalidStatement},
+      {"prepare transaction 'x';", kDbInvalidStatement},
+      {"deallocate all;", kDbInvalidStatement},
+      // The same shape again, after the failures: the transaction goes on.
+      {"update roads set code=6 where mslink=4;", kDbOk},
+  };
+  for (const StatementCase& c : cases) EXPECT_EQ(server_.execute(c.sql), c.status) << c.sql;
+  ASSERT_EQ(server_.finish(), kDbOk);
+  EXPECT_EQ(outside("select mslink, code, name from roads order by mslink"), "1|5|Main St\n2||Side\n4|6|Long\n");
+}
+
+TEST_F(PostgresServer, LiteralsKeepTheirMeaningAsParameters) {
+  connect(server_);
+  ASSERT_EQ(server_.execute("update roads set name='a;b', code=-2 where mslink=1;"), kDbOk);
+  ASSERT_EQ(server_.execute("update roads set name='O''Brien', code=7 where mslink=2;"), kDbOk);
+  ASSERT_EQ(server_.execute("update roads set from_id=12 where mslink=4;"), kDbOk);  // a number into text
+  ASSERT_EQ(server_.execute("update roads set from_id=E'tab\\there' where mslink=1;"), kDbOk);
+  ASSERT_EQ(server_.execute("update nodes set x=1.5 where mslink=1;"), kDbOk);
+  ASSERT_EQ(server_.execute("insert into nodes (mslink, x, y) values (1, 2.25, -1e3);"), kDbOk);
+  ASSERT_EQ(server_.finish(), kDbOk);
+  EXPECT_EQ(outside("select mslink, name, code, from_id from roads order by mslink"),
+            "1|a;b|-2|tab\there\n2|O'Brien|7|A2\n4|Long|8|12\n");
+  EXPECT_EQ(outside("select x, y from nodes"), "2.25|-1000\n");
+}
+
+TEST_F(PostgresServer, FieldsColumnNamesAndTheActiveRow) {
+  connect(server_);
+  std::vector<std::string> names;
+  ASSERT_EQ(server_.field_names(7, names), kDbOk);
+  EXPECT_EQ(names, (std::vector<std::string>{"mslink", "name", "code", "from_id"}));
+  EXPECT_EQ(server_.field_names(8, names), kDbUnknownEntity);
+  struct Case {
+    int entity;
+    std::int64_t mslink;
+    int column;
+    int status;
+    const char* value;
+  };
+  const Case cases[] = {
+      {7, 1, 2, kDbOk, "Main"},
+      {7, 2, 3, kDbOk, ""},
+      {7, 4, 1, kDbOk, "4"},
+      {7, 1, 0, kDbInvalidStatement, ""},
+      {7, 1, 5, kDbInvalidStatement, ""},
+      {7, 3, 2, kDbNoSuchRow, ""},
+      {8, 1, 1, kDbUnknownEntity, ""},
+  };
+  for (const Case& c : cases) {
+    std::string value;
+    EXPECT_EQ(server_.field(c.entity, c.mslink, c.column, value), c.status)
+        << c.entity << "/" << c.mslink << "/" << c.column;
+    if (c.status == kDbOk) {
+      EXPECT_EQ(value, c.value);
+    }
+  }
+
+  EntityLinkage linkage;
+  EXPECT_EQ(server_.attach_active(linkage), kDbUnknownEntity);
+  ASSERT_EQ(server_.make_active("select * from roads where mslink=2;"), kDbOk);
+  ASSERT_EQ(server_.attach_active(linkage), kDbOk);
+  EXPECT_EQ(linkage.entity, 7);
+  EXPECT_EQ(linkage.mslink, 2);
+  EXPECT_EQ(server_.make_active("select * from roads where mslink=3;"), kDbNoSuchRow);
+  EXPECT_EQ(server_.make_active("select * from loose where mslink=1;"), kDbUnknownEntity);
+  EXPECT_EQ(server_.make_active("select name from roads where mslink=1;"), kDbInvalidStatement);
+  EXPECT_EQ(server_.make_active("delete from roads where mslink=1 returning mslink;"), kDbInvalidStatement);
+  EXPECT_EQ(server_.active().mslink, 2);
+  ASSERT_EQ(server_.finish(), kDbOk);
+  EXPECT_EQ(outside("select count(*) from roads"), "3\n");
+}
+
+TEST_F(PostgresServer, NewRowsTakeTheCatalogsNextKeyOrCopyTheActiveRow) {
+  connect(server_);
+  ASSERT_EQ(server_.null_active(7), kDbOk);
+  EntityLinkage first, second;
+  ASSERT_EQ(server_.attach_active(first), kDbOk);
+  ASSERT_EQ(server_.attach_active(second), kDbOk);
+  EXPECT_EQ(first.mslink, 5);
+  EXPECT_EQ(second.mslink, 6);
+  // A catalog that lags behind its table never hands out a key in use.
+  ASSERT_EQ(server_.execute("update mscatalog set nextocc=2 where entitynum=7;"), kDbOk);
+  ASSERT_EQ(server_.attach_active(first), kDbOk);
+  EXPECT_EQ(first.mslink, 7);
+  // Past what a linkage holds: refused, nothing added.
+  ASSERT_EQ(server_.execute("update mscatalog set nextocc=4294967296 where entitynum=7;"), kDbOk);
+  EXPECT_EQ(server_.attach_active(first), kDbWriteFailed);
+  ASSERT_EQ(server_.execute("update mscatalog set nextocc=8 where entitynum=7;"), kDbOk);
+
+  ASSERT_EQ(server_.set_linkage_mode("NEW"), kDbOk);
+  ASSERT_EQ(server_.make_active("select * from roads where mslink=1;"), kDbOk);
+  ASSERT_EQ(server_.attach_active(first), kDbOk);
+  EXPECT_EQ(first.mslink, 8);
+  // A new row that the table refuses leaves table and catalog as they were.
+  ASSERT_EQ(server_.execute("create table strict_t (mslink bigint primary key, must text not null);"), kDbOk);
+  ASSERT_EQ(server_.execute("insert into mscatalog values ('strict_t', 11, 1);"), kDbOk);
+  ASSERT_EQ(server_.null_active(11), kDbOk);
+  EXPECT_EQ(server_.attach_active(first), kDbWriteFailed);
+  ASSERT_EQ(server_.finish(), kDbOk);
+  EXPECT_EQ(outside("select mslink, name, code, from_id from roads where mslink > 4 order by mslink"),
+            "5|||\n6|||\n7|||\n8|Main|3|A1\n");
+  EXPECT_EQ(outside("select entitynum, nextocc from mscatalog order by entitynum"), "7|9\n9|1\n11|1\n");
+  EXPECT_EQ(outside("select count(*) from strict_t"), "0\n");
+}
+
+TEST_F(PostgresServer, ARunsChangesAreSeenOnlyOnceKept) {
+  struct Case {
+    const char* name;
+    std::string prepare_as;  // "" commits when the last client leaves
+    bool detach;             // false: the server goes without its clients leaving
+    const char* code_after;
+    const char* prepared_after;
+  };
+  const Case cases[] = {
+      {"committed when the last client detaches", "", true, "9\n", "0\n"},
+      {"prepared under the driver's name", "vornel_test_run", true, "3\n", "1\n"},
+      {"rolled back when the server goes first", "", false, "3\n", "0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DatabaseServer server;
+    server.set_prepared_transaction(c.prepare_as);
+    server.attach_client(100);
+    connect(server);
+    ASSERT_EQ(server.execute("update roads set code=9 where mslink=1;"), kDbOk);
+    EXPECT_EQ(outside("select code from roads where mslink=1"), "3\n");
+    if (c.detach)
+      EXPECT_EQ(server.detach_client(100), kDbOk);
+    else
+      server.disconnect();
+    EXPECT_FALSE(server.connected());
+    EXPECT_EQ(outside("select code from roads where mslink=1"), c.code_after);
+    EXPECT_EQ(outside("select count(*) from pg_prepared_xacts where gid='vornel_test_run'"), c.prepared_after);
+    outside("rollback prepared 'vornel_test_run'");
+    outside("update roads set code=3 where mslink=1");
+  }
+}
+
+// While one server's new row is not kept, another server that adds a row
+// to the same table waits for it, then takes the next key.
+TEST_F(PostgresServer, TwoServersNeverHandOutTheSameKey) {
+  DatabaseServer other;
+  connect(server_);
+  connect(other);
+  ASSERT_EQ(server_.null_active(9), kDbOk);
+  ASSERT_EQ(other.null_active(9), kDbOk);
+  EntityLinkage mine, theirs;
+  ASSERT_EQ(server_.attach_active(mine), kDbOk);
+  auto waiting = std::async(std::launch::async, [&] { return other.attach_active(theirs); });
+  EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+  ASSERT_EQ(server_.finish(), kDbOk);
+  ASSERT_EQ(waiting.get(), kDbOk);
+  ASSERT_EQ(other.finish(), kDbOk);
+  EXPECT_EQ(mine.mslink, 1);
+  EXPECT_EQ(theirs.mslink, 2);
+  EXPECT_EQ(outside("select nextocc from mscatalog where entitynum=9"), "3\n");
+}
+
+TEST(PostgresStatementText, LiteralsBecomeNumberedParametersOfTheirOwnTypes) {
+  struct Case {
+    const char* sql;
+    const char* shape;  // nullptr: sent as it stands
+    std::vector<Oid> types;
+  };
+  const Case cases[] = {
+      {"update t set a=12, b='x' where mslink=99999999999;",
+       "update t set a=$1, b=$2 where mslink=$3;",
+       {kPgInt4, kPgUnknownType, kPgInt8}},
+      {"update t set r=1.5 where k=1;", "update t set r=$1 where k=$2;", {kPgNumeric, kPgInt4}},
+      {"update t set a=E'x\\ty' where k=1;", nullptr, {}},
+      {"select * from t order by 2;", nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    auto shaped = pg_shape(c.sql);
+    if (c.shape == nullptr) {
+      EXPECT_FALSE(shaped) << c.sql;
+      continue;
+    }
+    ASSERT_TRUE(shaped) << c.sql;
+    EXPECT_EQ(shaped->shape, c.shape);
+    std::vector<Oid> types;
+    for (const PgParameter& p : shaped->parameters) types.push_back(p.type);
+    EXPECT_EQ(types, c.types) << c.sql;
+  }
+}
+
+}  // namespace
+}  // namespace vornel::host::database

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Runs a command beside a throwaway PostgreSQL cluster of its own:
+#
+#   bash scripts/with-postgres.sh COMMAND [ARGS...]
+#
+# The cluster is made with initdb in a new temporary folder as an
+# unprivileged user (PG_USER, default nobody), listens only on a Unix socket
+# in that folder, and is stopped and removed when the command ends, however
+# it ends. The command finds it through VORNEL_TEST_PG, a connection string
+# to its database "vornel" (role "vornel", no password). Its exit status is
+# the command's.
+set -euo pipefail
+
+bindir=${PG_BINDIR:-$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)}
+if [[ -z "$bindir" || ! -x "$bindir/initdb" ]]; then
+  echo "with-postgres: no PostgreSQL server found (install postgresql)" >&2
+  exit 1
+fi
+user=${PG_USER:-nobody}
+folder=$(mktemp -d /tmp/vornel-pg.XXXXXX)
+
+as_user() {
+  if [[ $(id -u) -eq 0 ]]; then runuser -u "$user" -- "$@"; else "$@"; fi
+}
+
+stop_cluster() {
+  as_user "$bindir/pg_ctl" -D "$folder/data" -m immediate -w stop >/dev/null 2>&1 || true
+  rm -rf "$folder"
+}
+trap stop_cluster EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+[[ $(id -u) -eq 0 ]] && chown "$user" "$folder"
+chmod 700 "$folder"
+as_user "$bindir/initdb" -D "$folder/data" -U vornel --auth=trust -E UTF8 --locale=C.UTF-8 >"$folder/initdb.log" 2>&1 ||
+  { cat "$folder/initdb.log" >&2; exit 1; }
+# Prepared transactions carry a run's changes from the joiner's end to the
+# driver's commit; fsync is off since the cluster is thrown away.
+as_user "$bindir/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 \
+  -o "-c listen_addresses='' -c unix_socket_directories='$folder' -c max_prepared_transactions=64 -c max_connections=100 -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+  start >/dev/null || { cat "$folder/server.log" >&2; exit 1; }
+"$bindir/createdb" -h "$folder" -U vornel vornel
+
+export VORNEL_TEST_PG="postgresql://vornel@/vornel?host=$folder"
+export VORNEL_TEST_PG_DATA="$folder/data"
+export VORNEL_TEST_PG_BIN="$bindir"
+set +e
+"$@"
+status=$?
+set -e
+exit $status
