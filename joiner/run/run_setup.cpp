@@ -3,14 +3,19 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <string>
 
 #include "client/database/database.h"
+#include "client/session/design_file_problem.h"
 #include "client/session/session.h"
 #include "joiner/console_print.h"
 #include "joiner/diag.h"
 #include "joiner/exit_status.h"
 #include "joiner/run/run_end.h"
 #include "protocol/database_requests.h"
+#include "protocol/read_only_file.h"
+#include "protocol/status.h"
 
 namespace vornel::joiner {
 namespace {
@@ -334,9 +339,16 @@ SetupValues set_up_run(const RunConfig& cfg, HostLink& host, std::ostream& out) 
   SetupValues v;
   print(out, "\n\nOpening dgnfilename %s\n", cfg.dgnname.c_str());
   out.flush();
-  std::int16_t status = host.open_design(cfg.dgnname.c_str());
+  // The joiner changes the design file: a file nobody may write is refused
+  // before the host is started, the way a file that does not open is.
+  const std::string dgnname = cfg.dgnname.c_str();
+  const bool read_only = protocol::is_read_only_file(dgnname);
+  std::int16_t status = read_only ? std::int16_t{protocol::kFileIsReadOnly} : host.open_design(dgnname.c_str());
   if (status != 0) {
-    print(out, "\nError opening %s", cfg.dgnname.c_str());
+    print(out, "\nError opening %s", dgnname.c_str());
+    out.flush();
+    std::cerr << "vornel: " << client::open_failure_line(dgnname, status, client::DesignAccess::read_write)
+              << (read_only ? ": the joiner changes the design file; make it writable or work on a copy" : "") << '\n';
     stop(kExitDesignNotOpened);
   }
   print(out, "\n\n%s has been opened\n", cfg.dgnname.c_str());
