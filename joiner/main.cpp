@@ -1,6 +1,7 @@
 // vornel, the joiner: reads its command line and environment into the run
 // configuration, sets the run up through the design host, loads the sorted
 // point list and joins the linework.
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -11,6 +12,7 @@
 #include "joiner/console_print.h"
 #include "joiner/engine/join_engine.h"
 #include "joiner/exit_status.h"
+#include "joiner/option_check.h"
 #include "joiner/run/host_link.h"
 #include "joiner/run/run_end.h"
 #include "joiner/run/run_finish.h"
@@ -81,9 +83,16 @@ int join(const RunConfig& cfg, std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> args(argv, argv + argc);
-  auto outcome = configure_run(args, process_environment(), std::cout);
+  std::vector<std::string_view> args(argv, argv + argc);
+  const bool check_only = take_flag(args, kCheckOptionsFlag);
+  const EnvLookup env = check_only ? check_environment(process_environment()) : process_environment();
+  OptionNotes notes;
+  auto outcome = configure_run(args, env, std::cout, notes);
   std::cout.flush();
   if (const auto* stop = std::get_if<RunExit>(&outcome)) return stop->status;
-  return join(std::get<RunConfig>(outcome), std::cout);
+  const RunConfig& cfg = std::get<RunConfig>(outcome);
+  const bool already_warned = std::getenv(kOptionsCheckedVariable) != nullptr;
+  if (const auto stop = report_option_notes(notes, already_warned, std::cerr)) return *stop;
+  if (check_only) return refuses_read_only_design(cfg, std::cout) ? kExitDesignNotOpened : kExitNormal;
+  return join(cfg, std::cout);
 }

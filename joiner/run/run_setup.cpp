@@ -15,7 +15,6 @@
 #include "joiner/run/run_end.h"
 #include "protocol/database_requests.h"
 #include "protocol/read_only_file.h"
-#include "protocol/status.h"
 
 namespace vornel::joiner {
 namespace {
@@ -335,20 +334,27 @@ void convert_sizes(const RunConfig& cfg, SetupValues& v, std::ostream& out) {
   if (cfg.stroke_bsplines && !(cfg.strb_tol > 0)) print(out, "\n B-Spline stroking tolerance determined for you");
 }
 
+bool refuses_read_only_design(const RunConfig& cfg, std::ostream& out) {
+  const std::string dgnname = cfg.dgnname.c_str();
+  if (!protocol::is_read_only_file(dgnname)) return false;
+  print(out, "\nError opening %s", dgnname.c_str());
+  out.flush();
+  std::cerr << "vornel: " << dgnname
+            << ": read-only: the joiner changes the design file; make it writable or work on a copy\n";
+  return true;
+}
+
 SetupValues set_up_run(const RunConfig& cfg, HostLink& host, std::ostream& out) {
   SetupValues v;
   print(out, "\n\nOpening dgnfilename %s\n", cfg.dgnname.c_str());
   out.flush();
-  // The joiner changes the design file: a file nobody may write is refused
-  // before the host is started, the way a file that does not open is.
+  if (refuses_read_only_design(cfg, out)) stop(kExitDesignNotOpened);
   const std::string dgnname = cfg.dgnname.c_str();
-  const bool read_only = protocol::is_read_only_file(dgnname);
-  std::int16_t status = read_only ? std::int16_t{protocol::kFileIsReadOnly} : host.open_design(dgnname.c_str());
+  std::int16_t status = host.open_design(dgnname.c_str());
   if (status != 0) {
     print(out, "\nError opening %s", dgnname.c_str());
     out.flush();
-    std::cerr << "vornel: " << client::open_failure_line(dgnname, status, client::DesignAccess::read_write)
-              << (read_only ? ": the joiner changes the design file; make it writable or work on a copy" : "") << '\n';
+    std::cerr << "vornel: " << client::open_failure_line(dgnname, status, client::DesignAccess::read_write) << '\n';
     stop(kExitDesignNotOpened);
   }
   print(out, "\n\n%s has been opened\n", cfg.dgnname.c_str());
