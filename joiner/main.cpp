@@ -14,6 +14,7 @@
 #include "joiner/exit_status.h"
 #include "joiner/option_check.h"
 #include "joiner/run/host_link.h"
+#include "joiner/run/run_counts_file.h"
 #include "joiner/run/run_end.h"
 #include "joiner/run/run_finish.h"
 #include "joiner/run/run_setup.h"
@@ -54,9 +55,8 @@ void load_point_table(const RunConfig& cfg, HostLink& host, PointTable& table, s
 }
 
 // Sets the run up, walks the point table and finishes; the exit status.
-int join(const RunConfig& cfg, std::ostream& out) {
+int walk(const RunConfig& cfg, RunCounters& counters, std::ostream& out) {
   HostLink host(out);
-  RunCounters counters(cfg);
   try {
     const SetupValues setup = set_up_run(cfg, host, out);
     PointTable table;
@@ -78,6 +78,17 @@ int join(const RunConfig& cfg, std::ostream& out) {
     out.flush();
     return end.status;
   }
+}
+
+// The run, and its counters for the driver when it asks for them.
+int join(const RunConfig& cfg, std::ostream& out) {
+  RunCounters counters(cfg);
+  const int status = walk(cfg, counters, out);
+  if (const char* counts = std::getenv(kRunCountsVariable); counts != nullptr && *counts != '\0') {
+    if (!write_run_counts_file(counts, cfg, counters, status))
+      std::cerr << "vornel: " << counts << ": the run's counts could not be written\n";
+  }
+  return status;
 }
 
 }  // namespace
