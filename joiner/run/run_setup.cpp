@@ -336,7 +336,9 @@ void convert_sizes(const RunConfig& cfg, SetupValues& v, std::ostream& out) {
 
 bool refuses_read_only_design(const RunConfig& cfg, std::ostream& out) {
   const std::string dgnname = cfg.dgnname.c_str();
-  if (!protocol::is_read_only_file(dgnname)) return false;
+  // A file that cannot even be read fails to open, with its own reason.
+  if (!protocol::is_read_only_file(dgnname) || client::design_file_problem(dgnname, client::DesignAccess::read))
+    return false;
   print(out, "\nError opening %s", dgnname.c_str());
   out.flush();
   std::cerr << "vornel: " << dgnname
