@@ -27,13 +27,8 @@ Noted configure_noting(const Args& options, const Env& env = run_env()) {
   std::vector<std::string_view> args{"vornel"};
   args.insert(args.end(), options.begin(), options.end());
   std::ostringstream out;
-  const EnvLookup lookup = [&env](std::string_view name) -> std::optional<std::string> {
-    const auto found = env.find(name);
-    if (found == env.end()) return std::nullopt;
-    return found->second;
-  };
   Noted noted;
-  const auto result = configure_run(args, lookup, out, noted.notes);
+  const auto result = configure_run(args, testing::lookup_in(env), out, noted.notes);
   noted.text = out.str();
   noted.went_on = std::holds_alternative<RunConfig>(result);
   return noted;
@@ -139,7 +134,6 @@ TEST(CheckEnvironment, StandsInOnlyForWhatTheDriverSetsAfterTheExtraction) {
   EXPECT_FALSE(check("QBT_labent").has_value());
 
   // With them a node run and a list run read their whole command line.
-  const Env empty;
   for (const Args& args : {Args{"-PN", "5,nodes,id,cnt,x,y"}, Args{"-U", "l.ulf"}, Args{"-B", "1,0,5,10,50"}}) {
     std::vector<std::string_view> argv{"vornel"};
     argv.insert(argv.end(), args.begin(), args.end());
