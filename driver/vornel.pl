@@ -342,7 +342,7 @@ sub check_options {
 sub check_selection {
     my ($design_file) = @_;
     return if $ENV{QBT_maxverts} > 0;
-    my $levels = option_value('-ll');
+    my $levels = defined $design ? option_value('-ll') : undef;
     my $what = defined $levels ? "-ll $levels: " : '';
     say_note("warning: ${what}no element of the selected types, levels and symbology in $design_file: "
              . "nothing will be joined");

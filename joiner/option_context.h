@@ -23,6 +23,7 @@ struct ReadState {
   std::vector<std::string> warnings;                    // one line each, see option_warnings.h
   std::optional<std::string> input_levels;              // the extractor's level list, when given
   std::string input_levels_option;                      // the spelling that gave it, e.g. "-ll"
+  bool list_run = false;                                // -U: the list names the elements, not -ll
 };
 
 // The outcome of reading one option: go on, stop with the improper-option

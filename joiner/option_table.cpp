@@ -334,6 +334,7 @@ Verdict read_F(OptionContext& ctx) {
 
 // -U: an element list run; the design file comes from the driver.
 Verdict read_U(OptionContext& ctx) {
+  ctx.state.list_run = true;
   const std::string name = ctx.env.text("QBT_dgnname");
   if (name.empty()) {
     print_missing_environment(ctx.out, "QBT_dgnname");

@@ -47,7 +47,8 @@ void warn_flag_level(OptionContext& ctx, std::string_view field, std::int16_t us
 }
 
 void warn_level_selection(const RunConfig& cfg, ReadState& state) {
-  if (!state.input_levels) return;
+  // A list run takes the elements its list names; the extractor skips -ll.
+  if (!state.input_levels || state.list_run) return;
   const std::string& list = *state.input_levels;
   std::bitset<kTopLevel + 1> selected;
   format::for_each_listed(list, 1, kTopLevel, [&](int level) { selected.set(static_cast<std::size_t>(level)); });

@@ -15,7 +15,8 @@ namespace vornel::joiner {
 void warn_flag_level(OptionContext& ctx, std::string_view field, std::int16_t used, std::string_view flags);
 
 // After all options: a level list (-ll) that selects no level 1..63, and flags
-// that go on a level the list selects as input.
+// that go on a level the list selects as input. Not in a list run (-U),
+// whose extractor takes the elements the list names whatever -ll says.
 void warn_level_selection(const RunConfig& cfg, ReadState& state);
 
 }  // namespace vornel::joiner

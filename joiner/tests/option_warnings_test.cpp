@@ -69,9 +69,11 @@ TEST(OptionWarnings, NameTheOptionAndWhatWillHappen) {
       {{"-ll", "99"}, {"-ll 99: selects no level 1..63: no element will be read and nothing is joined"}},
       {{"-ll", "abc"}, {"-ll abc: selects no level 1..63: no element will be read and nothing is joined"}},
       {{"-ll", "60-70"}, {}},
+      // A list run takes the elements its list names; -ll plays no part.
+      {{"-U", "l.ulf", "-ll", "0", "-D", "20,2", "-ll", "20"}, {}},
   };
   for (const Case& c : cases) {
-    const Noted noted = configure_noting(c.args);
+    const Noted noted = configure_noting(c.args, run_env({{"QBT_dgnname", "d.dgn"}}));
     EXPECT_TRUE(noted.went_on) << c.args.front() << "\n" << noted.text;
     EXPECT_EQ(noted.notes.warnings, c.warnings) << c.args.front() << " " << c.args[1];
     EXPECT_FALSE(noted.notes.strict);
