@@ -50,6 +50,16 @@ TEST(OptionWarnings, NameTheOptionAndWhatWillHappen) {
       // Overshoot flags cannot go on level 1 either.
       {{"-OF", "2,1,3"}, {"-OF 2,1,3: flag level \"1\" is not a level 1..63: the overshoot ellipses go on level 63"}},
       {{"-W", "1,1,-30,0"}, {"-W 1,1,-30,0: flag level \"0\" is not a level 1..63: the zinger circles go on level 63"}},
+      // The flag levels of -L F and -S f, where the flags are placed.
+      {{"-L", "F,99,2"},
+       {"-L F,99,2: flag level \"99\" is not a level 1..63: the level-change ellipses go on level 63"}},
+      {{"-S", "F,0,5"},
+       {"-S F,0,5: flag level \"0\" is not a level 1..63: the symbology-change ellipses go on level 63"}},
+      {{"-S", ",,-1,,70"},
+       {"-S ,,-1,,70: flag level \"70\" is not a level 1..63: the symbology-change ellipses go on level 63"}},
+      // Left out they take 63 as they always have; unused ones say nothing.
+      {{"-L", "F", "-S", "F"}, {}},
+      {{"-L", "5,99", "-S", "1,2,3,4,99"}, {}},
       // Levels the option takes as they are, and a weeding level that is not used.
       {{"-D", "12,2", "-M", "13,2", "-J", "63,1", "-OF", "2,2,3", "-W", "1,1,30,0"}, {}},
       // Flags on a level the extractor reads as input; every -l spelling but
