@@ -10,6 +10,7 @@
 #include <span>
 
 #include "format/design_header.h"
+#include "format/element_header.h"
 #include "format/element_words.h"
 #include "protocol/read_only_file.h"
 #include "protocol/status_texts.h"
@@ -50,7 +51,7 @@ ssize_t read_start(int fd, std::span<std::uint8_t> into) {
 std::optional<std::string> header_problem(std::span<const std::uint8_t> start, std::uint64_t file_size) {
   if (start.size() < 4 || !format::is_design_file_start(format::get_word(start.data(), 0)))
     return "not a design file (first element is not a header)";
-  const std::uint64_t element_bytes = 2ull * format::get_word(start.data(), 2) + 4;
+  const std::uint64_t element_bytes = format::record_size(format::get_word(start.data(), 2));
   if (element_bytes < format::design_header::kControlBlockEnd || element_bytes > file_size)
     return "not a design file (its header is cut short)";
   return std::nullopt;
