@@ -50,9 +50,11 @@ use POSIX qw(strftime _exit);
 use Time::HiRes ();
 use Vornel::RunLock;
 use Vornel::SafetyCopies;
+use Vornel::RunSummary;
 use Vornel::SqliteFile qw(sqlite_source);
 use Vornel::PgDatabase qw(is_postgres_name connect_postgres transaction_name
                           prepared_transaction_exists lock_node_numbers);
+use Vornel::StatusMeaning;
 use Vornel::ToolGroup;
 
 my $ME = 'vornel.pl';
@@ -65,7 +67,7 @@ my $made_database;
 my $postgres_database;
 my $node_lock;
 my $unfinished_run_id;
-my @RUN_FILES = ('startstp.', 'sorted.', 'dimen.', 'list.');
+my @RUN_FILES = ('startstp.', 'sorted.', 'dimen.', 'list.', 'counts.');
 
 sub remove_what_the_run_made {
     if (defined $made_database) {
@@ -90,6 +92,18 @@ my $interrupt;
 my $backup = 1;
 my $changing = 0;
 my $COMMAND = join(' ', 'perl -S vornel.pl', @ARGV);
+
+# --summary-json FILE: the run's counts (Vornel::RunSummary), written however
+# the run ends.
+my $summary_file;
+my $summary;
+sub write_summary {
+    my ($status) = @_;
+    return unless $summary;
+    my $error = $summary->write_to($summary_file, $status);
+    undef $summary;
+    say_note("--summary-json: $error") if defined $error;
+}
 
 # How long the processes of a run may take to go once told to: SIGTERM,
 # then SIGKILL after the grace; and how long a start waits for the processes
@@ -161,6 +175,7 @@ sub settle_failed_run {
 # goes, while the lock is still held.
 sub leave {
     my ($status) = @_;
+    write_summary($status);
     if ($lock) {
         unlink $safety->path('hosts');
         $safety->remove_if_unused;
@@ -169,9 +184,21 @@ sub leave {
     exit($status & 255);
 }
 
+# A tool of the chain failed: the driver's line on standard output as
+# always, and what the status means on standard error.
+sub fail_tool {
+    my ($name, $status) = @_;
+    $summary->set(failed_step => $name) if $summary;
+    my $meaning = Vornel::StatusMeaning::meaning($name, $status);
+    fail($status, "$name failed with status $status - run stopped",
+         defined $meaning ? "$name status $status: $meaning" : undef);
+}
+
 sub fail {
-    my ($status, $message) = @_;
+    my ($status, $message, $note) = @_;
     print "\n$ME: $message\n";
+    say_note($note) if defined $note;
+    $summary->set(message => $message) if $summary;
     stop_processes();
     my $settled = settle_failed_run();
     remove_what_the_run_made();
@@ -182,6 +209,7 @@ sub fail {
 # A refusal of the driver itself, before the run changed anything.
 sub refuse {
     my ($status, $message) = @_;
+    $summary->set(message => $message) if $summary;
     stop_processes();
     my $settled = $marked ? settle_failed_run() : undef;
     remove_what_the_run_made();
@@ -235,8 +263,19 @@ if (grep { $_ eq '--help' || $_ eq '-h' } @ARGV) {
 }
 
 my %DRIVER_ONLY = map { $_ => 1 } qw(--undo --recover --no-backup);
-my @ARGS = grep { !$DRIVER_ONLY{$_} } @ARGV;
-my %mode = map { $_ => 1 } grep { $DRIVER_ONLY{$_} } @ARGV;
+my @ARGS;
+my %mode;
+for (my $i = 0; $i < @ARGV; ++$i) {
+    if ($ARGV[$i] eq '--summary-json') {
+        fail(1, "--summary-json needs a file name") unless $i + 1 < @ARGV;
+        $summary_file = $ARGV[++$i];
+    } elsif ($DRIVER_ONLY{$ARGV[$i]}) {
+        $mode{$ARGV[$i]} = 1;
+    } else {
+        push @ARGS, $ARGV[$i];
+    }
+}
+$summary = Vornel::RunSummary->new if defined $summary_file && !$mode{'--undo'} && !$mode{'--recover'};
 $backup = 0 if $mode{'--no-backup'};
 fail(1, "usage: perl -S vornel.pl -F design_file [options] | -U list_file [options]")
     unless @ARGS;
@@ -279,6 +318,56 @@ sub find_tool {
 
 # The client library looks for dgnhost in the working folder, then in MS_EXE.
 $ENV{MS_EXE} = $TOOL_DIR unless defined $ENV{MS_EXE} && $ENV{MS_EXE} ne '';
+
+# ---- the check before anything runs ---------------------------------------
+
+# The joiner reads and checks the whole command line (vornel --check-options)
+# before the extractor starts: a bad option stops the run with the joiner's
+# own message and status, and no run file or database is made. Its warnings
+# go to standard error as it prints them; its other lines are shown only
+# when it refuses.
+sub check_options {
+    my $program = find_tool('vornel');
+    STDOUT->flush;
+    STDERR->flush;
+    my $pid = open(my $from, '-|');
+    fail(127, "cannot start vornel: $!") unless defined $pid;
+    if ($pid == 0) {
+        $SIG{$_} = 'DEFAULT' for grep { ref $SIG{$_} } qw(INT TERM HUP PIPE);
+        { no warnings 'exec'; exec { $program } 'vornel', '--check-options', @ARGS; }
+        print STDERR "cannot start vornel: $!\n";
+        _exit(127);
+    }
+    my $said = do { local $/; <$from> } // '';
+    close($from);
+    my $rc = $?;
+    check_interrupt();
+    return if $rc == 0;
+    print $said;
+    $summary->set(failed_step => 'check') if $summary;
+    fail(128 + ($rc & 127), "vornel was stopped by signal " . ($rc & 127) . " - run stopped") if $rc & 127;
+    my $status = $rc >> 8;
+    my $meaning = Vornel::StatusMeaning::meaning('vornel', $status);
+    fail($status, "vornel refused the command line with status $status - nothing was run",
+         "vornel status $status: " . ($meaning // 'the options were refused')
+         . "; no run file or database was made");
+}
+
+# Warnings (and -strict) on what the extractor found: a selection that
+# gives no element leaves the joiner nothing to do.
+sub check_selection {
+    my ($design_file) = @_;
+    return if $ENV{QBT_maxverts} > 0;
+    my $levels = defined $design ? option_value('-ll') : undef;
+    my $what = defined $levels ? "-ll $levels: " : '';
+    say_note("warning: ${what}no element of the selected types, levels and symbology in $design_file: "
+             . "nothing will be joined");
+    if (has_option('-strict')) {
+        $summary->set(failed_step => $extractor) if $summary;
+        fail(7, "-strict: the selection gives no element - run stopped",
+             "-strict: stopped because of the warning above; nothing was changed");
+    }
+}
 
 # ---- the run identifier ----------------------------------------------------
 
@@ -571,8 +660,7 @@ sub run_tool {
         fail(128 + $signal, "$name was stopped by signal $signal - run stopped");
     }
     my $status = $rc >> 8;
-    fail($status, "$name failed with status $status - run stopped")
-        if $status != 0 && $name ne 'vornel';
+    fail_tool($name, $status) if $status != 0 && $name ne 'vornel';
     if (defined $record && ($status == 0 || $COMPLETED_STATUS{$status})) {
         my @unfinished = unfinished_hosts($record);
         fail(1, "the design host of $name (pid @unfinished) ended before its work was done "
@@ -747,6 +835,23 @@ sub commit_run {
         unless $committed;
 }
 
+# ---- the run summary ---------------------------------------------------------
+
+# Runs one step, timed when a summary is asked for.
+sub timed {
+    my ($name, $code) = @_;
+    return $summary ? $summary->time_step($name, $code) : $code->();
+}
+
+# Rows the run changed in the database, against the copy taken before it (a
+# database the run made was empty before it). Unknown without the copy.
+sub count_database_changes {
+    return unless $summary;
+    my $copy = $marked ? $safety->path('run') . '/database.db' : undef;
+    my $before = defined $copy && -e $copy ? $copy : defined $made_database ? ':memory:' : undef;
+    $summary->count_database_changes($before, $ENV{QBT_dbName});
+}
+
 # ---- undo and recover ----------------------------------------------------------
 
 sub undo_last_run {
@@ -796,31 +901,50 @@ if (defined $design && -f $design) {
     $named{database} = (database_name($design))[0];
     lock_and_recover($design);
 }
+# The joiner's check comes after what an earlier run left is put back, so
+# that a start with a bad option still finishes that, and before anything
+# of this run is made.
+timed('check', sub { check_options() });
+$ENV{QBT_options_checked} = 1;
 set_database_environment($design) if defined $design;
 start_copies(run_facts($design, run_database())) if defined $design && $safety;
+# A failed run leaves no run files behind; -k keeps those of a failure after
+# the extraction for a look.
 $unfinished_run_id = $ppid;
-run_tool($extractor, @ARGS);
+timed($extractor, sub { run_tool($extractor, @ARGS) });
 apply_run_settings();
 if (!defined $design && -f $ENV{QBT_dgnname}) {
     my $listed = $ENV{QBT_dgnname};
     $named{database} = (database_name($listed))[0];
     if (lock_and_recover($listed)) {
-        run_tool($extractor, @ARGS);
+        timed($extractor, sub { run_tool($extractor, @ARGS) });
         apply_run_settings();
     }
 }
-undef $unfinished_run_id;
+if ($summary) {
+    $summary->set(extractor => $extractor);
+    $summary->set(point_records => $ENV{QBT_maxverts});
+    $summary->set(design_file => $ENV{QBT_dgnname});
+}
+check_selection($ENV{QBT_dgnname});
+undef $unfinished_run_id if has_option('-k');
 set_database_environment($ENV{QBT_dgnname}) unless defined $design;
+$summary->set(database => run_database()) if $summary;
 start_copies(run_facts($ENV{QBT_dgnname}, run_database())) if !defined $design && $safety;
 finish_copies();
 make_default_database($design // $ENV{QBT_dgnname});
-run_tool('sorvik', "startstp.$ppid", "sorted.$ppid");
+timed('sorvik', sub { run_tool('sorvik', "startstp.$ppid", "sorted.$ppid") });
 prepare_postgres_joiner() if defined $postgres_database;
-my $joined = run_tool('vornel', @ARGS);
+$ENV{QBT_summary} = "counts.$ppid" if $summary;
+my $joined = timed('vornel', sub { run_tool('vornel', @ARGS) });
+$summary->read_joiner_counts("counts.$ppid") if $summary;
 if (!$COMPLETED_STATUS{$joined}) {
-    fail($joined, "vornel failed with status $joined - run stopped");
+    fail_tool('vornel', $joined);
 }
+count_database_changes();
 commit_run();
+undef $unfinished_run_id;
+$summary->set(completed => 1) if $summary;
 if ($joined != 0) {
     print "\n$ME: vornel failed with status $joined - run stopped\n";
     say_note("the joiner stopped at its label limit: the run counts as completed, "
@@ -829,6 +953,6 @@ if ($joined != 0) {
 }
 
 unless (has_option('-k')) {
-    unlink grep { -e $_ } map { "$_$ppid" } ('startstp.', 'sorted.', 'dimen.');
+    unlink grep { -e $_ } map { "$_$ppid" } ('startstp.', 'sorted.', 'dimen.', 'counts.');
 }
 leave(0);

@@ -4,6 +4,7 @@
 #include "format/element_header.h"
 #include "format/element_words.h"
 #include "format/vax_double.h"
+#include "protocol/read_only_file.h"
 #include "protocol/status.h"
 
 #include <fcntl.h>
@@ -48,7 +49,9 @@ DesignFile& DesignFile::operator=(DesignFile&& other) noexcept {
 }
 
 int DesignFile::open(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  // A file nobody may write is opened for reading: the extractors read it,
+  // and the element store refuses every write to it.
+  int fd = ::open(path.c_str(), (protocol::is_read_only_file(path) ? O_RDONLY : O_RDWR) | O_CLOEXEC);
   if (fd < 0) return protocol::kUnableToOpenDesignFile;
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

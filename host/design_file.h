@@ -23,7 +23,8 @@ class DesignFile {
   DesignFile& operator=(const DesignFile&) = delete;
   DesignFile& operator=(DesignFile&& other) noexcept;
 
-  // Opens `path` read-write and reads its header. Returns 0, or 948 when the
+  // Opens `path` read-write (read-only when nobody may write it) and reads
+  // its header. Returns 0, or 948 when the
   // file cannot be opened or is not a design file.
   [[nodiscard]] int open(const std::string& path);
   void close();

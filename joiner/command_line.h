@@ -3,8 +3,10 @@
 
 #include <ostream>
 #include <span>
+#include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "joiner/run_config.h"
 #include "joiner/run_environment.h"
@@ -21,5 +23,18 @@ struct RunExit {
 // `out`. Sets the process-wide `diag` switch.
 [[nodiscard]] std::variant<RunConfig, RunExit> configure_run(std::span<const std::string_view> args,
                                                              const EnvLookup& env, std::ostream& out);
+
+// What the command line gives to say before the run starts: warnings about
+// values that are replaced or select nothing, and whether -strict makes them
+// stop the run.
+struct OptionNotes {
+  std::vector<std::string> warnings;
+  bool strict = false;
+};
+
+// As above, and fills `notes` when the options were read.
+[[nodiscard]] std::variant<RunConfig, RunExit> configure_run(std::span<const std::string_view> args,
+                                                             const EnvLookup& env, std::ostream& out,
+                                                             OptionNotes& notes);
 
 }  // namespace vornel::joiner

@@ -18,6 +18,7 @@ inline constexpr int kExitLevelTooHigh = 2;        // -L above level 63
 inline constexpr int kExitImproperFlag = 3;        // an unknown option, or a value it refuses
 inline constexpr int kExitMissingEnvironment = 4;  // a variable the driver always sets is not set
 inline constexpr int kExitBreakTableWithoutIntervals = 5;
+inline constexpr int kExitStrictWarnings = 7;  // -strict and a warning about the options
 inline constexpr int kExitLabelSize = 79;
 inline constexpr int kExitSlopeOption = 101;
 inline constexpr int kExitBreakLimits = 111;  // slope-break intervals out of order or missing

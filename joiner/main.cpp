@@ -1,6 +1,7 @@
 // vornel, the joiner: reads its command line and environment into the run
 // configuration, sets the run up through the design host, loads the sorted
 // point list and joins the linework.
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -13,7 +14,9 @@
 #include "joiner/console_print.h"
 #include "joiner/engine/join_engine.h"
 #include "joiner/exit_status.h"
+#include "joiner/option_check.h"
 #include "joiner/run/host_link.h"
+#include "joiner/run/run_counts_file.h"
 #include "joiner/run/run_end.h"
 #include "joiner/run/run_finish.h"
 #include "joiner/run/run_setup.h"
@@ -54,9 +57,8 @@ void load_point_table(const RunConfig& cfg, HostLink& host, PointTable& table, s
 }
 
 // Sets the run up, walks the point table and finishes; the exit status.
-int join(const RunConfig& cfg, std::ostream& out) {
+int walk(const RunConfig& cfg, RunCounters& counters, std::ostream& out) {
   HostLink host(out);
-  RunCounters counters(cfg);
   try {
     const SetupValues setup = set_up_run(cfg, host, out);
     PointTable table;
@@ -80,6 +82,17 @@ int join(const RunConfig& cfg, std::ostream& out) {
   }
 }
 
+// The run, and its counters for the driver when it asks for them.
+int join(const RunConfig& cfg, std::ostream& out) {
+  RunCounters counters(cfg);
+  const int status = walk(cfg, counters, out);
+  if (const char* counts = std::getenv(kRunCountsVariable); counts != nullptr && *counts != '\0') {
+    if (!write_run_counts_file(counts, cfg, counters, status))
+      std::cerr << "vornel: " << counts << ": the run's counts could not be written\n";
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,9 +100,16 @@ int main(int argc, char** argv) {
   using vornel::help::ShortOption;
   if (vornel::help::asks_for_help(argc, argv, ShortOption::has_own_meaning))
     return vornel::help::print_help(vornel::help::kVornelHelp);
-  const std::vector<std::string_view> args(argv, argv + argc);
-  auto outcome = configure_run(args, process_environment(), std::cout);
+  std::vector<std::string_view> args(argv, argv + argc);
+  const bool check_only = take_flag(args, kCheckOptionsFlag);
+  const EnvLookup env = check_only ? check_environment(process_environment()) : process_environment();
+  OptionNotes notes;
+  auto outcome = configure_run(args, env, std::cout, notes);
   std::cout.flush();
   if (const auto* stop = std::get_if<RunExit>(&outcome)) return stop->status;
-  return join(std::get<RunConfig>(outcome), std::cout);
+  const RunConfig& cfg = std::get<RunConfig>(outcome);
+  const bool already_warned = std::getenv(kOptionsCheckedVariable) != nullptr;
+  if (const auto stop = report_option_notes(notes, already_warned, std::cerr)) return *stop;
+  if (check_only) return refuses_read_only_design(cfg, std::cout) ? kExitDesignNotOpened : kExitNormal;
+  return join(cfg, std::cout);
 }

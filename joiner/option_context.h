@@ -2,8 +2,11 @@
 #pragma once
 
 #include <bitset>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "joiner/console_print.h"
 #include "joiner/exit_status.h"
@@ -16,6 +19,11 @@ namespace vornel::joiner {
 // Facts gathered while the options are read that the record does not keep.
 struct ReadState {
   std::bitset<kMaxBreakIntervals + 1> intervals_given;  // bit n: -B gave interval n
+  bool strict = false;                                  // -strict: a warning stops the run
+  std::vector<std::string> warnings;                    // one line each, see option_warnings.h
+  std::optional<std::string> input_levels;              // the extractor's level list, when given
+  std::string input_levels_option;                      // the spelling that gave it, e.g. "-ll"
+  bool list_run = false;                                // -U: the list names the elements, not -ll
 };
 
 // The outcome of reading one option: go on, stop with the improper-option

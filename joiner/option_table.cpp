@@ -8,6 +8,7 @@
 #include "joiner/diag.h"
 #include "joiner/exit_status.h"
 #include "joiner/level_rules.h"
+#include "joiner/option_warnings.h"
 #include "joiner/usage.h"
 #include "joiner/value_lists.h"
 #include "joiner/value_syntax.h"
@@ -109,6 +110,7 @@ Verdict read_D(OptionContext& ctx) {
   const SplitList list(ctx.value);  // a third field is accepted and unused
   ctx.cfg.dangle_opt = 1;
   ctx.cfg.d_level_out = level_or(list.integer(1), 0);
+  if (!is_level(list.integer(1))) warn_flag_level(ctx, list.field(1), ctx.cfg.d_level_out, "dangling-end circles");
   ctx.cfg.dangle_size = positive_or(list.real(2), 1.0);
   if (diag) {
     print(ctx.out, "\n-D (identify dangling output) Option Selected\nwith d_level_out=%d and dangle_size=%.4f",
@@ -123,6 +125,7 @@ Verdict read_J(OptionContext& ctx) {
   ctx.cfg.no_out_opt = 1;
   ctx.cfg.delete_orig = 0;
   ctx.cfg.join_flag_level = level_or(list.integer(1), kTopLevel);
+  if (!is_level(list.integer(1))) warn_flag_level(ctx, list.field(1), ctx.cfg.join_flag_level, "join-point flags");
   ctx.cfg.join_flag_size = positive_or(list.real(2), 1.0);
   if (diag) {
     print(ctx.out, "\n-J (flag possible joins) Option Selected\nwith join_flag_level=%d and join_flag_size=%.4f",
@@ -135,6 +138,7 @@ Verdict read_M(OptionContext& ctx) {
   const SplitList list(ctx.value);
   ctx.cfg.multi_opt = 1;
   ctx.cfg.m_level_out = level_or(list.integer(1), 0);
+  if (!is_level(list.integer(1))) warn_flag_level(ctx, list.field(1), ctx.cfg.m_level_out, "multi-join circles");
   ctx.cfg.mult_size = static_cast<float>(positive_or(list.real(2), 1.0));
   if (diag) {
     print(ctx.out, "\n-M (identify multi-joins) Option Selected\nwith m_level_out=%d and mult_size=%.4f",
@@ -159,6 +163,7 @@ Verdict read_OF(OptionContext& ctx) {
   cfg.over_dist = positive_or(list.real(1), 1.0);
   const int level = list.integer(2);
   cfg.o_level_out = level >= 2 && level <= kTopLevel ? static_cast<std::int16_t>(level) : std::int16_t{kTopLevel};
+  if (cfg.o_level_out != level) warn_flag_level(ctx, list.field(2), cfg.o_level_out, "overshoot ellipses");
   cfg.over_size = positive_or(list.real(3), 1.0);
   if (diag) {
     print(ctx.out, "\n-OF (flag overshoots) Option Selected\nwith over_dist=%.4f o_level_out=%d over_size=%.4f",
@@ -171,6 +176,7 @@ Verdict read_Pfdups(OptionContext& ctx) {
   const SplitList list(ctx.value);
   ctx.cfg.dup_flag = 1;
   ctx.cfg.dup_flag_level = level_or(list.integer(1), kTopLevel);
+  if (!is_level(list.integer(1))) warn_flag_level(ctx, list.field(1), ctx.cfg.dup_flag_level, "multiple-node flags");
   ctx.cfg.dup_flag_size = static_cast<float>(positive_or(list.real(2), 1.0));
   if (diag) {
     print(ctx.out, "\n-Pfdups (flag multiple nodes) Option Selected\nwith dup_flag_level=%d and dup_flag_size=%.4f",
@@ -279,6 +285,7 @@ Verdict read_W(OptionContext& ctx) {
   cfg.w_angle = static_cast<float>(list.real(3));
   if (cfg.w_angle < 0) {
     cfg.a_level = level_or(list.integer(4), kTopLevel);
+    if (!is_level(list.integer(4))) warn_flag_level(ctx, list.field(4), cfg.a_level, "zinger circles");
     cfg.flgSize = positive_or(list.real(5), 1.0);
     print(ctx.out, "\nw_dist=%f\nw_length=%f\nw_angle=%f", static_cast<double>(cfg.w_dist),
           static_cast<double>(cfg.w_length), static_cast<double>(cfg.w_angle));
@@ -301,6 +308,24 @@ Verdict read_WR(OptionContext& ctx) {
   return Verdict::accept();
 }
 
+// ---- the extractor's selection, run checks ---------------------------------
+
+// -ll and the other spellings that the extractor reads as a level list; the
+// joiner checks its flag levels against the list (option_warnings.h).
+Verdict read_input_levels(OptionContext& ctx) {
+  for (std::string_view other : {"-lc", "-lo", "-ls", "-lw"}) {
+    if (ctx.option == other) return Verdict::accept();
+  }
+  ctx.state.input_levels = std::string(ctx.value);
+  ctx.state.input_levels_option = std::string(ctx.option);
+  return Verdict::accept();
+}
+
+Verdict read_strict(OptionContext& ctx) {
+  ctx.state.strict = true;
+  return Verdict::accept();
+}
+
 // ---- files -----------------------------------------------------------------
 
 Verdict read_F(OptionContext& ctx) {
@@ -309,6 +334,7 @@ Verdict read_F(OptionContext& ctx) {
 
 // -U: an element list run; the design file comes from the driver.
 Verdict read_U(OptionContext& ctx) {
+  ctx.state.list_run = true;
   const std::string name = ctx.env.text("QBT_dgnname");
   if (name.empty()) {
     print_missing_environment(ctx.out, "QBT_dgnname");
@@ -393,7 +419,7 @@ constexpr std::array kOptions = std::to_array<OptionSpec>({
     {"-J", Match::exact, kValue, kNoDash, read_J},
     {"-L", Match::exact, kValue, false, read_level_code},
     {"-label", Match::exact, kValue, false, read_label},
-    {"-l", Match::longer, kValue, false, skip},
+    {"-l", Match::longer, kValue, false, read_input_levels},
     {"-M", Match::exact, kValue, false, read_M},
     {"-m", Match::exact, kValue, false, read_m},
     {"-NA", Match::exact, kNone, false, set<&RunConfig::attr_all_match, 1>},
@@ -419,6 +445,7 @@ constexpr std::array kOptions = std::to_array<OptionSpec>({
     {"-sb", Match::exact, kOptional, false, read_stroke<&RunConfig::stroke_bsplines, &RunConfig::strb_tol>},
     {"-sc", Match::exact, kOptional, false, read_stroke<&RunConfig::stroke_curves, &RunConfig::strc_tol>},
     {"-schema", Match::exact, kValue, false, skip},
+    {"-strict", Match::exact, kNone, false, read_strict},
     {"-U", Match::exact, kValue, false, read_U},
     {"-u", Match::exact, kValue, false, skip},
     {"-v", Match::exact, kValue, false, skip},

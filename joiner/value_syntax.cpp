@@ -6,6 +6,7 @@
 #include "joiner/diag.h"
 #include "joiner/exit_status.h"
 #include "joiner/level_rules.h"
+#include "joiner/option_warnings.h"
 #include "joiner/value_lists.h"
 
 namespace vornel::joiner {
@@ -31,7 +32,10 @@ Verdict read_level_code(OptionContext& ctx) {
     long long out_level = level.number;
     if (level.lead == '-') out_level = -out_level;
     if (level.lead == 'F') out_level = -1;
-    cfg.split_flag_level = flag_level_or_top(digit_field(value, 2));
+    const DigitField flag_level = digit_field(value, 2);
+    cfg.split_flag_level = flag_level_or_top(flag_level);
+    if (out_level == -1 && !flag_level.empty && !is_level(flag_level.number))
+      warn_flag_level(ctx, SplitList(value).field(2), cfg.split_flag_level, "level-change ellipses");
     const DigitField size = digit_field(value, 3);
     cfg.split_flag_size = size.number == 0 ? 1 : static_cast<std::int32_t>(size.number);
     if (out_level > kTopLevel) {
@@ -84,6 +88,9 @@ Verdict read_symbology(OptionContext& ctx) {
   const DigitField level = flag_field ? digit_field(value, flag_field) : DigitField{};
   const DigitField size = flag_field ? digit_field(value, flag_field + 1) : DigitField{};
   cfg.sym_flag_level = flag_level_or_top(level);
+  const bool flags_changes = std::find(cfg.sym_mode.begin(), cfg.sym_mode.end(), kSymFlag) != cfg.sym_mode.end();
+  if (proper && flags_changes && !level.empty && !is_level(level.number))
+    warn_flag_level(ctx, SplitList(value).field(flag_field), cfg.sym_flag_level, "symbology-change ellipses");
   cfg.sym_flag_size = size.number == 0 ? 100 : static_cast<std::int32_t>(size.number);
   if (!proper) return Verdict::improper();
   if (diag) {

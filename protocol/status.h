@@ -54,6 +54,7 @@ inline constexpr int kCouldNotExecHost = 982;
 inline constexpr int kHostTimedOut = 983;
 inline constexpr int kNoDatabaseServer = 994;
 inline constexpr int kAtEndOfFile = 1011;
+inline constexpr int kFileIsReadOnly = 1012;
 inline constexpr int kCantWriteAtPosition = 1013;
 inline constexpr int kPolesBelowOrder = 1014;
 

@@ -33,7 +33,7 @@ std::vector<std::string> DriverFixture::run_files() const {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
     const std::string name = entry.path().filename().string();
-    for (const char* prefix : {"startstp.", "sorted.", "dimen.", "list."}) {
+    for (const char* prefix : {"startstp.", "sorted.", "dimen.", "list.", "counts."}) {
       if (name.rfind(prefix, 0) == 0) names.push_back(name);
     }
   }

@@ -97,40 +97,31 @@ struct FailureCase {
   std::vector<std::string> options;
   int status;
   const char* message;
-  bool sorter_ran;
 };
 
 TEST_F(Driver, StopsAtTheFirstToolThatFailsWithItsStatus) {
   write_file(dir_ / "notes.dgn", "not a design file\n");
   const FailureCase cases[] = {
-      {"extractor", {"-F", "d.dgn", "-v", "0"}, 97, "pellax failed with status 97", false},
-      {"design file missing", {"-F", "nosuch.dgn"}, 5, "pellax failed with status 5", false},
-      {"not a design file", {"-F", "notes.dgn"}, 5, "pellax failed with status 5", false},
-      {"extractor's negative status", {"-F", "d.dgn", "stray"}, -999 & 255, "pellax failed with status 25", false},
-      {"joiner", {"-F", "d.dgn", "-L", "99"}, 2, "vornel failed with status 2", true},
-      {"table not in the catalog",
-       {"-F", "d.dgn", "-PN", "5,nodes"},
+      {"extractor", {"-F", "d.dgn", "-v", "0"}, 97, "pellax failed with status 97"},
+      {"design file missing", {"-F", "nosuch.dgn"}, 5, "pellax failed with status 5"},
+      {"not a design file", {"-F", "notes.dgn"}, 5, "pellax failed with status 5"},
+      {"argument where an option belongs",
+       {"-F", "d.dgn", "stray"},
        1,
-       "table nodes is not in the catalog of d.db",
-       false},
-      {"named database missing",
-       {"-F", "d.dgn", "-DB", "none.db", "-NV", "x,height"},
-       1,
-       "database none.db not found",
-       false},
-      {"no design or list file", {"-ll", "10"}, 1, "name a design file with -F", false},
+       "vornel refused the command line with status 1"},
+      {"joiner's check", {"-F", "d.dgn", "-L", "99"}, 2, "vornel refused the command line with status 2"},
+      // Slope breaks need a 3-D file: only the extraction tells the dimension.
+      {"joiner after the extraction", {"-F", "d.dgn", "-B", "1,0,5,10,50"}, 255, "vornel failed with status 255"},
+      {"table not in the catalog", {"-F", "d.dgn", "-PN", "5,nodes"}, 1, "table nodes is not in the catalog of d.db"},
+      {"named database missing", {"-F", "d.dgn", "-DB", "none.db", "-NV", "x,height"}, 1, "database none.db not found"},
+      {"no design or list file", {"-ll", "10"}, 1, "name a design file with -F"},
   };
   for (const FailureCase& c : cases) {
     const ProgramResult result = drive(c.options);
     EXPECT_EQ(result.exit_status, c.status) << c.name << "\n" << result.output;
     EXPECT_NE(result.output.find(c.message), std::string::npos) << c.name << "\n" << result.output;
-    // A failed run keeps the files of a finished extraction for a look; no
-    // later tool ran. An extraction that failed leaves no run file behind,
-    // and no failed run leaves a database that it made.
-    EXPECT_EQ(!kept("sorted.").empty(), c.sorter_ran) << c.name;
-    if (!c.sorter_ran) {
-      EXPECT_EQ(run_files(), std::vector<std::string>{}) << c.name;
-    }
+    // No failed run leaves a run file or a database that it made behind.
+    EXPECT_EQ(run_files(), std::vector<std::string>{}) << c.name;
     EXPECT_EQ(databases(), std::vector<std::string>{}) << c.name;
     remove_run_files();
   }

@@ -23,7 +23,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -41,6 +43,19 @@ using vornel::testing::run_program;
 using vornel::testing::StartedProgram;
 using vornel::testing::wait_until;
 using Clock = std::chrono::steady_clock;
+
+// The processes of the run's steps named `name`. The check the driver runs
+// before the extractor (vornel --check-options) touches no file, so it is
+// no step a fault can hit, and it ends before the extractor starts.
+std::vector<pid_t> steps_named(pid_t root, const std::string& name) {
+  std::vector<pid_t> pids = descendants_named(root, name);
+  std::erase_if(pids, [](pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return cmdline.find("--check-options") != std::string::npos;
+  });
+  return pids;
+}
 
 enum class Victim { host, joiner, extractor, driver };
 
@@ -121,8 +136,8 @@ class FaultTest : public vornel::testing::DriverFixture {
     StartedProgram run = start_driver(job.options);
     Clock::time_point extractor_seen{}, joiner_seen{};
     while (!run.has_ended()) {
-      const bool extracting = !descendants_named(run.pid(), "pellax").empty();
-      const bool joining = !descendants_named(run.pid(), "vornel").empty();
+      const bool extracting = !steps_named(run.pid(), "pellax").empty();
+      const bool joining = !steps_named(run.pid(), "vornel").empty();
       if (extracting && extractor_seen == Clock::time_point{}) extractor_seen = Clock::now();
       if (joining && joiner_seen == Clock::time_point{}) joiner_seen = Clock::now();
       if (!extracting && extractor_seen != Clock::time_point{} && job.times.extractor == Clock::duration{})
@@ -145,7 +160,7 @@ class FaultTest : public vornel::testing::DriverFixture {
     pid_t found = 0;
     wait_until(
         [&] {
-          const auto pids = descendants_named(run.pid(), name);
+          const auto pids = steps_named(run.pid(), name);
           if (!pids.empty()) found = pids.front();
           return found != 0 || run.has_ended();
         },
@@ -189,7 +204,7 @@ class FaultTest : public vornel::testing::DriverFixture {
 
   // After a driver killed by SIGKILL the tools die with it; what it changed
   // is put back by the next start: alternately --recover, and a run that
-  // fails at once in the joiner.
+  // the joiner's check refuses at once.
   void start_after_killed_driver(const Job& job, bool by_next_run) const {
     const ProgramResult next =
         by_next_run ? drive(with(job.options, {"-L", "99"})) : drive({"--recover", "-F", "pieces.dgn"});

@@ -146,9 +146,9 @@ TEST_F(Undo, AFailedRunPutsTheFilesBackAndKeepsTheRunBeforeItUndoable) {
   std::filesystem::copy_file(dir_ / "d.dgn", dir_ / "first.dgn");
   const std::string rows_after_first = dump_database("d.db");
 
-  // The joiner rejects its output level after the extractor and the sorter ran.
-  const ProgramResult failed = drive({"-F", "d.dgn", "-ll", "10-11", "-L", "99"});
-  ASSERT_EQ(failed.exit_status, 2) << failed.output;
+  // The joiner finds a column missing after the extractor and the sorter ran.
+  const ProgramResult failed = drive({"-F", "d.dgn", "-ll", "10-11", "-NV", "nodes,height"});
+  ASSERT_EQ(failed.exit_status, 90) << failed.output;
   EXPECT_NE(failed.output.find("restored: d.dgn and d.db are as before the run"), std::string::npos) << failed.output;
   EXPECT_EQ(byte_difference("d.dgn", "first.dgn"), "");
   EXPECT_EQ(dump_database("d.db"), rows_after_first);

@@ -11,6 +11,7 @@
 
 #include "client/connection/host_connection.h"
 #include "client/reader/design_reader.h"
+#include "client/session/design_file_problem.h"
 #include "client/session/session.h"
 #include "extractors/common/element_points.h"
 #include "extractors/common/geometry_operations.h"
@@ -354,6 +355,8 @@ int Run::process_file(const std::string& name, bool is_design) {
   client::indfpi(nullptr, name.c_str(), nullptr, nullptr, &mode, nullptr, &status, nullptr);
   if (status != 0) {
     std::printf("\nError %d in indfpi", status);
+    std::fflush(stdout);
+    std::fprintf(stderr, "pellax: %s\n", client::open_failure_line(name, status, client::DesignAccess::read).c_str());
     return kExitNotOpened;
   }
   std::printf("\n\n Successfully opened %s\n", name.c_str());

@@ -12,6 +12,7 @@
 
 #include "client/connection/host_connection.h"
 #include "client/listfile/element_list.h"
+#include "client/session/design_file_problem.h"
 #include "client/session/session.h"
 #include "extractors/common/element_points.h"
 #include "extractors/common/geometry_operations.h"
@@ -296,6 +297,9 @@ int Run::open_design(extract::SettingsFile& settings) {
   client::indfpi(nullptr, design_file_.c_str(), nullptr, nullptr, &mode, nullptr, &status, nullptr);
   if (status != 0) {
     std::printf("\nError %d in indfpi\n", status);
+    std::fflush(stdout);
+    std::fprintf(stderr, "quillet: %s\n",
+                 client::open_failure_line(design_file_, status, client::DesignAccess::read).c_str());
     return kExitNotOpened;
   }
   std::printf("\n successfully opened %s\n", design_file_.c_str());

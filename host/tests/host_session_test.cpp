@@ -269,6 +269,26 @@ TEST_F(HostSessionTest, OpeningReadingAndClosingKeepsTheFileByteForByte) {
   }
 }
 
+// A file nobody may write (no write bit, which even root is held to) is read
+// as any other, and every write to it is refused with the file unchanged.
+TEST_F(HostSessionTest, AFileNobodyMayWriteIsOpenedForReadingAndRefusesWrites) {
+  std::ofstream(dir_ / "lines.txt") << "dimension 2\nunits 10 1000 m cm\nline level=1 : 0 0 1000 1000\n";
+  const std::string tool = std::string(VORNEL_BIN_DIR) + "/dgntool make ";
+  const std::string path = (dir_ / "kept.dgn").string();
+  ASSERT_EQ(std::system((tool + (dir_ / "lines.txt").string() + " " + path).c_str()), 0);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::vector<std::uint8_t> before = bytes_of(path);
+
+  ASSERT_EQ(open(path), 0);
+  EXPECT_EQ(read_all_through_host(), 2);
+  const std::int16_t mode[2] = {2, 0}, level = 2;
+  const std::int32_t points[] = {0, 0, 5, 5};
+  std::int16_t status = -1;
+  EXPECT_EQ(client::lndfpi(mode, &level, nullptr, points, &status, nullptr), protocol::kFileWrite);
+  EXPECT_EQ(client::dedfpi(nullptr), 0);
+  EXPECT_EQ(difference(before, bytes_of(path)), "");
+}
+
 TEST_F(HostSessionTest, TcbVariableEdgeCases) {
   std::int16_t status = 0, words = 16;
   std::int16_t value = 0;

@@ -3,14 +3,18 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <string>
 
 #include "client/database/database.h"
+#include "client/session/design_file_problem.h"
 #include "client/session/session.h"
 #include "joiner/console_print.h"
 #include "joiner/diag.h"
 #include "joiner/exit_status.h"
 #include "joiner/run/run_end.h"
 #include "protocol/database_requests.h"
+#include "protocol/read_only_file.h"
 
 namespace vornel::joiner {
 namespace {
@@ -330,13 +334,29 @@ void convert_sizes(const RunConfig& cfg, SetupValues& v, std::ostream& out) {
   if (cfg.stroke_bsplines && !(cfg.strb_tol > 0)) print(out, "\n B-Spline stroking tolerance determined for you");
 }
 
+bool refuses_read_only_design(const RunConfig& cfg, std::ostream& out) {
+  const std::string dgnname = cfg.dgnname.c_str();
+  // A file that cannot even be read fails to open, with its own reason.
+  if (!protocol::is_read_only_file(dgnname) || client::design_file_problem(dgnname, client::DesignAccess::read))
+    return false;
+  print(out, "\nError opening %s", dgnname.c_str());
+  out.flush();
+  std::cerr << "vornel: " << dgnname
+            << ": read-only: the joiner changes the design file; make it writable or work on a copy\n";
+  return true;
+}
+
 SetupValues set_up_run(const RunConfig& cfg, HostLink& host, std::ostream& out) {
   SetupValues v;
   print(out, "\n\nOpening dgnfilename %s\n", cfg.dgnname.c_str());
   out.flush();
-  std::int16_t status = host.open_design(cfg.dgnname.c_str());
+  if (refuses_read_only_design(cfg, out)) stop(kExitDesignNotOpened);
+  const std::string dgnname = cfg.dgnname.c_str();
+  std::int16_t status = host.open_design(dgnname.c_str());
   if (status != 0) {
-    print(out, "\nError opening %s", cfg.dgnname.c_str());
+    print(out, "\nError opening %s", dgnname.c_str());
+    out.flush();
+    std::cerr << "vornel: " << client::open_failure_line(dgnname, status, client::DesignAccess::read_write) << '\n';
     stop(kExitDesignNotOpened);
   }
   print(out, "\n\n%s has been opened\n", cfg.dgnname.c_str());

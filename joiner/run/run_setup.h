@@ -19,6 +19,12 @@ void convert_sizes(const RunConfig& cfg, SetupValues& values, std::ostream& out)
 // The eight flag symbology presets.
 void set_flag_presets(SetupValues& values);
 
+// The joiner changes the design file, so one that nobody may write is refused
+// before the host is started, the way a file that does not open is: "Error
+// opening" on `out`, the file and "read-only" on standard error. True when
+// refused.
+[[nodiscard]] bool refuses_read_only_design(const RunConfig& cfg, std::ostream& out);
+
 // Opens the design file, reads the TCB values, converts the sizes and, when
 // an option needs it, attaches the database and finds the columns. A failure
 // prints its message, closes what it opened and throws RunEnd.

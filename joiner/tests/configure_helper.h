@@ -27,16 +27,20 @@ struct Outcome {
   int status = 0;                // exit status when it stops
 };
 
-inline Outcome configure(const std::vector<std::string>& options, const Env& env = run_env()) {
-  std::vector<std::string_view> args{"vornel"};
-  args.insert(args.end(), options.begin(), options.end());
-  std::ostringstream out;
-  const EnvLookup lookup = [&env](std::string_view name) -> std::optional<std::string> {
+// Looks names up in `env`, which must outlive the lookup.
+inline EnvLookup lookup_in(const Env& env) {
+  return [&env](std::string_view name) -> std::optional<std::string> {
     const auto found = env.find(name);
     if (found == env.end()) return std::nullopt;
     return found->second;
   };
-  auto result = configure_run(args, lookup, out);
+}
+
+inline Outcome configure(const std::vector<std::string>& options, const Env& env = run_env()) {
+  std::vector<std::string_view> args{"vornel"};
+  args.insert(args.end(), options.begin(), options.end());
+  std::ostringstream out;
+  auto result = configure_run(args, lookup_in(env), out);
   Outcome outcome;
   outcome.text = out.str();
   if (auto* cfg = std::get_if<RunConfig>(&result)) {

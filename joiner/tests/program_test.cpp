@@ -38,7 +38,9 @@ TEST(VornelProgram, ExitStatusAsTheShellSeesIt) {
     std::string tail;  // what the output ends with
   };
   const Case cases[] = {
-      {kRunEnv, "-F roads.dgn -L 5", 8, "\n\nOpening dgnfilename roads.dgn\n\nError opening roads.dgn"},
+      // The named message, then the file and the reason on standard error.
+      {kRunEnv, "-F roads.dgn -L 5", 8,
+       "\n\nOpening dgnfilename roads.dgn\n\nError opening roads.dgnvornel: roads.dgn: no such file\n"},
       {kRunEnv, "-h", 255, "        subject to the definitions in the README file\n\n"},
       {kRunEnv, "-s", 255, " save [ -s option ] the original data on the same level\n"},
       {kRunEnv, "-ID_N2L n,i,l,f,t -ID_L2N n,i,l,f,t", 254, "during the same run"},

@@ -1,0 +1,302 @@
+// What a user sees before and after a run: the joiner's check of the command
+// line before anything runs, warnings and -strict, errors that name the file
+// and the reason, a read-only design file, and the JSON summary. The driver
+// runs the real tools on design files made by dgntool.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/tests/driver_fixture.h"
+#include "testsupport/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vornel::testing::ProgramResult;
+using vornel::testing::read_file;
+using vornel::testing::run_program;
+using vornel::testing::write_file;
+
+// Levels 10 and 11 hold linework; the two level-10 lines meet end to end.
+const char* const kDesign = R"(units 10 1000 m cm
+line level=10 : 0 0 100 0
+line level=10 : 100 0 200 50
+linestring level=11 : 200 50 300 50 300 100
+)";
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+class RunChecks : public vornel::testing::DriverFixture {
+ protected:
+  void SetUp() override {
+    write_file(dir_ / "d.txt", kDesign);
+    ASSERT_EQ(run_program("dgntool", {"make", "d.txt", "d.dgn"}, dir_.path()).exit_status, 0);
+    fs::copy_file(dir_ / "d.dgn", dir_ / "before.dgn");
+  }
+
+  // Nothing of a run is left: no run file, no database, no run state, and
+  // the design file as it was.
+  void expect_nothing_made(const std::string& label) const {
+    EXPECT_EQ(run_files(), std::vector<std::string>{}) << label;
+    EXPECT_EQ(files_with_extension(".db"), std::vector<std::string>{}) << label;
+    EXPECT_FALSE(fs::exists(dir_ / "d.dgn.vornel")) << label;
+    EXPECT_EQ(byte_difference("d.dgn", "before.dgn"), "") << label;
+  }
+
+  // The JSON summary flattened by Perl's JSON::PP into "path=value" lines.
+  std::map<std::string, std::string> read_summary(const std::string& name) const {
+    const char* const flatten =
+        "use JSON::PP; local $/; my $d = decode_json(<STDIN>);"
+        "sub walk { my ($p, $v) = @_;"
+        "  if (ref $v eq 'HASH') { walk($p eq '' ? $_ : \"$p.$_\", $v->{$_}) for sort keys %$v }"
+        "  elsif (ref $v eq 'ARRAY') { walk(\"$p.$_\", $v->[$_]) for 0 .. $#$v }"
+        "  else { print \"$p=\", (defined $v ? $v : 'null'), \"\\n\" } }"
+        "walk('', $d);";
+    const ProgramResult flat = run_program("/bin/sh", {"-c", "perl -e \"$0\" < " + name, flatten}, dir_.path());
+    EXPECT_EQ(flat.exit_status, 0) << flat.output;
+    std::map<std::string, std::string> fields;
+    std::istringstream lines(flat.output);
+    for (std::string line; std::getline(lines, line);) {
+      const auto equals = line.find('=');
+      if (equals != std::string::npos) fields[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return fields;
+  }
+};
+
+TEST_F(RunChecks, ABadOptionStopsTheRunBeforeTheExtractorWithTheJoinersMessageAndStatus) {
+  struct Case {
+    std::vector<std::string> options;
+    int status;
+    const char* message;  // the joiner's own
+  };
+  const Case cases[] = {
+      {{"--bogus"}, 3, "\nImproper Flag  - argument --bogus\n"},
+      {{"-label", "roads,name"}, 79, "\ninvalid label size - vornel exiting"},
+      {{"-L", "64"}, 2, "\ninvalid level number 64 - exiting\n"},
+      {{"stray"}, 1, "\nImproper command syntax - arg stray\n"},
+      {{"-S", "8,0,0,0"}, 3, "\nImproper Flag  - argument -S\n"},
+      {{"-fDbValue", "lines,code,xx,5,1"}, 255, "\nInvalid DbValOpt xx entered"},
+      {{"-s"}, 255, "Cannot output joined linework to original level"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> options = {"-F", "d.dgn"};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    const ProgramResult result = drive(options);
+    const std::string label = c.options.front();
+    EXPECT_EQ(result.exit_status, c.status) << label << "\n" << result.output;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << label << "\n" << result.output;
+    EXPECT_NE(result.output.find("vornel refused the command line with status " + std::to_string(c.status) +
+                                 " - nothing was run"),
+              std::string::npos)
+        << label << "\n"
+        << result.output;
+    EXPECT_EQ(result.output.find("QBT_pellax"), std::string::npos) << label << "\n" << result.output;
+    expect_nothing_made(label);
+  }
+}
+
+TEST_F(RunChecks, WarningsNameTheOptionOnceAndStrictTurnsThemIntoAStop) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {{"-D", "abc,2"},
+       "vornel: warning: -D abc,2: flag level \"abc\" is not a level 1..63: the dangling-end "
+       "circles go on level 0"},
+      {{"-D", "99,2"}, "-D 99,2: flag level \"99\" is not a level 1..63"},
+      {{"-ll", "10", "-D", "10,2"}, "-D: the dangling-end circles go on level 10, which -ll 10 selects as input"},
+      {{"-ll", "0"}, "vornel: warning: -ll 0: selects no level 1..63"},
+      {{"-ll", "99"}, "-ll 99: selects no level 1..63"},
+      {{"-ll", "abc"}, "-ll abc: selects no level 1..63"},
+      // Level 20 is a level, but the file has nothing on it: the extraction tells.
+      {{"-ll", "20"}, "vornel.pl: warning: -ll 20: no element of the selected types, levels and symbology in d.dgn"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> options = {"-F", "d.dgn"};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    const std::string label = c.options.front() + " " + c.options[1];
+
+    const ProgramResult warned = drive(options);
+    EXPECT_EQ(warned.exit_status, 0) << label << "\n" << warned.output;
+    EXPECT_EQ(occurrences(warned.output, c.warning), 1u) << label << "\n" << warned.output;
+    fs::copy_file(dir_ / "before.dgn", dir_ / "d.dgn", fs::copy_options::overwrite_existing);
+    for (const std::string& db : files_with_extension(".db")) fs::remove(dir_ / db);
+    fs::remove_all(dir_ / "d.dgn.vornel");
+
+    options.push_back("-strict");
+    const ProgramResult stopped = drive(options);
+    EXPECT_EQ(stopped.exit_status, 7) << label << "\n" << stopped.output;
+    EXPECT_NE(stopped.output.find(c.warning), std::string::npos) << label << "\n" << stopped.output;
+    EXPECT_NE(stopped.output.find("-strict: stopped because of"), std::string::npos) << label << "\n" << stopped.output;
+    expect_nothing_made(label + " -strict");
+  }
+}
+
+TEST_F(RunChecks, StrictWithoutWarningsChangesNothing) {
+  const ProgramResult plain = drive({"-F", "d.dgn", "-ll", "10-11", "-D", "12,2"});
+  ASSERT_EQ(plain.exit_status, 0) << plain.output;
+  fs::rename(dir_ / "d.dgn", dir_ / "plain.dgn");
+  fs::copy_file(dir_ / "before.dgn", dir_ / "d.dgn");
+  fs::remove(dir_ / "d.db");
+  fs::remove_all(dir_ / "d.dgn.vornel");
+
+  const ProgramResult strict = drive({"-F", "d.dgn", "-ll", "10-11", "-D", "12,2", "-strict"});
+  ASSERT_EQ(strict.exit_status, 0) << strict.output;
+  EXPECT_EQ(byte_difference("d.dgn", "plain.dgn"), "");
+  EXPECT_EQ(strict.output.find("warning"), std::string::npos) << strict.output;
+}
+
+TEST_F(RunChecks, EachUnusableDesignFileGivesItsOwnReason) {
+  write_file(dir_ / "notes.dgn", "contour lines of the hill\n");
+  write_file(dir_ / "empty.dgn", "");
+  // Bytes that start no design element: a first word of type 19 on level 55.
+  write_file(dir_ / "noise.dgn", std::string("\x37\x13\x9b\xe2\x05\x00\xff\x41\x10\x20", 10));
+  fs::create_directory(dir_ / "folder.dgn");
+  struct Case {
+    const char* file;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"nosuch.dgn", "no such file"},
+      {"empty.dgn", "empty file"},
+      {"notes.dgn", "not a design file (first element is not a header)"},
+      {"noise.dgn", "not a design file (first element is not a header)"},
+      {"folder.dgn", "is a directory"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult result = drive({"-F", c.file});
+    EXPECT_EQ(result.exit_status, 5) << c.file << "\n" << result.output;
+    // The status text stays; the file and the reason come beside it.
+    EXPECT_NE(result.output.find("\nError 948 in indfpi"), std::string::npos) << c.file << "\n" << result.output;
+    EXPECT_NE(result.output.find(std::string("pellax: ") + c.file + ": " + c.reason + "\n"), std::string::npos)
+        << c.file << "\n"
+        << result.output;
+    EXPECT_NE(result.output.find("pellax failed with status 5 - run stopped"), std::string::npos) << c.file;
+    EXPECT_NE(result.output.find("pellax status 5: the design file could not be opened"), std::string::npos) << c.file;
+    EXPECT_EQ(run_files(), std::vector<std::string>{}) << c.file;
+    EXPECT_EQ(files_with_extension(".db"), std::vector<std::string>{}) << c.file;
+  }
+}
+
+TEST_F(RunChecks, AnUnreadableDesignFileIsReportedAsSuchToAUserWhoCannotReadIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the driver as the user nobody";
+  fs::copy_file(dir_ / "d.dgn", dir_ / "locked.dgn");
+  fs::permissions(dir_ / "locked.dgn", fs::perms::none);
+  fs::permissions(dir_.path(), fs::perms::all);
+  const std::string path = std::string(VORNEL_BIN_DIR) + ":/usr/bin:/bin";
+  const ProgramResult result = run_program(
+      "/usr/bin/setpriv",
+      {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "/usr/bin/perl", "-S", "vornel.pl", "-F", "locked.dgn"},
+      dir_.path(), {{"PATH", path}});
+  EXPECT_EQ(result.exit_status, 5) << result.output;
+  EXPECT_NE(result.output.find("\nError 948 in indfpi"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("pellax: locked.dgn: permission denied\n"), std::string::npos) << result.output;
+  EXPECT_EQ(run_files(), std::vector<std::string>{});
+}
+
+TEST_F(RunChecks, AReadOnlyDesignFileIsReadByTheExtractorAndRefusedByTheJoiner) {
+  fs::permissions(dir_ / "d.dgn", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::vector<std::pair<std::string, std::string>> env = {{"QBT_segpid", "42424"},
+                                                                {"QBT_proc", "vornel"},
+                                                                {"QBT_segdim", "2"},
+                                                                {"QBT_maxverts", "6"},
+                                                                {"MS_EXE", VORNEL_BIN_DIR}};
+
+  const ProgramResult extracted = run_program("pellax", {"-F", "d.dgn"}, dir_.path(), env);
+  EXPECT_EQ(extracted.exit_status, 0) << extracted.output;
+  EXPECT_NE(read_file(dir_ / "dimen.42424").find("set QBT_maxverts=6"), std::string::npos);
+  ASSERT_EQ(run_program("sorvik", {"startstp.42424", "sorted.42424"}, dir_.path(), env).exit_status, 0);
+
+  const ProgramResult joined = run_program("vornel", {"-F", "d.dgn"}, dir_.path(), env);
+  EXPECT_EQ(joined.exit_status, 8) << joined.output;
+  EXPECT_NE(joined.output.find("\nError opening d.dgn"), std::string::npos) << joined.output;
+  EXPECT_NE(joined.output.find("vornel: d.dgn: read-only"), std::string::npos) << joined.output;
+  EXPECT_EQ(byte_difference("d.dgn", "before.dgn"), "");
+  remove_run_files();
+
+  // Through the driver the joiner's check refuses it before anything runs.
+  const ProgramResult driven = drive({"-F", "d.dgn"});
+  EXPECT_EQ(driven.exit_status, 8) << driven.output;
+  EXPECT_NE(driven.output.find("vornel: d.dgn: read-only"), std::string::npos) << driven.output;
+  EXPECT_NE(driven.output.find("vornel status 8: the design file could not be opened, or is read-only"),
+            std::string::npos)
+      << driven.output;
+  expect_nothing_made("read-only");
+}
+
+TEST_F(RunChecks, KeepKeepsTheRunFilesOfARunThatFailedAfterTheExtraction) {
+  // Slope breaks need a 3-D file; only the extraction tells the dimension.
+  const ProgramResult result = drive({"-F", "d.dgn", "-B", "1,0,5,10,50", "-k"});
+  EXPECT_EQ(result.exit_status, 255) << result.output;
+  EXPECT_NE(result.output.find("Cannot break linework by slope in 2-d file"), std::string::npos) << result.output;
+  EXPECT_NE(kept("sorted."), "");
+  EXPECT_NE(kept("dimen.").find("set QBT_segdim=2"), std::string::npos);
+}
+
+TEST_F(RunChecks, TheJsonSummaryHoldsTheCountsOfARealRun) {
+  make_node_database("d.db");
+  const ProgramResult result = drive({"-F", "d.dgn", "-ll", "10-11", "-D", "12,2", "-W", "0.5,0,0", "-PN",
+                                      "30,nodes,node_id,cnt,x,y", "--summary-json", "s.json"});
+  ASSERT_EQ(result.exit_status, 0) << result.output;
+  const auto s = read_summary("s.json");
+  const std::map<std::string, std::string> expected = {
+      {"status", "0"},
+      {"completed", "1"},
+      {"failed_step", "null"},
+      {"design_file", "d.dgn"},
+      {"database", "d.db"},
+      {"extractor.program", "pellax"},
+      {"extractor.point_records", "6"},
+      {"extractor.elements_identified", "3"},
+      {"joiner_status", "0"},
+      // The two level-10 lines become one chain, the level-11 string another;
+      // the chains meet at (200,50), so only their far ends dangle.
+      {"joined.segments_joined", "3"},
+      {"joined.elements_written", "2"},
+      {"joined.elements_deleted", "3"},
+      {"flags.dangling_ends", "2"},
+      {"flags.multi_joins", "0"},
+      // The middle vertex of each three-vertex chain lies within 0.5 m.
+      {"weeding.weed_mode", "4"},
+      {"weeding.vertices_in", "6"},
+      {"weeding.vertices_out", "4"},
+      {"weeding.reduced_percent", "33.3"},
+      // Four node rows, and the catalog's next occurrence moved on.
+      {"database_rows.new_or_changed", "5"},
+      {"database_rows.gone_or_changed", "1"},
+      {"steps.0.step", "check"},
+      {"steps.1.step", "pellax"},
+      {"steps.2.step", "sorvik"},
+      {"steps.3.step", "vornel"},
+  };
+  for (const auto& [field, value] : expected) {
+    EXPECT_EQ(s.count(field) ? s.at(field) : "missing", value) << field;
+  }
+  EXPECT_GT(std::stod(s.at("seconds")), 0.0);
+  EXPECT_TRUE(s.count("started"));
+  EXPECT_EQ(run_files(), std::vector<std::string>{});
+
+  // A run that fails writes its summary too, with the step that failed.
+  const ProgramResult failed = drive({"-F", "nosuch.dgn", "--summary-json", "f.json"});
+  ASSERT_EQ(failed.exit_status, 5) << failed.output;
+  const auto f = read_summary("f.json");
+  EXPECT_EQ(f.at("status"), "5");
+  EXPECT_EQ(f.at("completed"), "0");
+  EXPECT_EQ(f.at("failed_step"), "pellax");
+  EXPECT_EQ(f.at("message"), "pellax failed with status 5 - run stopped");
+  EXPECT_EQ(f.count("joiner_status"), 0u);
+}
+
+}  // namespace
