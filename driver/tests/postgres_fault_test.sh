@@ -54,7 +54,13 @@ for ((tries = 0; tries < 600; tries++)); do
   sleep 0.05
 done
 [[ $open -ge 1 ]] || fail "the run never opened its transaction"
+# The joiner is held while the server goes, so that on a busy machine the
+# run cannot finish first.
+joiner=$(pgrep -x -P "$driver" vornel || true)
+[[ -n $joiner ]] || { cat run.out; fail "the run's transaction is open but no joiner runs"; }
+kill -STOP "$joiner"
 as_server_user "$VORNEL_TEST_PG_BIN/pg_ctl" -D "$VORNEL_TEST_PG_DATA" -m immediate -w stop >/dev/null
+kill -CONT "$joiner"
 
 status=0
 wait "$driver" || status=$?
