@@ -7,15 +7,15 @@
 #include "protocol/process.h"
 #include "protocol/status.h"
 
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {

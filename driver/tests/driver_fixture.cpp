@@ -65,9 +65,10 @@ void DriverFixture::make_database(const std::string& description, const std::str
 }
 
 void DriverFixture::make_node_database(const std::string& name) const {
-  make_database("table nodes 77 40\ncolumn node_id text\ncolumn cnt integer\n"
-                "column x real\ncolumn y real\n",
-                name);
+  make_database(
+      "table nodes 77 40\ncolumn node_id text\ncolumn cnt integer\n"
+      "column x real\ncolumn y real\n",
+      name);
 }
 
 void DriverFixture::make_pieces(int pieces, const std::string& name) const {

@@ -9,8 +9,8 @@
 // changes all along the run), a quicker one only flags dangles and nodes.
 // VORNEL_FAULT_SEED repeats a sequence of moments; VORNEL_FAULT_KILLS asks
 // for more kills than the 32 of a CI run.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -46,10 +46,14 @@ enum class Victim { host, joiner, extractor, driver };
 
 const char* victim_name(Victim victim) {
   switch (victim) {
-    case Victim::host: return "dgnhost";
-    case Victim::joiner: return "vornel";
-    case Victim::extractor: return "pellax";
-    case Victim::driver: return "driver";
+    case Victim::host:
+      return "dgnhost";
+    case Victim::joiner:
+      return "vornel";
+    case Victim::extractor:
+      return "pellax";
+    case Victim::driver:
+      return "driver";
   }
   return "";
 }
@@ -139,11 +143,13 @@ class FaultTest : public vornel::testing::DriverFixture {
   // first.
   static pid_t await_process(StartedProgram& run, const char* name) {
     pid_t found = 0;
-    wait_until([&] {
-      const auto pids = descendants_named(run.pid(), name);
-      if (!pids.empty()) found = pids.front();
-      return found != 0 || run.has_ended();
-    }, 60s);
+    wait_until(
+        [&] {
+          const auto pids = descendants_named(run.pid(), name);
+          if (!pids.empty()) found = pids.front();
+          return found != 0 || run.has_ended();
+        },
+        60s);
     return found;
   }
 
@@ -205,8 +211,8 @@ TEST_F(FaultTest, EveryKilledRunLeavesTheFilesAsTheyWereAndTheNextRunMatchesAnUn
   ASSERT_NE(jobs[0].joined_rows, original_rows_);
 
   const char* seed_text = std::getenv("VORNEL_FAULT_SEED");
-  const unsigned seed = seed_text ? static_cast<unsigned>(std::strtoul(seed_text, nullptr, 10))
-                                  : std::random_device{}();
+  const unsigned seed =
+      seed_text ? static_cast<unsigned>(std::strtoul(seed_text, nullptr, 10)) : std::random_device{}();
   const char* kills_text = std::getenv("VORNEL_FAULT_KILLS");
   const int wanted = kills_text ? std::max(1, std::atoi(kills_text)) : 32;
   std::cout << "fault test: seed " << seed << ", " << wanted << " kills" << std::endl;
@@ -252,8 +258,7 @@ TEST_F(FaultTest, EveryKilledRunLeavesTheFilesAsTheyWereAndTheNextRunMatchesAnUn
     EXPECT_EQ(byte_difference("pieces.dgn", "original.dgn"), "") << result.output;
     EXPECT_EQ(dump_database("pieces.db"), original_rows_) << result.output;
     EXPECT_FALSE(std::filesystem::exists(dir_ / "pieces.dgn.vornel" / "running"));
-    EXPECT_TRUE(wait_until([] { return descendants(getpid()).empty(); }, 10s))
-        << "processes of the run are left";
+    EXPECT_TRUE(wait_until([] { return descendants(getpid()).empty(); }, 10s)) << "processes of the run are left";
     reap_adopted();
     if (HasFailure()) return;
     remove_run_files();
@@ -289,9 +294,9 @@ TEST_F(FaultTest, ASecondRunIsRefusedAtOnceAndTheLockIsFreeOnceTheFirstIsKilled)
   const ProgramResult second = drive(node_run());
   EXPECT_LT(Clock::now() - asked, 5s);
   EXPECT_EQ(second.exit_status, 75) << second.output;
-  EXPECT_NE(second.output.find("another run is working on pieces.dgn (pid " + std::to_string(first.pid()) +
-                               ", started "),
-            std::string::npos)
+  EXPECT_NE(
+      second.output.find("another run is working on pieces.dgn (pid " + std::to_string(first.pid()) + ", started "),
+      std::string::npos)
       << second.output;
   EXPECT_NE(second.output.find("perl -S vornel.pl -F pieces.dgn -ll 10,11 -PN"), std::string::npos);
   EXPECT_EQ(drive({"--undo", "-F", "pieces.dgn"}).exit_status, 75);
@@ -354,15 +359,16 @@ TEST_F(FaultTest, ARunThatRunsOutOfDiskSpaceLeavesTheFilesAsTheyWere) {
     std::filesystem::remove_all(dir_ / "small");
     std::filesystem::create_directory(dir_ / "small");
     const std::string script =
-        "mount -t tmpfs -o size=" + std::to_string(c.tmpfs_bytes) + " tmpfs small || exit 99\n"
+        "mount -t tmpfs -o size=" + std::to_string(c.tmpfs_bytes) +
+        " tmpfs small || exit 99\n"
         "echo on a small disk\n"
         "cp original.dgn small/pieces.dgn && cp original.db small/pieces.db || exit 98\n"
         "PATH=\"$1:$PATH\" perl -S vornel.pl -F small/pieces.dgn -ll 10 -PN 30,nodes,node_id,cnt,x,y\n"
         "status=$?\n"
         "cp small/pieces.dgn after.dgn && sqlite3 small/pieces.db .dump > after.sql\n"
         "exit $status\n";
-    ProgramResult result = run_program("/usr/bin/unshare", {"-m", "/bin/sh", "-c", script, "sh", VORNEL_BIN_DIR},
-                                       dir_.path());
+    ProgramResult result =
+        run_program("/usr/bin/unshare", {"-m", "/bin/sh", "-c", script, "sh", VORNEL_BIN_DIR}, dir_.path());
     std::string rows_after;
     if (result.output.find("on a small disk") == std::string::npos) {
       // No mount here: the limit is on every file the run writes.

@@ -48,19 +48,24 @@ linestring level=12 : 5000 2500 6000 2500
 line level=13 : 6000 2500 7000 3000
 )";
 
-const std::vector<std::string> kRun = {"-F", "m.dgn", "-ll", "10-13", "-e", "3,4,6,11,12,16",
-                                       "-D", "20,2", "-PN", "21,nodes,node_id,cnt,x,y"};
+const std::vector<std::string> kRun = {
+    "-F", "m.dgn", "-ll", "10-13", "-e", "3,4,6,11,12,16", "-D", "20,2", "-PN", "21,nodes,node_id,cnt,x,y"};
 
 enum class Damage { bit_flips, truncation, words_to_follow, stray_end_mark, type_change };
 constexpr int kDamages = 5;
 
 const char* damage_name(Damage damage) {
   switch (damage) {
-    case Damage::bit_flips: return "bit flips";
-    case Damage::truncation: return "truncation";
-    case Damage::words_to_follow: return "words to follow";
-    case Damage::stray_end_mark: return "stray end mark";
-    case Damage::type_change: return "type change";
+    case Damage::bit_flips:
+      return "bit flips";
+    case Damage::truncation:
+      return "truncation";
+    case Damage::words_to_follow:
+      return "words to follow";
+    case Damage::stray_end_mark:
+      return "stray end mark";
+    case Damage::type_change:
+      return "type change";
   }
   return "";
 }
@@ -71,8 +76,8 @@ std::vector<std::size_t> element_starts(const std::string& bytes) {
   std::size_t at = 0;
   while (at + 4 <= bytes.size()) {
     const auto word = [&](std::size_t i) {
-      return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[i]) |
-                                        static_cast<unsigned char>(bytes[i + 1]) << 8);
+      return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1])
+                                                                                   << 8);
     };
     if (word(at) == 0xFFFF) break;
     starts.push_back(at);
@@ -90,7 +95,8 @@ std::string damaged(std::string bytes, Damage damage, std::mt19937& random) {
   const std::size_t element = starts[pick(0, 9) == 0 ? 0 : pick(1, starts.size() - 1)];
   switch (damage) {
     case Damage::bit_flips:
-      for (std::size_t n = pick(1, 4); n > 0; --n) bytes[pick(0, bytes.size() - 1)] ^= static_cast<char>(1 << pick(0, 7));
+      for (std::size_t n = pick(1, 4); n > 0; --n)
+        bytes[pick(0, bytes.size() - 1)] ^= static_cast<char>(1 << pick(0, 7));
       break;
     case Damage::truncation:
       bytes.resize(pick(0, bytes.size() - 1));
@@ -126,8 +132,7 @@ class Mutation : public vornel::testing::DriverFixture {
     StartedProgram started(program, args, dir_.path(), env);
     if (!wait_until([&] { return started.has_ended(); }, 60s)) return std::nullopt;
     ProgramResult result = started.wait();
-    if (started.end_signal() != 0)
-      result.output += "\nended by signal " + std::to_string(started.end_signal()) + "\n";
+    if (started.end_signal() != 0) result.output += "\nended by signal " + std::to_string(started.end_signal()) + "\n";
     return result;
   }
 
@@ -180,8 +185,8 @@ TEST_F(Mutation, DamagedFilesNeverEndAProgramBySignalNorHangNorLoseAByte) {
   const char* count_text = std::getenv("VORNEL_MUTATIONS");
   const int count = count_text ? std::max(1, std::atoi(count_text)) : 40;
   const char* seed_text = std::getenv("VORNEL_MUTATION_SEED");
-  const unsigned seed = seed_text ? static_cast<unsigned>(std::strtoul(seed_text, nullptr, 10))
-                                  : std::random_device{}();
+  const unsigned seed =
+      seed_text ? static_cast<unsigned>(std::strtoul(seed_text, nullptr, 10)) : std::random_device{}();
   std::cout << "mutation test: seed " << seed << ", " << count << " damaged files" << std::endl;
   std::mt19937 random(seed);
   const std::string intact = read_file(dir_ / "intact.dgn");
@@ -201,15 +206,13 @@ TEST_F(Mutation, DamagedFilesNeverEndAProgramBySignalNorHangNorLoseAByte) {
     if (HasFailure()) {
       std::filesystem::copy_file(dir_ / "mutant.dgn", dir_.path().parent_path() / "vornel-failed-mutant.dgn",
                                  std::filesystem::copy_options::overwrite_existing);
-      std::cout << "the damaged file is kept as " << (dir_.path().parent_path() / "vornel-failed-mutant.dgn")
-                << "\n";
+      std::cout << "the damaged file is kept as " << (dir_.path().parent_path() / "vornel-failed-mutant.dgn") << "\n";
       return;
     }
     remove_run_files();
   }
-  std::cout << "mutation test: " << count << " damaged files, " << completed
-            << " runs completed and were undone, " << count - completed << " failed and left the files as they were"
-            << std::endl;
+  std::cout << "mutation test: " << count << " damaged files, " << completed << " runs completed and were undone, "
+            << count - completed << " failed and left the files as they were" << std::endl;
 }
 
 }  // namespace

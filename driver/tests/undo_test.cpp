@@ -69,8 +69,7 @@ TEST_F(Undo, GivesBackTheBytesAndRowsOfTheStateBeforeTheLastCompletedRun) {
     // One level: the undo state went with the undo.
     const ProgramResult again = undo();
     EXPECT_EQ(again.exit_status, 1);
-    EXPECT_NE(again.output.find("cannot undo: no completed run of d.dgn is kept to undo"),
-              std::string::npos)
+    EXPECT_NE(again.output.find("cannot undo: no completed run of d.dgn is kept to undo"), std::string::npos)
         << again.output;
     remove_run_files();
   }
@@ -125,8 +124,7 @@ TEST_F(Undo, IsRefusedWhenTheFileOrTheDatabaseChangedAfterTheRun) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(drive(kNodeRun).exit_status, 0);
     c.change(dir_.path());
-    std::filesystem::copy_file(dir_ / "d.dgn", dir_ / "changed.dgn",
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(dir_ / "d.dgn", dir_ / "changed.dgn", std::filesystem::copy_options::overwrite_existing);
     const std::string changed_rows = dump_database("d.db");
 
     const ProgramResult refused = undo();
@@ -150,8 +148,7 @@ TEST_F(Undo, AFailedRunPutsTheFilesBackAndKeepsTheRunBeforeItUndoable) {
   // The joiner rejects its output level after the extractor and the sorter ran.
   const ProgramResult failed = drive({"-F", "d.dgn", "-ll", "10-11", "-L", "99"});
   ASSERT_EQ(failed.exit_status, 2) << failed.output;
-  EXPECT_NE(failed.output.find("restored: d.dgn and d.db are as before the run"), std::string::npos)
-      << failed.output;
+  EXPECT_NE(failed.output.find("restored: d.dgn and d.db are as before the run"), std::string::npos) << failed.output;
   EXPECT_EQ(byte_difference("d.dgn", "first.dgn"), "");
   EXPECT_EQ(dump_database("d.db"), rows_after_first);
 
@@ -167,8 +164,7 @@ TEST_F(Undo, ARunWithoutSafetyCopiesSaysSoAndLeavesNothingToUndo) {
   // The option is the driver's own: no tool saw it, or the run had failed.
   const ProgramResult refused = undo();
   EXPECT_EQ(refused.exit_status, 1);
-  EXPECT_NE(refused.output.find("no completed run of d.dgn is kept to undo"), std::string::npos)
-      << refused.output;
+  EXPECT_NE(refused.output.find("no completed run of d.dgn is kept to undo"), std::string::npos) << refused.output;
   // The run state holds nothing worth keeping, so its folder is gone.
   EXPECT_FALSE(std::filesystem::exists(dir_ / "d.dgn.vornel"));
 }
