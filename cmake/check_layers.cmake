@@ -18,7 +18,8 @@ set(rules
   "toolkit=format,protocol,client"
   "extractors=format,protocol,client,toolkit,pointlist"
   "joiner=format,protocol,client,toolkit,pointlist"
-  "tools=format,protocol,client,host")
+  "tools=format,protocol,client,host"
+  "tools/render=format")
 # The toolkit's pure part: no host request, so no client library.
 foreach(folder IN LISTS toolkit_core)
   list(JOIN toolkit_core "," core)
