@@ -21,7 +21,7 @@ inline const QColor kJoinedColour{245, 150, 20};
 inline const QColor kAddedColour{20, 80, 220};
 inline const QColor kFlagColour{215, 0, 70};
 // The halo under highlighted flags.
-inline const QColor kFlagHalo{255, 220, 0, 170};
+inline const QColor kFlagHalo{255, 225, 80};
 
 inline constexpr double kLineWidth = 2.0;
 inline constexpr double kSmallestFlagRadius = 5.0;
