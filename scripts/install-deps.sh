@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3
   perl libdbi-perl libdbd-sqlite3-perl
-  qt6-base-dev
+  qt6-base-dev qt6-svg-dev
   clang-format git
 )
 
