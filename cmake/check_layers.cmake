@@ -19,7 +19,8 @@ set(rules
   "extractors=format,protocol,client,toolkit,pointlist"
   "joiner=format,protocol,client,toolkit,pointlist"
   "tools=format,protocol,client,host"
-  "tools/render=format")
+  "tools/render=format"
+  "frontend=tools/render")
 # The toolkit's pure part: no host request, so no client library.
 foreach(folder IN LISTS toolkit_core)
   list(JOIN toolkit_core "," core)
@@ -68,7 +69,7 @@ foreach(source IN LISTS sources)
   endif()
   rule_of("${source}" folder allowed)
   if(NOT folder)
-    continue()  # applications outside the floors: bench/, frontend/
+    continue()  # applications outside the floors: bench/
   endif()
   file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[^\"/]+/")
   foreach(line IN LISTS includes)

@@ -152,4 +152,12 @@ Design read_design(std::span<const std::uint8_t> file) {
   return design;
 }
 
+Bounds live_bounds(const Design& design) {
+  Bounds bounds;
+  for (const DrawnElement& e : design.elements) {
+    if (!e.deleted) bounds.add(e);
+  }
+  return bounds;
+}
+
 }  // namespace vornel::render

@@ -31,4 +31,8 @@ struct Design {
 // The elements before any problem are kept.
 Design read_design(std::span<const std::uint8_t> file);
 
+// The box around the elements not deleted, of every level: pictures of
+// different levels of one file line up with each other.
+Bounds live_bounds(const Design& design);
+
 }  // namespace vornel::render

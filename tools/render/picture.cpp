@@ -46,16 +46,6 @@ std::vector<std::uint8_t> encode(PictureFormat format, const QSize& size, const 
   return bytes_of(data);
 }
 
-// Over every level, so that pictures of different levels of one file line
-// up with each other.
-Bounds live_bounds(const Design& design) {
-  Bounds bounds;
-  for (const DrawnElement& e : design.elements) {
-    if (!e.deleted) bounds.add(e);
-  }
-  return bounds;
-}
-
 }  // namespace
 
 std::optional<PictureFormat> picture_format_of(std::string_view path) {
