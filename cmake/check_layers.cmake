@@ -12,15 +12,17 @@ set(rules
   "format="
   "protocol=format"
   "pointlist="
+  "pointlist/sorvik=pointlist,help"
+  "help="
   "testsupport="
   "client=format,protocol"
-  "host=format,protocol"
+  "host=format,protocol,help"
   "toolkit=format,protocol,client"
-  "extractors=format,protocol,client,toolkit,pointlist"
-  "joiner=format,protocol,client,toolkit,pointlist"
-  "tools=format,protocol,client,host"
+  "extractors=format,protocol,client,toolkit,pointlist,help"
+  "joiner=format,protocol,client,toolkit,pointlist,help"
+  "tools=format,protocol,client,host,help"
   "tools/render=format"
-  "frontend=tools/render")
+  "frontend=tools/render,help")
 # The toolkit's pure part: no host request, so no client library.
 foreach(folder IN LISTS toolkit_core)
   list(JOIN toolkit_core "," core)

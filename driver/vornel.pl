@@ -33,7 +33,9 @@ use Cwd qw(abs_path realpath);
 use File::Basename qw(dirname basename);
 use File::Spec;
 use FindBin;
-use lib $FindBin::RealBin;
+# Its modules lie beside it in the build tree and in ../share/vornel/perl5
+# from it once installed.
+use lib $FindBin::RealBin, "$FindBin::RealBin/../share/vornel/perl5";
 use POSIX qw(strftime _exit);
 use Time::HiRes ();
 use Vornel::RunLock;
@@ -207,6 +209,14 @@ sub check_interrupt {
 }
 
 # ---- the command line ------------------------------------------------------
+
+# --help or -h: the synopsis of the options (docs/options/vornel.pl.md), and
+# nothing run; the tools would each refuse -h with a usage text of their own.
+if (grep { $_ eq '--help' || $_ eq '-h' } @ARGV) {
+    require Vornel::Help;
+    print Vornel::Help::text($ME);
+    exit 0;
+}
 
 my %DRIVER_ONLY = map { $_ => 1 } qw(--undo --recover --no-backup);
 my @ARGS = grep { !$DRIVER_ONLY{$_} } @ARGV;

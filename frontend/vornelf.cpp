@@ -14,6 +14,8 @@
 
 #include "frontend/window/main_window.h"
 #include "frontend/window/option_dialog.h"
+#include "help/help_request.h"
+#include "help/help_texts.h"
 
 namespace {
 
@@ -49,6 +51,10 @@ bool wantsScreenshot(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before the application starts, so that it needs no display.
+  using vornel::help::ShortOption;
+  if (vornel::help::asks_for_help(argc, argv, ShortOption::asks_for_help))
+    return vornel::help::print_help(vornel::help::kVornelfHelp);
   if (wantsScreenshot(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }

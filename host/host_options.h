@@ -2,7 +2,7 @@
 // The host's command line:
 //   dgnhost -client TASK DESIGNFILE [-cCACHE]   (as a client library starts it)
 //   dgnhost DESIGNFILE                          (by hand; tools join it)
-//   dgnhost --help
+//   dgnhost --help (its text: docs/options/dgnhost.md)
 
 #include <optional>
 #include <string>
@@ -21,7 +21,5 @@ struct HostOptions {
 // Parses the arguments after the program name. On a usage error returns
 // nullopt and sets `error`.
 std::optional<HostOptions> parse_host_options(const std::vector<std::string>& args, std::string& error);
-
-extern const char* const kHostUsage;
 
 }  // namespace vornel::host

@@ -1,6 +1,7 @@
 // dgnhost: the design host. Opens the design file, attaches to the client's
 // message queue and serves requests until its last client closes.
 
+#include "help/help_texts.h"
 #include "host/host_options.h"
 #include "host/host_session.h"
 #include "host/server.h"
@@ -25,14 +26,20 @@ std::atomic<bool> stop_requested{false};
 extern "C" void request_stop(int) { stop_requested.store(true); }
 
 // Tools look for the TCB variable table through MS_RSRC; without one in the
-// environment, point it at dgnhost.rsc beside this program.
+// environment, point it at dgnhost.rsc beside this program (the build tree)
+// or in ../share/vornel from it (an installed tree).
 void default_resource_file(const char* argv0) {
   if (std::getenv("MS_RSRC") != nullptr) return;
   std::error_code error;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) self = std::filesystem::absolute(argv0, error);
-  std::filesystem::path resource = self.parent_path() / "dgnhost.rsc";
-  if (std::filesystem::exists(resource, error)) setenv("MS_RSRC", resource.c_str(), 0);
+  for (const std::filesystem::path& resource :
+       {self.parent_path() / "dgnhost.rsc", self.parent_path().parent_path() / "share" / "vornel" / "dgnhost.rsc"}) {
+    if (std::filesystem::exists(resource, error)) {
+      setenv("MS_RSRC", resource.c_str(), 0);
+      return;
+    }
+  }
 }
 
 // A run driver learns whether each host of its run served its client to the
@@ -61,11 +68,11 @@ int main(int argc, char** argv) {
   std::string error;
   auto options = host::parse_host_options(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {
-    std::fprintf(stderr, "dgnhost: %s\n\n%s", error.c_str(), host::kHostUsage);
+    std::fprintf(stderr, "dgnhost: %s\n\n%s", error.c_str(), help::kDgnhostUsage.data());
     return 2;
   }
   if (options->help) {
-    std::fputs(host::kHostUsage, stdout);
+    std::fwrite(help::kDgnhostHelp.data(), 1, help::kDgnhostHelp.size(), stdout);
     return 0;
   }
   default_resource_file(argv[0]);

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "help/help_request.h"
+#include "help/help_texts.h"
 #include "joiner/command_line.h"
 #include "joiner/console_print.h"
 #include "joiner/engine/join_engine.h"
@@ -81,6 +83,10 @@ int join(const RunConfig& cfg, std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // "-h" keeps its own usage text and status.
+  using vornel::help::ShortOption;
+  if (vornel::help::asks_for_help(argc, argv, ShortOption::has_own_meaning))
+    return vornel::help::print_help(vornel::help::kVornelHelp);
   const std::vector<std::string_view> args(argv, argv + argc);
   auto outcome = configure_run(args, process_environment(), std::cout);
   std::cout.flush();

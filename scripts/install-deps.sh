@@ -10,6 +10,7 @@ packages=(
   perl libdbi-perl libdbd-sqlite3-perl
   qt6-base-dev qt6-svg-dev
   clang-format git
+  groff-base man-db
 )
 
 missing=()

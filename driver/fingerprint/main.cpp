@@ -14,6 +14,8 @@
 #include <span>
 
 #include "driver/fingerprint/xxh64.h"
+#include "help/help_request.h"
+#include "help/help_texts.h"
 
 namespace {
 
@@ -59,8 +61,11 @@ class MappedFile {
 }  // namespace
 
 int main(int argc, char** argv) {
+  using vornel::help::ShortOption;
+  if (vornel::help::asks_for_help(argc, argv, ShortOption::asks_for_help))
+    return vornel::help::print_help(vornel::help::kFileFingerprintHelp);
   if (argc != 2) {
-    std::fputs("usage: file_fingerprint FILE\n", stderr);
+    std::fputs(vornel::help::kFileFingerprintUsage.data(), stderr);
     return 2;
   }
   const MappedFile file(argv[1]);

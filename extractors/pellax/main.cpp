@@ -4,8 +4,14 @@
 #include <vector>
 
 #include "extractors/pellax/pellax_run.h"
+#include "help/help_request.h"
+#include "help/help_texts.h"
 
 int main(int argc, char** argv) {
+  // "-h" keeps its own usage text and status.
+  using vornel::help::ShortOption;
+  if (vornel::help::asks_for_help(argc, argv, ShortOption::has_own_meaning))
+    return vornel::help::print_help(vornel::help::kPellaxHelp);
   std::vector<std::string> args(argv + 1, argv + argc);
   return vornel::pellax::run_pellax(argc > 0 ? argv[0] : "pellax", args);
 }

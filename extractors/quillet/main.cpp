@@ -4,8 +4,13 @@
 #include <vector>
 
 #include "extractors/quillet/quillet_run.h"
+#include "help/help_request.h"
+#include "help/help_texts.h"
 
 int main(int argc, char** argv) {
+  using vornel::help::ShortOption;
+  if (vornel::help::asks_for_help(argc, argv, ShortOption::asks_for_help))
+    return vornel::help::print_help(vornel::help::kQuilletHelp);
   std::vector<std::string> args(argv + 1, argv + argc);
   return vornel::quillet::run_quillet(argc > 0 ? argv[0] : "quillet", args);
 }

@@ -817,7 +817,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::showHelp() {
-  const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromUtf8(kHelpFile));
+  // Beside the program in the build tree, in ../share/doc/vornel once installed.
+  const QDir programDir(QCoreApplication::applicationDirPath());
+  QString path = programDir.filePath(QString::fromUtf8(kHelpFile));
+  if (!QFileInfo::exists(path)) {
+    const QString installed =
+        programDir.filePath(QStringLiteral("../share/doc/vornel/") + QString::fromUtf8(kHelpFile));
+    if (QFileInfo::exists(installed)) path = QDir::cleanPath(installed);
+  }
   if (!QFileInfo::exists(path)) {
     prompter_->inform(QStringLiteral("Help"), QStringLiteral("The help file %1 was not found.").arg(path));
     return;

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 
+#include "help/help_request.h"
+#include "help/help_texts.h"
 #include "pointlist/line_sort.h"
 #include "pointlist/point_list_file.h"
 #include "pointlist/sorvik/mapped_input.h"
@@ -132,4 +134,9 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return run(argc, argv); }
+int main(int argc, char** argv) {
+  using vornel::help::ShortOption;
+  if (vornel::help::asks_for_help(argc, argv, ShortOption::asks_for_help))
+    return vornel::help::print_help(vornel::help::kSorvikHelp);
+  return run(argc, argv);
+}

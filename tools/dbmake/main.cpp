@@ -1,6 +1,8 @@
 // dgndb: makes the SQLite database of a run from a short description.
 //   dgndb make DESCRIPTION OUT.db
 
+#include "help/help_request.h"
+#include "help/help_texts.h"
 #include "tools/dbmake/database_builder.h"
 #include "tools/dbmake/db_description.h"
 
@@ -9,20 +11,13 @@
 #include <sstream>
 #include <string>
 
-namespace {
-
-constexpr const char* kUsage =
-    "usage: dgndb make DESCRIPTION OUT.db\n"
-    "  DESCRIPTION lines:  table NAME ENTITY [NEXTOCC]\n"
-    "                      column NAME text|integer|real\n"
-    "                      row MSLINK VALUE...   ('text', numbers, null)\n";
-
-}  // namespace
-
 int main(int argc, char** argv) {
   using namespace vornel::dbmake;
+  using vornel::help::ShortOption;
+  if (vornel::help::asks_for_help(argc, argv, ShortOption::asks_for_help))
+    return vornel::help::print_help(vornel::help::kDgndbHelp);
   if (argc != 4 || std::string(argv[1]) != "make") {
-    std::fputs(kUsage, stderr);
+    std::fputs(vornel::help::kDgndbUsage.data(), stderr);
     return 2;
   }
   std::ifstream in(argv[2], std::ios::binary);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "help/help_request.h"
+#include "help/help_texts.h"
 #include "tools/dgnmake/description.h"
 #include "tools/dgnmake/design_file_builder.h"
 #include "tools/dgnmake/list_file_builder.h"
@@ -25,10 +27,7 @@ constexpr int kInputError = 2;
 constexpr int kOutputError = 4;
 
 int usage() {
-  std::cerr << "usage: dgntool dump [--json] FILE\n"
-               "       dgntool make DESCRIPTION OUT.dgn\n"
-               "       dgntool make-list DESCRIPTION OUT.ulf\n"
-               "       dgntool render [--before OLD.dgn] FILE.dgn OUT.png|OUT.svg [--levels LIST] [--width N]\n";
+  std::cerr << vornel::help::kDgntoolUsage;
   return kUsage;
 }
 
@@ -126,6 +125,9 @@ int dump(const std::string& path, bool json) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  using vornel::help::ShortOption;
+  if (vornel::help::asks_for_help(argc, argv, ShortOption::asks_for_help))
+    return vornel::help::print_help(vornel::help::kDgntoolHelp);
   const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (words.empty()) return usage();
   const std::string& command = words[0];
