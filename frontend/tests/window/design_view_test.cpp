@@ -20,9 +20,11 @@
 #include "tools/dgnmake/design_file_builder.h"
 #include "tools/render/design_painter.h"
 #include "tools/render/level_palette.h"
+#include "tools/render/tests/pixel_checks.h"
 
 using namespace vornel::frontend;
 using vornel::render::level_colour;
+using vornel::render::testing::colour_near;
 
 namespace {
 
@@ -40,23 +42,6 @@ constexpr const char* kAfter =
     "line level=11 : 0 8000 10000 8000\n"
     "linestring level=10 : 0 2000 5000 2000 10000 2000\n"
     "ellipse level=12 origin=10000,2000 axes=300,300\n";
-
-bool near(QRgb a, const QColor& b) {
-  constexpr int kTolerance = 12;
-  return std::abs(qRed(a) - b.red()) <= kTolerance && std::abs(qGreen(a) - b.green()) <= kTolerance &&
-         std::abs(qBlue(a) - b.blue()) <= kTolerance;
-}
-
-// Whether a pixel within two of `at` carries `colour`.
-bool colourNear(const QImage& image, QPointF at, const QColor& colour) {
-  for (int dy = -2; dy <= 2; ++dy) {
-    for (int dx = -2; dx <= 2; ++dx) {
-      const QPoint p(static_cast<int>(std::lround(at.x())) + dx, static_cast<int>(std::lround(at.y())) + dy);
-      if (image.rect().contains(p) && near(image.pixel(p), colour)) return true;
-    }
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -77,6 +62,12 @@ class DesignViewTest : public QObject {
     return path;
   }
   static QImage picture(DesignView* view) { return view->grab().toImage(); }
+  // The drawing of the prepared run, on the screen.
+  bool showTheRun(DesignWindow& window) {
+    if (!window.showRun(before_, after_)) return false;
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
+  }
 
  private Q_SLOTS:
   void initTestCase() {
@@ -87,63 +78,57 @@ class DesignViewTest : public QObject {
 
   void showsTheResultInLevelColoursWithTheFlagHighlighted() {
     DesignWindow window;
-    QVERIFY(window.showRun(before_, after_));
-    window.show();
+    QVERIFY(showTheRun(window));
     DesignView* view = window.view();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QImage image = picture(view);
-    QVERIFY(colourNear(image, view->toView(2500, 2000), level_colour(10)));
-    QVERIFY(colourNear(image, view->toView(5000, 8000), level_colour(11)));
-    QVERIFY2(!colourNear(image, view->toView(2500, 0), level_colour(10)), "a deleted piece is drawn");
+    QVERIFY(colour_near(image, view->toView(2500, 2000), level_colour(10)));
+    QVERIFY(colour_near(image, view->toView(5000, 8000), level_colour(11)));
+    QVERIFY2(!colour_near(image, view->toView(2500, 0), level_colour(10)), "a deleted piece is drawn");
     const QPointF flag = view->toView(10000, 2000);
     const double radius = view->toView(10300, 2000).x() - flag.x();
-    QVERIFY(colourNear(image, flag + QPointF(radius, 0), level_colour(12)));
-    QVERIFY2(colourNear(image, flag + QPointF(radius + 4, 0), vornel::render::kFlagHalo), "flag not highlighted");
+    QVERIFY(colour_near(image, flag + QPointF(radius, 0), level_colour(12)));
+    QVERIFY2(colour_near(image, flag + QPointF(radius + 4, 0), vornel::render::kFlagHalo), "flag not highlighted");
     QCOMPARE(window.summary(), QStringLiteral("after.dgn: 2 pieces joined into 1 new chains, 1 flags (highlighted)"));
   }
 
   void togglesBetweenBeforeAfterAndWhatChanged() {
     DesignWindow window;
-    QVERIFY(window.showRun(before_, after_));
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(showTheRun(window));
     DesignView* view = window.view();
     const QPointF piece = view->toView(2500, 0), chain = view->toView(2500, 2000), kept = view->toView(5000, 8000);
 
     window.findChild<QRadioButton*>(QStringLiteral("BeforeOpt"))->click();
     QCOMPARE(view->mode(), DesignView::Mode::before);
     QImage image = picture(view);
-    QVERIFY(colourNear(image, piece, level_colour(10)));
-    QVERIFY(!colourNear(image, chain, level_colour(10)));
-    QVERIFY(colourNear(image, kept, level_colour(11)));
+    QVERIFY(colour_near(image, piece, level_colour(10)));
+    QVERIFY(!colour_near(image, chain, level_colour(10)));
+    QVERIFY(colour_near(image, kept, level_colour(11)));
     QVERIFY(view->toView(5000, 8000) == kept);  // the frame stays
 
     window.findChild<QRadioButton*>(QStringLiteral("ChangesOpt"))->click();
     image = picture(view);
-    QVERIFY(colourNear(image, piece, vornel::render::kJoinedColour));
-    QVERIFY(colourNear(image, chain, vornel::render::kAddedColour));
-    QVERIFY(colourNear(image, kept, vornel::render::kUnchangedColour));
-    QVERIFY(colourNear(image, QPointF(30, 30), vornel::render::kJoinedColour));  // the legend's first swatch
+    QVERIFY(colour_near(image, piece, vornel::render::kJoinedColour));
+    QVERIFY(colour_near(image, chain, vornel::render::kAddedColour));
+    QVERIFY(colour_near(image, kept, vornel::render::kUnchangedColour));
+    QVERIFY(colour_near(image, QPointF(30, 30), vornel::render::kJoinedColour));  // the legend's first swatch
 
     window.findChild<QRadioButton*>(QStringLiteral("AfterOpt"))->click();
-    QVERIFY(colourNear(picture(view), chain, level_colour(10)));
+    QVERIFY(colour_near(picture(view), chain, level_colour(10)));
   }
 
   void zoomsAboutAPointAndPans() {
     DesignWindow window;
-    QVERIFY(window.showRun(before_, after_));
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(showTheRun(window));
     DesignView* view = window.view();
     const QPointF centre = QRectF(view->rect()).center();
     const QPointF start = view->toView(4000, 2000);
     view->zoomAt(1.5, centre);
     const QPointF zoomed = view->toView(4000, 2000);
     QCOMPARE(zoomed, centre + 1.5 * (start - centre));
-    QVERIFY(colourNear(picture(view), zoomed, level_colour(10)));
+    QVERIFY(colour_near(picture(view), zoomed, level_colour(10)));
     view->panBy(QPointF(-40, 25));
     QCOMPARE(view->toView(4000, 2000), zoomed + QPointF(-40, 25));
-    QVERIFY(colourNear(picture(view), zoomed + QPointF(-40, 25), level_colour(10)));
+    QVERIFY(colour_near(picture(view), zoomed + QPointF(-40, 25), level_colour(10)));
     // The wheel zooms about the pointer: the point under it stays.
     const QPointF under = view->toView(5000, 8000);
     QWheelEvent wheel(under, view->mapToGlobal(under), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
@@ -200,7 +185,7 @@ class DesignViewTest : public QObject {
                QStringLiteral("roads.dgn: 2 pieces joined into 1 new chains, 1 flags (highlighted)"));
       QVERIFY(QTest::qWaitForWindowExposed(drawing));
       DesignView* view = drawing->view();
-      QVERIFY(colourNear(picture(view), view->toView(2500, 2000), level_colour(10)));
+      QVERIFY(colour_near(picture(view), view->toView(2500, 2000), level_colour(10)));
     }
     QDir::setCurrent(startDir);
     qputenv("PATH", path);

@@ -16,30 +16,20 @@
 #include <string>
 #include <vector>
 
+#include "tools/dgntool/tests/command_output.h"
 #include "tools/render/design_painter.h"
 #include "tools/render/level_palette.h"
+#include "tools/render/tests/pixel_checks.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using vornel::dgntool::testing::Output;
+using vornel::dgntool::testing::run;
 using vornel::render::level_colour;
-
-struct Output {
-  int status = -1;
-  std::string out;
-};
-
-Output run(const std::string& command) {
-  Output r;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return r;
-  std::array<char, 4096> buffer{};
-  std::size_t n = 0;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
-  const int raw = pclose(pipe);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
-}
+using vornel::render::testing::colour_near;
+using vornel::render::testing::count_colour;
+using vornel::render::testing::near;
 
 // A square frame 0..10000 on level 1 fixes the bounds, so a 200-pixel
 // picture maps x to 12 + x * 0.0176 and y to 188 - y * 0.0176.
@@ -52,31 +42,6 @@ constexpr const char* kDrawing =
     "text level=14 origin=6000,7000 size=800,800 : \"AB\"\n";
 
 QPointF pixel_of(double x, double y) { return {12 + x * 0.0176, 188 - y * 0.0176}; }
-
-bool near(QRgb a, const QColor& b) {
-  constexpr int kTolerance = 12;
-  return std::abs(qRed(a) - b.red()) <= kTolerance && std::abs(qGreen(a) - b.green()) <= kTolerance &&
-         std::abs(qBlue(a) - b.blue()) <= kTolerance;
-}
-
-bool colour_near(const QImage& image, QPointF at, const QColor& colour) {
-  for (int dy = -2; dy <= 2; ++dy) {
-    for (int dx = -2; dx <= 2; ++dx) {
-      const QPoint p(static_cast<int>(std::lround(at.x())) + dx, static_cast<int>(std::lround(at.y())) + dy);
-      if (image.rect().contains(p) && near(image.pixel(p), colour)) return true;
-    }
-  }
-  return false;
-}
-
-// Pixels of `colour` in the rows from `top` down.
-int count_colour(const QImage& image, const QColor& colour, int top) {
-  int count = 0;
-  for (int y = top; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) count += near(image.pixel(x, y), colour) ? 1 : 0;
-  }
-  return count;
-}
 
 class DgnToolRender : public ::testing::Test {
  protected:

@@ -17,10 +17,12 @@
 #include "tools/render/level_list.h"
 #include "tools/render/level_palette.h"
 #include "tools/render/picture.h"
+#include "tools/render/tests/pixel_checks.h"
 
 namespace {
 
 using namespace vornel::render;
+using vornel::render::testing::colour_near;
 
 Design read(const std::string& description) { return read_design(vornel::dgnmake::make_design_file(description)); }
 
@@ -211,22 +213,6 @@ void need_gui() {
   static char name[] = "render_test";
   static char* argv[] = {name, nullptr};
   static const QGuiApplication application(argc, argv);
-}
-
-bool near(QRgb a, const QColor& b, int tolerance = 12) {
-  return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance &&
-         std::abs(qBlue(a) - b.blue()) <= tolerance;
-}
-
-// Whether a pixel within two of `at` carries `colour`.
-bool colour_near(const QImage& image, QPointF at, const QColor& colour) {
-  for (int dy = -2; dy <= 2; ++dy) {
-    for (int dx = -2; dx <= 2; ++dx) {
-      const QPoint p(static_cast<int>(std::lround(at.x())) + dx, static_cast<int>(std::lround(at.y())) + dy);
-      if (image.rect().contains(p) && near(image.pixel(p), colour)) return true;
-    }
-  }
-  return false;
 }
 
 class Painting : public ::testing::Test {
