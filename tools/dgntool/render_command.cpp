@@ -120,6 +120,8 @@ int render(const RenderArguments& arguments) {
     }
     picture = render::design_picture(after, request);
   }
+  if (picture.empty())
+    return fail(arguments.picture, "cannot make a picture this large; try a smaller --width", kOutputError);
   if (const std::string why = replace_file(arguments.picture, picture); !why.empty())
     return fail(arguments.picture, "cannot write: " + why, kOutputError);
   return status;

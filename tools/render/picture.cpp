@@ -37,12 +37,13 @@ std::vector<std::uint8_t> encode(PictureFormat format, const QSize& size, const 
     return bytes_of(data);
   }
   QImage image(size, QImage::Format_RGB32);
+  if (image.isNull()) return {};
   image.fill(Qt::white);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
   paint(painter);
   painter.end();
-  image.save(&buffer, "PNG");
+  if (!image.save(&buffer, "PNG")) return {};
   return bytes_of(data);
 }
 
@@ -61,7 +62,7 @@ std::optional<PictureFormat> picture_format_of(std::string_view path) {
 
 std::vector<std::uint8_t> design_picture(const Design& design, const PictureRequest& request) {
   const Bounds bounds = live_bounds(design);
-  const QSize size(request.width, picture_height(bounds, request.width));
+  const QSize size(request.width, picture_height(bounds, request.width, kTallestDrawing));
   const QTransform to_picture = fit_to_rectangle(bounds, QRectF(QPointF(0, 0), size), kPictureMargin);
   return encode(request.format, size,
                 [&](QPainter& painter) { paint_design(painter, design, to_picture, request.levels, false); });
@@ -70,7 +71,7 @@ std::vector<std::uint8_t> design_picture(const Design& design, const PictureRequ
 std::vector<std::uint8_t> change_picture(const ChangeSet& changes, const PictureRequest& request) {
   const Bounds bounds = changes.bounds();
   const double band = legend_height() + 2 * kPictureMargin;
-  const int drawing_height = picture_height(bounds, request.width);
+  const int drawing_height = picture_height(bounds, request.width, kTallestDrawing);
   const QSize size(request.width, drawing_height + static_cast<int>(band));
   const QTransform to_picture =
       fit_to_rectangle(bounds, QRectF(0, band, request.width, drawing_height), kPictureMargin);

@@ -20,7 +20,9 @@ std::optional<PictureFormat> picture_format_of(std::string_view path);
 
 inline constexpr int kDefaultWidth = 1200;
 inline constexpr int kSmallestWidth = 16;
-inline constexpr int kLargestWidth = 16384;
+inline constexpr int kLargestWidth = 8192;
+// A picture is never taller than the widest; with the legend's band on top.
+inline constexpr int kTallestDrawing = 8192;
 // Room between the drawing and the picture's edge, in pixels.
 inline constexpr double kPictureMargin = 12.0;
 
@@ -29,6 +31,9 @@ struct PictureRequest {
   int width = kDefaultWidth;
   LevelSet levels = all_levels();
 };
+
+// Both return no bytes when the picture cannot be made (no memory for the
+// image, or the encoder failed).
 
 // The live elements of the levels requested, in level colours.
 std::vector<std::uint8_t> design_picture(const Design& design, const PictureRequest& request);

@@ -25,10 +25,10 @@ QTransform fit_to_rectangle(const Bounds& bounds, const QRectF& target, double m
   return t;
 }
 
-int picture_height(const Bounds& bounds, int width) {
+int picture_height(const Bounds& bounds, int width, int tallest) {
   const double w = bounds.width(), h = bounds.height();
   const double aspect = w > 0 && h > 0 ? h / w : 1.0;
-  return static_cast<int>(std::lround(std::clamp(aspect, 0.25, 4.0) * width));
+  return std::min(tallest, static_cast<int>(std::lround(std::clamp(aspect, 0.25, 4.0) * width)));
 }
 
 }  // namespace vornel::render

@@ -12,7 +12,8 @@ namespace vornel::render {
 QTransform fit_to_rectangle(const Bounds& bounds, const QRectF& target, double margin);
 
 // The height of a picture `width` wide that shows `bounds` at its own
-// aspect, kept between a quarter and four times the width.
-int picture_height(const Bounds& bounds, int width);
+// aspect, kept between a quarter and four times the width and at most
+// `tallest` pixels.
+int picture_height(const Bounds& bounds, int width, int tallest);
 
 }  // namespace vornel::render

@@ -158,7 +158,7 @@ TEST_F(DgnToolRender, EveryFailureIsOneLineWithItsStatus) {
       {dgn + " " + path("out.png") + " --levels 64", 1, "--levels: not a level list"},
       {dgn + " " + path("out.png") + " --levels 3-1", 1, "--levels: not a level list"},
       {dgn + " " + path("out.png") + " --width 0", 1, "--width: not a width in pixels"},
-      {dgn + " " + path("out.png") + " --width 99999", 1, "--width: not a width in pixels"},
+      {dgn + " " + path("out.png") + " --width 8193", 1, "--width: not a width in pixels"},
       {dgn + " " + path("out.png") + " --width", 1, "--width: needs a value"},
       {dgn + " " + path("out.png") + " --colour 3", 1, "--colour: unknown option"},
       {path("missing.dgn") + " " + path("out.png"), 2, "missing.dgn: cannot read: No such file"},

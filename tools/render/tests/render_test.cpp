@@ -18,6 +18,7 @@
 #include "tools/render/level_palette.h"
 #include "tools/render/picture.h"
 #include "tools/render/tests/pixel_checks.h"
+#include "tools/render/view_frame.h"
 
 namespace {
 
@@ -168,6 +169,32 @@ TEST(DesignReading, DamageKeepsWhatLiesBeforeIt) {
   const Design unended = read_design(std::span(file).first(second + (second - whole.elements[0].position)));
   EXPECT_EQ(unended.problem, ReadProblem::no_end_mark);
   EXPECT_EQ(unended.elements.size(), 2U);
+}
+
+TEST(ViewFrame, PicturesKeepTheDrawingsShapeWithinLimits) {
+  struct Case {
+    double width, height;  // of the drawing, UOR
+    int tallest;
+    int expected;  // height of a 100-pixel-wide picture
+  };
+  for (const Case& c : std::vector<Case>{{1000, 1000, 1000, 100},
+                                         {1000, 500, 1000, 50},
+                                         {1000, 1, 1000, 25},   // a flat drawing: a quarter
+                                         {1, 1000, 1000, 400},  // a tall one: four times
+                                         {1, 1000, 300, 300},   // and never above the tallest
+                                         {0, 0, 1000, 100}}) {  // a point, or nothing: square
+    Bounds bounds;
+    bounds.add(Point{0, 0});
+    bounds.add(Point{c.width, c.height});
+    EXPECT_EQ(picture_height(bounds, 100, c.tallest), c.expected) << c.width << " x " << c.height;
+  }
+  // North up: the top of the drawing lands at the top of the picture.
+  Bounds bounds;
+  bounds.add(Point{0, 0});
+  bounds.add(Point{100, 50});
+  const QTransform t = fit_to_rectangle(bounds, QRectF(0, 0, 220, 120), 10);
+  EXPECT_EQ(t.map(QPointF(0, 50)), QPointF(10, 10));
+  EXPECT_EQ(t.map(QPointF(100, 0)), QPointF(210, 110));
 }
 
 // The run's view of a file: pieces deleted in place, a chain and a flag
