@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,12 +95,16 @@ TEST_F(DgnToolRender, SvgHoldsOneFigurePerLiveElementInItsLevelColour) {
   std::ostringstream text;
   text << std::ifstream(path("drawing.svg")).rdbuf();
   const std::string svg = text.str();
-  // Each figure sits in a group that carries its stroke colour.
-  const std::regex group(
-      R"re(<g fill="none" stroke="(#[0-9a-f]{6})"[^>]*>\s*<(polyline|path|text)[^>]*?(?:points|d)?="?([^"]*)"?)re");
+  // Each figure sits in a group that carries its stroke colour: the
+  // group's colour and the figure's tag, in file order.
   std::vector<std::pair<std::string, std::string>> figures;
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), group); it != std::sregex_iterator(); ++it) {
-    figures.emplace_back((*it)[1].str(), (*it)[2].str());
+  const std::string group = R"(<g fill="none" stroke="#)";
+  for (std::size_t at = svg.find(group); at != std::string::npos; at = svg.find(group, at + 1)) {
+    const std::string colour = svg.substr(at + group.size() - 1, 7);
+    const std::size_t figure = svg.find('<', svg.find('>', at));
+    const std::size_t name_end = svg.find_first_of(" >", figure);
+    const std::string tag = svg.substr(figure + 1, name_end - figure - 1);
+    if (tag != "/g") figures.emplace_back(colour, tag);
   }
   const auto colour = [](int level) { return level_colour(level).name().toStdString(); };
   const std::vector<std::pair<std::string, std::string>> expected = {{colour(10), "polyline"},
