@@ -27,6 +27,16 @@
 # nothing can be undone. The driver's own options (--undo, --recover,
 # --no-backup) are not handed to the tools; what these steps say goes to
 # standard error.
+
+# An interrupt that comes while the driver itself is still being compiled is
+# kept, and ends the run at its first step once the handlers below are in
+# place: nothing has been changed by then.
+our $early_interrupt;
+BEGIN {
+    for my $name (qw(INT TERM HUP)) {
+        $SIG{$name} = sub { $early_interrupt //= $name } unless ($SIG{$name} // '') eq 'IGNORE';
+    }
+}
 use strict;
 use warnings;
 use Cwd qw(abs_path realpath);
@@ -186,6 +196,7 @@ sub on_interrupt {
 # A signal the driver was started ignoring (nohup, a background job of a
 # script) stays ignored.
 $SIG{$_} = \&on_interrupt for grep { ($SIG{$_} // '') ne 'IGNORE' } qw(INT TERM HUP);
+$interrupt = $early_interrupt;
 # A reader of the driver's output that went away (a closed console, the end
 # of a pipe) must not end it while it puts the files back: its writes fail
 # instead. The tools get the default again when they start.

@@ -245,6 +245,10 @@ TEST_F(FaultTest, EveryKilledRunLeavesTheFilesAsTheyWereAndTheNextRunMatchesAnUn
       ASSERT_EQ(drive({"--undo", "-F", "pieces.dgn"}).exit_status, 0);
     } else if (kill.victim == Victim::driver && kill.signal == SIGKILL) {
       start_after_killed_driver(job, landed % 2 == 1);
+    } else if (kill.victim == Victim::driver && result.exit_status == -1 && result.output.empty()) {
+      // The interrupt came before the interpreter ran the driver's first
+      // line: it ends by the signal's default action, with nothing started.
+      EXPECT_TRUE(run_files().empty());
     } else if (kill.victim == Victim::driver) {
       EXPECT_EQ(result.exit_status, 130) << result.output;
       EXPECT_NE(result.output.find("interrupted (SIGINT)"), std::string::npos) << result.output;
