@@ -20,7 +20,9 @@ set(rules
   "toolkit=format,protocol,client"
   "extractors=format,protocol,client,toolkit,pointlist,help"
   "joiner=format,protocol,client,toolkit,pointlist,help"
-  "tools=format,protocol,client,host,help")
+  "tools=format,protocol,client,host,help"
+  "tools/render=format"
+  "frontend=tools/render,help")
 # The toolkit's pure part: no host request, so no client library.
 foreach(folder IN LISTS toolkit_core)
   list(JOIN toolkit_core "," core)
@@ -69,7 +71,7 @@ foreach(source IN LISTS sources)
   endif()
   rule_of("${source}" folder allowed)
   if(NOT folder)
-    continue()  # applications outside the floors: bench/, frontend/
+    continue()  # applications outside the floors: bench/
   endif()
   file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[^\"/]+/")
   foreach(line IN LISTS includes)

@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev sqlite3
   libpq-dev postgresql postgresql-client libdbd-pg-perl
   perl libdbi-perl libdbd-sqlite3-perl
-  qt6-base-dev
+  qt6-base-dev qt6-svg-dev
   clang-format git
   groff-base man-db
 )

@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTime>
 #include <QVBoxLayout>
@@ -40,6 +41,7 @@
 #include "frontend/dialogs/short_segment_dialog.h"
 #include "frontend/dialogs/stroking_dialog.h"
 #include "frontend/dialogs/symbology_dialog.h"
+#include "frontend/window/design_window.h"
 #include "frontend/window/driver_run.h"
 #include "frontend/window/field_guard.h"
 #include "frontend/window/message_box_prompter.h"
@@ -100,7 +102,7 @@ QString systemInfoProgram() {
 }  // namespace
 
 MainWindow::MainWindow(Prompter* prompter, QWidget* parent)
-    : QMainWindow(parent), prompter_(prompter), run_(new DriverRun(this)) {
+    : QMainWindow(parent), prompter_(prompter), run_(new DriverRun(this)), design_(new DesignWindow(this)) {
   if (prompter_ == nullptr) {
     ownPrompter_ = std::make_unique<MessageBoxPrompter>(this);
     prompter_ = ownPrompter_.get();
@@ -118,6 +120,9 @@ MainWindow::MainWindow(Prompter* prompter, QWidget* parent)
     runOutput_->moveCursor(QTextCursor::End);
   });
   connect(run_, &DriverRun::finished, this, [this](const RunOutcome& outcome) {
+    const bool success = !outcome.killedBySignal && outcome.exitCode == 0;
+    if (success && !undoing_) showRunDrawing();
+    if (success && undoing_) forgetRunDrawing();
     runEnded(toQt(undoing_ ? undoOutcomeText(outcome, run_->printed().toStdString()) : outcomeText(outcome)));
   });
   connect(run_, &DriverRun::failedToStart, this,
@@ -382,6 +387,7 @@ void MainWindow::buildMenus() {
 
   QMenu* run = menuBar()->addMenu(QStringLiteral("&Run"));
   run->addAction(QStringLiteral("View command line"), this, &MainWindow::viewCommandLine);
+  run->addAction(QStringLiteral("View drawing"), this, &MainWindow::showDrawing);
   runAction_ = run->addAction(QStringLiteral("Run VORNEL"), this, &MainWindow::runVornel);
   undoAction_ = run->addAction(QString::fromUtf8(kUndoTitle), this, &MainWindow::undoLastRun);
 
@@ -654,6 +660,7 @@ void MainWindow::runVornel() {
   QStringList arguments;
   for (const std::string& argument : result.arguments) arguments << toQt(argument);
   runOutput_->clear();
+  keepCopyBeforeRun();
   setRunning(true);
   undoing_ = false;
   runStatus_->setText(QStringLiteral("Running: ") + toQt(result.commandLine));
@@ -693,6 +700,49 @@ void MainWindow::stopRun() {
 }
 
 bool MainWindow::isRunning() const { return run_->isRunning(); }
+
+void MainWindow::keepCopyBeforeRun() {
+  beforeRun_.reset();
+  runFile_.clear();
+  if (state_.main.inputType != InputType::Dgn) return;
+  runFile_ = toQt(state_.main.inputFile);
+  auto copy = std::make_unique<QTemporaryDir>();
+  // Without a copy the drawing shows only the result.
+  if (copy->isValid() && QFile::copy(runFile_, copy->filePath(QStringLiteral("before.dgn")))) {
+    beforeRun_ = std::move(copy);
+  }
+}
+
+void MainWindow::showRunDrawing() {
+  if (runFile_.isEmpty()) return;
+  design_->showRun(beforeRun_ ? beforeRun_->filePath(QStringLiteral("before.dgn")) : QString(), runFile_);
+  design_->show();
+  design_->raise();
+}
+
+void MainWindow::forgetRunDrawing() {
+  // The file is back as it was before the run: nothing changed to show.
+  const QString file = runFile_;
+  runFile_.clear();
+  beforeRun_.reset();
+  if (design_->isVisible() && !file.isEmpty()) design_->showRun(QString(), file);
+}
+
+void MainWindow::showDrawing() {
+  captureMain();
+  const QString file = toQt(state_.main.inputFile);
+  if (!runFile_.isEmpty() && file == runFile_) {
+    showRunDrawing();
+    return;
+  }
+  if (state_.main.inputType != InputType::Dgn || file.isEmpty()) {
+    prompter_->inform(QStringLiteral("View drawing"), QStringLiteral("Choose a design file (dgn input file) first."));
+    return;
+  }
+  design_->showRun(QString(), file);
+  design_->show();
+  design_->raise();
+}
 
 void MainWindow::setRunning(bool running) {
   runCmd_->setEnabled(!running);

@@ -20,9 +20,11 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QTemporaryDir;
 
 namespace vornel::frontend {
 
+class DesignWindow;
 class DiagnosticDialog;
 class DriverRun;
 class ElementDialog;
@@ -54,6 +56,11 @@ class MainWindow : public QMainWindow {
   void undoLastRun();
   void stopRun();
   bool isRunning() const;
+  // The drawing of the design file: after a run its result, with the file
+  // as it was before the run (the window copies it before the driver
+  // starts) and what changed.
+  void showDrawing();
+  DesignWindow* designWindow() const { return design_; }
   void browse();
   void clearAll();
   void showHelp();
@@ -86,6 +93,9 @@ class MainWindow : public QMainWindow {
   void removeShortToggled(bool on);
   void setRunning(bool running);
   void runEnded(const QString& text);
+  void keepCopyBeforeRun();
+  void showRunDrawing();
+  void forgetRunDrawing();
   void appendCommandLog(const QString& commandLine);
   void focusAfterFailure(ComposeFocus focus);
 
@@ -95,6 +105,10 @@ class MainWindow : public QMainWindow {
   DriverRun* run_;
   // Whether the driver now running undoes a run, for the words of its end.
   bool undoing_ = false;
+  DesignWindow* design_;
+  // The design file of the last run and the copy of it taken before.
+  QString runFile_;
+  std::unique_ptr<QTemporaryDir> beforeRun_;
 
   QRadioButton* dgnOpt_;
   QRadioButton* ulfOpt_;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "format/conic_body.h"
 #include "format/convert_element.h"
 #include "format/design_header.h"
 #include "format/element_header.h"
@@ -13,6 +14,7 @@
 #include "format/element_view.h"
 #include "format/element_words.h"
 #include "format/linkages.h"
+#include "format/record_walk.h"
 #include "format/scan_format.h"
 #include "format/text_body.h"
 #include "tools/dgnmake/radix50.h"
@@ -25,63 +27,28 @@ using format::Dimension;
 using format::get_long;
 using format::get_word;
 
-constexpr double kAngleUnits = 360000.0;
-constexpr double kUnitFraction = 2147483647.0;
-
 std::int32_t memory_long(const std::uint8_t* m, std::size_t offset) {
   return static_cast<std::int32_t>(get_long(m, offset));
 }
 
-double memory_double(const std::uint8_t* m, std::size_t offset) {
-  double v = 0;
-  std::memcpy(&v, m + offset, 8);
-  return v;
-}
-
-// Rotation by a quaternion w, x, y, z (unit fractions) applied to (x, y, 0).
-std::array<double, 3> rotate(const std::uint8_t* m, std::size_t offset, double x, double y) {
-  double q[4];
-  for (std::size_t i = 0; i < 4; ++i) q[i] = memory_long(m, offset + 4 * i) / kUnitFraction;
-  const double n = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
-  if (n == 0) return {x, y, 0};
-  const double w = q[0] / n, a = q[1] / n, b = q[2] / n, c = q[3] / n;
-  return {(1 - 2 * (b * b + c * c)) * x + 2 * (a * b - w * c) * y,
-          2 * (a * b + w * c) * x + (1 - 2 * (a * a + c * c)) * y, 2 * (a * c - w * b) * x + 2 * (b * c + w * a) * y};
-}
-
-double sweep_degrees(std::int32_t raw) {
-  const auto u = static_cast<std::uint32_t>(raw);
-  const double magnitude = static_cast<double>(u & 0x7FFFFFFFU) / kAngleUnits;
-  return (u & 0x80000000U) != 0 ? -magnitude : magnitude;
-}
-
-void conic(DumpLine& line, const std::uint8_t* m, bool arc, Dimension dim) {
-  const std::size_t axes_at = arc ? 48 : 40;
-  const double a = memory_double(m, axes_at);
-  const double b = memory_double(m, axes_at + 8);
+void conic(DumpLine& line, const format::ConicBody& body, Dimension dim) {
   const bool three = dim == Dimension::three;
-  const std::size_t rotation_at = axes_at + 16;
-  const std::size_t origin_at = three ? rotation_at + 16 : rotation_at + 8;
-  std::vector<double> origin = {memory_double(m, origin_at), memory_double(m, origin_at + 8)};
-  if (three) origin.push_back(memory_double(m, origin_at + 16));
+  const std::vector<double> origin(body.origin.begin(), body.origin.begin() + (three ? 3 : 2));
   line.numbers("origin", origin);
-  line.numbers("axes", {a, b});
-  const double rotation = three ? 0 : memory_long(m, rotation_at) / kAngleUnits;
-  if (!three) line.real("rotation", rotation);
-  if (!arc) return;
-  const double start = memory_long(m, 40) / kAngleUnits;
-  const double sweep = sweep_degrees(memory_long(m, 44));
-  line.real("start", start);
-  line.real("sweep", sweep);
+  line.numbers("axes", {body.primary_axis, body.secondary_axis});
+  if (!three) line.real("rotation", body.rotation);
+  if (!body.arc) return;
+  line.real("start", body.start);
+  line.real("sweep", body.sweep);
   std::vector<std::vector<double>> ends;
-  for (const double angle : {start, start + sweep}) {
+  for (const double angle : {body.start, body.start + body.sweep}) {
     const double t = angle * M_PI / 180.0;
-    const double x = a * std::cos(t), y = b * std::sin(t);
+    const double x = body.primary_axis * std::cos(t), y = body.secondary_axis * std::sin(t);
     std::array<double, 3> v;
     if (three) {
-      v = rotate(m, rotation_at, x, y);
+      v = format::rotate_by_quaternion(body.quaternion, x, y);
     } else {
-      const double r = rotation * M_PI / 180.0;
+      const double r = body.rotation * M_PI / 180.0;
       v = {x * std::cos(r) - y * std::sin(r), x * std::sin(r) + y * std::cos(r), 0};
     }
     std::vector<double> p;
@@ -120,7 +87,8 @@ void text(DumpLine& line, std::span<const std::uint8_t> memory, std::size_t avai
   line.numbers("multipliers", {static_cast<double>(length_mult), static_cast<double>(height_mult)});
   if (dim == Dimension::three) {
     // The baseline's turn in plan; the stored quaternion shows any tilt.
-    const std::array<double, 3> baseline = rotate(m, body.rotation, 1, 0);
+    const std::array<double, 3> baseline =
+        format::rotate_by_quaternion(format::quaternion_at(format::ElementView(memory), body.rotation), 1, 0);
     const double turn = std::atan2(baseline[1], baseline[0]) * 180.0 / M_PI;
     line.real("rotation", std::round(turn * 1e6) / 1e6 + 0.0);
     std::vector<double> quaternion;
@@ -128,7 +96,7 @@ void text(DumpLine& line, std::span<const std::uint8_t> memory, std::size_t avai
       quaternion.push_back(static_cast<double>(memory_long(m, body.rotation + 4 * i)));
     line.numbers("quaternion", quaternion);
   } else {
-    line.real("rotation", memory_long(m, body.rotation) / kAngleUnits);
+    line.real("rotation", memory_long(m, body.rotation) / format::kAngleUnitsPerDegree);
   }
   origin(line, format::ElementView(memory), dim);
   const std::size_t chars =
@@ -206,10 +174,8 @@ DumpLine element_line(std::uint64_t at, std::span<const std::uint8_t> memory, st
         vertices(line, format::ElementView(memory.first(available)), dim);
         break;
       case format::element::arc:
-        conic(line, m, true, dim);
-        break;
       case format::element::ellipse:
-        conic(line, m, false, dim);
+        conic(line, *format::read_conic(element, dim), dim);
         break;
       case format::element::text:
         text(line, memory, available, dim);
@@ -241,7 +207,7 @@ DumpLine element_line(std::uint64_t at, std::span<const std::uint8_t> memory, st
         const std::size_t end = std::min<std::size_t>(available, (get_word(m, 30) + 16u) * 2u);
         std::vector<double> values;
         for (std::size_t at_value = 40; at_value + 4 <= end; at_value += 4) {
-          values.push_back(std::round(memory_long(m, at_value) / kUnitFraction * 1e6) / 1e6);
+          values.push_back(std::round(memory_long(m, at_value) / format::kUnitFraction * 1e6) / 1e6);
         }
         line.numbers("values", values);
         break;
@@ -283,29 +249,24 @@ int dump_design_file(std::span<const std::uint8_t> file, const std::string& name
   const Dimension dim = format::header_dimension(file);
   header_line(file, dim, format, out);
   std::array<std::uint8_t, 1600> memory{};
-  std::uint64_t at = 0;
-  while (at < file.size()) {
-    if (at + 2 > file.size()) break;
-    const std::uint16_t word0 = get_word(file.data(), at);
-    if (word0 == format::kEndOfDesign) {
+  const format::WalkResult walk = format::walk_records(file, [&](const format::FileRecord& record) {
+    const std::size_t memory_size = format::file_to_memory(record.bytes, memory, dim);
+    const DumpLine line = element_line(record.position, memory, std::min(memory_size, memory.size()), dim);
+    out << (format == DumpFormat::json ? line.json() : line.text()) << '\n';
+  });
+  switch (walk.end) {
+    case format::WalkEnd::end_mark:
       // The dump ends here as every reader does; say so when the mark hides
       // data (a damaged first word, or a design cut short by its writer).
-      if (!format::only_fill_after_end_mark(file.subspan(at + 2))) {
-        errors << "dgntool: " << name << ": warning: data after the end-of-design mark at " << at << '\n';
+      if (!format::only_fill_after_end_mark(file.subspan(walk.at + 2))) {
+        errors << "dgntool: " << name << ": warning: data after the end-of-design mark at " << walk.at << '\n';
       }
       return kDumpOk;
-    }
-    if (at + 4 > file.size()) break;
-    const std::size_t size = format::record_size(get_word(file.data(), at + 2));
-    if (at + size > file.size()) {
-      errors << "dgntool: " << name << ": element at " << at << " runs past the end of the file\n";
+    case format::WalkEnd::runs_past_end:
+      errors << "dgntool: " << name << ": element at " << walk.at << " runs past the end of the file\n";
       return kDumpBadElement;
-    }
-    const auto record = file.subspan(at, size);
-    const std::size_t memory_size = format::file_to_memory(record, memory, dim);
-    const DumpLine line = element_line(at, memory, std::min(memory_size, memory.size()), dim);
-    out << (format == DumpFormat::json ? line.json() : line.text()) << '\n';
-    at += size;
+    case format::WalkEnd::no_end_mark:
+      break;
   }
   errors << "dgntool: " << name << ": no end-of-design mark\n";
   return kDumpBadElement;

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "tools/dgnmake/list_file_builder.h"
 #include "tools/dgntool/element_dump.h"
 #include "tools/dgntool/file_io.h"
+#include "tools/dgntool/render_command.h"
 
 namespace {
 
@@ -34,23 +36,53 @@ int fail(const std::string& name, const std::string& reason, int status) {
   return status;
 }
 
-// The words after the command: the file names and the flags among them.
+// The words after the command: the file names and the options among them.
 struct Arguments {
   std::vector<std::string> files;
   bool json = false;
+  // render's options, which take a value: "--width 800" or "--width=800".
+  std::optional<std::string> before;
+  std::optional<std::string> levels;
+  std::optional<std::string> width;
   std::string unknown_option;  // the first option no command takes
+  std::string missing_value;   // the first option given without its value
+
+  bool any_render_option() const { return before || levels || width; }
 };
+
+// The field of a render option named `word` ("--levels" or "--levels=..."),
+// and where its value begins in the word; null when it is none of them.
+std::optional<std::string>* render_option(Arguments& a, const std::string& word, std::size_t& value_at) {
+  for (auto [name, field] : {std::pair{"--before", &a.before}, {"--levels", &a.levels}, {"--width", &a.width}}) {
+    const std::string n(name);
+    if (word == n || word.starts_with(n + "=")) {
+      value_at = word.size() > n.size() ? n.size() + 1 : std::string::npos;
+      return field;
+    }
+  }
+  return nullptr;
+}
 
 Arguments split_arguments(const std::vector<std::string>& words) {
   Arguments a;
   bool options_end = false;
-  for (const std::string& w : words) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    std::size_t value_at = std::string::npos;
     if (options_end || w.size() < 2 || w[0] != '-') {
       a.files.push_back(w);
     } else if (w == "--") {
       options_end = true;
     } else if (w == "--json") {
       a.json = true;
+    } else if (std::optional<std::string>* field = render_option(a, w, value_at)) {
+      if (value_at != std::string::npos) {
+        *field = w.substr(value_at);
+      } else if (i + 1 < words.size()) {
+        *field = words[++i];
+      } else if (a.missing_value.empty()) {
+        a.missing_value = w;
+      }
     } else if (a.unknown_option.empty()) {
       a.unknown_option = w;
     }
@@ -101,9 +133,18 @@ int main(int argc, char** argv) {
   const std::string& command = words[0];
   const Arguments a = split_arguments({words.begin() + 1, words.end()});
   const bool is_dump = command == "dump";
-  if (!is_dump && command != "make" && command != "make-list") return usage();
+  const bool is_render = command == "render";
+  if (!is_dump && !is_render && command != "make" && command != "make-list") return usage();
   if (!a.unknown_option.empty()) return fail(a.unknown_option, "unknown option", kUsage);
+  if (!a.missing_value.empty()) return fail(a.missing_value, "needs a value", kUsage);
   if (a.json && !is_dump) return fail("--json", "only dump takes this option", kUsage);
+  if (a.any_render_option() && !is_render) {
+    return fail(a.before ? "--before" : a.levels ? "--levels" : "--width", "only render takes this option", kUsage);
+  }
+  if (is_render) {
+    if (a.files.size() != 2) return usage();
+    return vornel::dgntool::render({a.files[0], a.files[1], a.before, a.levels, a.width});
+  }
   if (is_dump) return a.files.size() == 1 ? dump(a.files[0], a.json) : usage();
   if (a.files.size() != 2) return usage();
   return make(a.files[0], a.files[1], command == "make-list");

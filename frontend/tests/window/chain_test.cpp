@@ -12,6 +12,8 @@
 #include <QtTest>
 
 #include "frontend/tests/window/scripted_prompter.h"
+#include "frontend/window/design_view.h"
+#include "frontend/window/design_window.h"
 #include "frontend/window/main_window.h"
 #include "frontend/window/option_dialog.h"
 
@@ -92,6 +94,10 @@ class ChainTest : public QObject {
     QVERIFY(finished.wait(120000));
     QCOMPARE(finished.takeFirst().front().toString(), QStringLiteral("Process Completed Successfully"));
     QVERIFY(readAll(QStringLiteral("undo.dgn")) != before);
+    // The drawing compares the result with the copy the window took.
+    DesignWindow* drawing = window.designWindow();
+    QVERIFY(drawing->isVisible());
+    QCOMPARE(drawing->summary(), QStringLiteral("undo.dgn: 60 pieces joined into 6 new chains, 0 flags (highlighted)"));
 
     prompter.answers = {true};
     window.undoLastRun();
@@ -100,6 +106,9 @@ class ChainTest : public QObject {
              QStringLiteral("The last run was undone: the design file and its database are as they were "
                             "before it."));
     QVERIFY(readAll(QStringLiteral("undo.dgn")) == before);
+    // Nothing changed any more: the drawing shows the file alone.
+    QCOMPARE(drawing->summary(), QStringLiteral("undo.dgn"));
+    QVERIFY(!drawing->view()->hasBefore());
   }
 
   // Stop during a run on a large file: the driver stops its tools and puts

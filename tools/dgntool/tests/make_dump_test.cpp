@@ -13,26 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "tools/dgntool/tests/command_output.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Output {
-  int status = -1;
-  std::string out;
-};
-
-Output run(const std::string& command) {
-  Output r;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return r;
-  std::array<char, 4096> buffer{};
-  std::size_t n = 0;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
-  const int raw = pclose(pipe);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
-}
+using vornel::dgntool::testing::Output;
+using vornel::dgntool::testing::run;
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;

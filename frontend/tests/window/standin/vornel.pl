@@ -5,7 +5,9 @@
 # "interrupt" itself, "wait" until the window stops it, "restore" when
 # stopped (taking longer than a few seconds, as a restore of a large file
 # may, then saying the files are as before), or answer an undo: "undone" or
-# "refused".
+# "refused", or "edit": stand for a run by copying the file named by
+# VORNELF_STANDIN_RESULT over the design file given with -F.
+use File::Copy qw(copy);
 $| = 1;
 print "stand-in driver: @ARGV\n";
 my $how = $ENV{VORNELF_STANDIN} // '0';
@@ -28,5 +30,10 @@ if ($how eq 'undone') {
 if ($how eq 'refused') {
     print STDERR "\nvornel.pl: cannot undo: roads.dgn has changed since the last run ended\n";
     exit 1;
+}
+if ($how eq 'edit') {
+    my ($at) = grep { $ARGV[$_] eq '-F' } 0 .. $#ARGV;
+    copy($ENV{VORNELF_STANDIN_RESULT}, $ARGV[$at + 1]) or die "stand-in driver: cannot edit: $!\n";
+    exit 0;
 }
 exit($how + 0);
