@@ -18,6 +18,7 @@ constexpr RequestEntry kRequestTable[] = {
     {protocol::kFlushRequest, requests::flush},
     {protocol::kConnectRequest, requests::connect},
     {protocol::kConfigVariableRequest, requests::config_variable},
+    {protocol::kSameDesignFile, requests::same_design_file},
     {protocol::kServerAttachRequest, requests::database_attach},
     {protocol::kDatabaseRequest, requests::database_request},
     {protocol::kPlaceLine, requests::place_line},

@@ -12,6 +12,8 @@ enum RequestCode : std::int32_t {
   kFlushRequest = 62,
   kConnectRequest = 63,
   kConfigVariableRequest = 134,
+  // Our own: the client's mapping of the design file is the host's file.
+  kSameDesignFile = 200,
   // Placing elements.
   kOpenComplex = 3,
   kCloseComplex = 4,

@@ -1,12 +1,15 @@
 // Reading, rewriting and deleting elements at their positions.
 
 #include "client/operations/request_fields.h"
+#include "client/session/session_state.h"
 #include "format/element_header.h"
+#include "format/element_words.h"
 #include "protocol/element_requests.h"
 #include "protocol/position_words.h"
 #include "protocol/status.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace vornel::client {
@@ -22,6 +25,19 @@ std::size_t record_bytes(std::span<const std::byte> reply, std::size_t element_o
   return format::record_size(protocol::load<std::uint16_t>(reply, element_offset + 2));
 }
 
+// The memory form of the element at `position` from the session's mapping
+// into `into` (at most kMaxCarriedElementBytes, as a reply would carry);
+// `held` receives the bytes the read gave. The read's status.
+int read_mapped(MappedDesign& mapped, std::uint32_t position, std::uint8_t* into, std::size_t& held) {
+  std::array<std::uint8_t, MappedDesign::kMemoryBytes> memory{};
+  const int result = mapped.read(position, memory, held);
+  if (result != 0) return result;
+  const std::size_t copied =
+      std::min({format::record_size(format::get_word(memory.data(), 2)), held, protocol::kMaxCarriedElementBytes});
+  std::memcpy(into, memory.data(), copied);
+  return 0;
+}
+
 }  // namespace
 
 int rddfpi(const std::int32_t* block, const std::int16_t* byte, const std::int16_t* raw, std::uint16_t* record,
@@ -32,6 +48,17 @@ int rddfpi(const std::int32_t* block, const std::int16_t* byte, const std::int16
   request.put(fields.block, where.block);
   request.put(fields.byte, where.byte);
   const std::int16_t raw_flag = raw != nullptr ? *raw : 0;
+  if (MappedDesign* mapped = mapped_design(); mapped != nullptr && raw_flag == 0 && record != nullptr) {
+    std::size_t held = 0;
+    const int result =
+        read_mapped(*mapped, protocol::position_of(where), reinterpret_cast<std::uint8_t*>(record + 4), held);
+    if (result == 0) {
+      record[0] = static_cast<std::uint16_t>((held + 4) / 2);
+      record[1] = where.block;
+      record[2] = where.byte;
+    }
+    return set_status(status, result);
+  }
   request.put(fields.raw, raw_flag);
   protocol::ReplyBuffer reply;
   const int result = send(request, reply);
@@ -49,6 +76,12 @@ int rddfpi(const std::int32_t* block, const std::int16_t* byte, const std::int16
 }
 
 int ms_read_element(std::uint16_t* element, const std::int32_t* file, const std::int32_t* position) {
+  if (MappedDesign* mapped = mapped_design(); mapped != nullptr && element != nullptr) {
+    const std::int32_t at = position != nullptr ? *position : 0;
+    if (at < 0) return protocol::kAtEndOfFile;
+    std::size_t held = 0;
+    return read_mapped(*mapped, static_cast<std::uint32_t>(at), reinterpret_cast<std::uint8_t*>(element), held);
+  }
   const protocol::ElementAtFields& fields = protocol::kElementAtFields;
   protocol::RequestRecord request(protocol::kReadElementAt, fields.payload);
   request.put(fields.file, file != nullptr ? *file : 0);

@@ -10,6 +10,13 @@ std::int16_t HostLink::open_design(const char* path) {
   const std::int16_t mode = 1;
   client::indfpi(nullptr, path, nullptr, nullptr, &mode, nullptr, &status, nullptr);
   design_open_ = status == 0;
+  if (design_open_) {
+    // Elements are read from the design file's mapping rather than asked of
+    // the host one by one; where the file cannot be mapped here, the reads
+    // go to the host as before, with the same results.
+    std::int16_t mapped = 0;
+    static_cast<void>(client::map_design_reads(&mapped));
+  }
   return status;
 }
 

@@ -1,0 +1,85 @@
+#include "client/reader/mapped_design.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "format/convert_element.h"
+#include "format/design_header.h"
+#include "format/element_chain.h"
+#include "format/element_words.h"
+#include "protocol/status.h"
+
+namespace vornel::client {
+
+namespace {
+
+constexpr std::size_t kBitsPerSlot = 64;
+
+// Slots of the start index for a file of `size` bytes: a bit per word.
+std::size_t index_slots(std::size_t size) { return (size / 2 + kBitsPerSlot) / kBitsPerSlot; }
+
+}  // namespace
+
+MappedDesign::~MappedDesign() {
+  if (base_ != nullptr) ::munmap(const_cast<std::uint8_t*>(base_), size_);
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int MappedDesign::open(const char* path) {
+  fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return errno;
+  struct stat info {};
+  if (fstat(fd_, &info) != 0) return errno;
+  device_ = info.st_dev;
+  inode_ = info.st_ino;
+  catch_up();
+  const std::span<const std::uint8_t> file = bytes();
+  dimension_ = format::header_dimension(file.first(std::min(file.size(), format::design_header::kDimensionFlags + 1)));
+  return 0;
+}
+
+void MappedDesign::catch_up() {
+  struct stat info {};
+  if (fstat(fd_, &info) != 0) return;
+  const auto size = static_cast<std::size_t>(info.st_size);
+  // The view only ever covers bytes the file has; the host never shortens
+  // the file while it has it open.
+  if (size > size_) {
+    void* view = base_ == nullptr ? ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd_, 0)
+                                  : ::mremap(const_cast<std::uint8_t*>(base_), size_, size, MREMAP_MAYMOVE);
+    if (view == MAP_FAILED) return;
+    base_ = static_cast<const std::uint8_t*>(view);
+    size_ = size;
+    starts_.resize(index_slots(size_), 0);
+  }
+  end_ = format::walk_elements(bytes(), end_, [this](std::uint64_t start) { mark_start(start); }).at;
+}
+
+bool MappedDesign::is_start(std::uint64_t position) const {
+  if (position % 2 != 0) return false;
+  const std::uint64_t word = position / 2;
+  return (starts_[word / kBitsPerSlot] >> (word % kBitsPerSlot) & 1u) != 0;
+}
+
+void MappedDesign::mark_start(std::uint64_t position) {
+  const std::uint64_t word = position / 2;
+  starts_[word / kBitsPerSlot] |= std::uint64_t{1} << (word % kBitsPerSlot);
+}
+
+int MappedDesign::read(std::uint32_t position, std::span<std::uint8_t, kMemoryBytes> memory, std::size_t& bytes) {
+  bytes = 0;
+  if (position >= end_) catch_up();
+  if (position >= end_) return protocol::kAtEndOfFile;
+  if (!is_start(position)) return protocol::kInvalidElement;
+  const std::span<const std::uint8_t> file = this->bytes().subspan(position);
+  const std::size_t size = format::record_size(format::get_word(file.data(), 2));
+  bytes = std::min(format::file_to_memory(file.first(size), memory, dimension_), memory.size());
+  return 0;
+}
+
+}  // namespace vornel::client
