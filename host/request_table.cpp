@@ -43,6 +43,7 @@ constexpr RequestEntry kRequestTable[] = {
     {protocol::kReadElementAt, requests::read_element_at},
     {protocol::kWriteElementAt, requests::write_element_at},
     {protocol::kDeleteElement, requests::delete_element},
+    {protocol::kDeleteBatch, requests::delete_batch},
     {protocol::kStrokeElement, requests::stroke_element},
     {protocol::kStrokeBspline, requests::stroke_bspline},
     {protocol::kTextInquiry, requests::text_inquiry},

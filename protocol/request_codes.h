@@ -41,6 +41,8 @@ enum RequestCode : std::int32_t {
   kReadElementAt = 125,
   kWriteElementAt = 126,
   kStrokeBspline = 150,
+  // Our own: deletes in one request, answered once all are stored.
+  kDeleteBatch = 201,
   // The database server.
   kServerAttachRequest = 93,
   kDatabaseRequest = 176,

@@ -71,6 +71,11 @@ void MappedDesign::mark_start(std::uint64_t position) {
   starts_[word / kBitsPerSlot] |= std::uint64_t{1} << (word % kBitsPerSlot);
 }
 
+int MappedDesign::type_at(std::uint32_t position) const {
+  if (position >= end_ || !is_start(position)) return -1;
+  return (format::first_word_at(bytes(), position) >> 8) & 0x7F;
+}
+
 int MappedDesign::read(std::uint32_t position, std::span<std::uint8_t, kMemoryBytes> memory, std::size_t& bytes) {
   bytes = 0;
   if (position >= end_) catch_up();

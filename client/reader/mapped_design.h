@@ -40,6 +40,10 @@ class MappedDesign {
   // receives how many bytes of it `memory` holds. 0, 1011 or 934.
   [[nodiscard]] int read(std::uint32_t position, std::span<std::uint8_t, kMemoryBytes> memory, std::size_t& bytes);
 
+  // The type of the element that starts at `position`, or -1 when none
+  // is known to start there.
+  int type_at(std::uint32_t position) const;
+
   // Position of the end of the design as far as it is known.
   std::uint64_t known_end() const { return end_; }
 

@@ -26,6 +26,7 @@ void read_element(HostSession& session, std::span<const std::byte> request, Repl
 void read_element_at(HostSession& session, std::span<const std::byte> request, Reply& reply);   // 125
 void write_element_at(HostSession& session, std::span<const std::byte> request, Reply& reply);  // 126
 void delete_element(HostSession& session, std::span<const std::byte> request, Reply& reply);    // 26
+void delete_batch(HostSession& session, std::span<const std::byte> request, Reply& reply);      // 201
 void stroke_element(HostSession& session, std::span<const std::byte> request, Reply& reply);    // 78
 void stroke_bspline(HostSession& session, std::span<const std::byte> request, Reply& reply);    // 150
 void text_inquiry(HostSession& session, std::span<const std::byte> request, Reply& reply);      // 25

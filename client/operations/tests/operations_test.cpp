@@ -775,5 +775,75 @@ TEST_F(OperationsTest, AMappingOfAnotherFileThanTheHostsIsRefusedAndReadsStayWit
   EXPECT_EQ(read_both_ways(1536 + 32 + 4 * 4 + 4).status, 1011);
 }
 
+TEST_F(OperationsTest, BatchedDeletesKeepTheRequestOrderAndReportEachFailureWithItsElement) {
+  open(
+      "line level=1 : 0 0 10 10\nline level=2 : 1 1 2 2\nline level=3 : 3 3 4 4\n"
+      "chain level=4 {\n  line level=4 : 0 0 5 0\n  line level=4 : 5 0 5 5\n}\nline level=5 : 6 6 7 7\n");
+  const auto found = scan_file(path_);
+  std::vector<std::int32_t> elements;
+  for (const auto& [position, element] : found) {
+    if (position > 0) elements.push_back(static_cast<std::int32_t>(position));
+  }
+  ASSERT_EQ(elements.size(), 7u);  // 3 lines, the chain's header and 2 components, a line
+  const auto batched = [](std::int32_t position) {
+    const format::ElementPosition at{position};
+    const auto block = static_cast<std::int32_t>(at.block());
+    const auto byte = static_cast<std::int16_t>(at.byte());
+    const std::int16_t flags = 0;
+    std::int16_t status = -1;
+    const int result = delete_element_batched(&block, &byte, &flags, &status);
+    EXPECT_EQ(status, result);
+    return result;
+  };
+  const auto deleted = [&](std::int32_t position) { return (read_both_ways(position).element.at(1) & 0x80) != 0; };
+
+  // Without the mapping a batched delete is an ordinary one.
+  EXPECT_EQ(batched(elements[0] + 2), 934);
+  EXPECT_EQ(batched(elements[0]), 0);
+  EXPECT_TRUE(deleted(elements[0]));
+  EXPECT_EQ(sync_deletes(), std::vector<DeleteFailure>{});
+
+  std::int16_t status = -1;
+  ASSERT_EQ(map_design_reads(&status), 0);
+  // Queued: nothing reaches the file until the batch is sent, and the
+  // failures come back later, in order, with the block and byte given.
+  const std::int32_t past_end = 5000000;
+  for (std::int32_t position : {elements[1], elements[2] + 2, past_end, elements[2]}) EXPECT_EQ(batched(position), 0);
+  const std::string before = file_bytes();
+  EXPECT_EQ(format::get_word(reinterpret_cast<const std::uint8_t*>(before.data()), elements[1]) & 0x8000, 0);
+  // A read of an element whose delete waits sends the batch first.
+  EXPECT_TRUE(deleted(elements[1]));
+  EXPECT_TRUE(deleted(elements[2]));
+  const std::vector<DeleteFailure> failures = sync_deletes();
+  const format::ElementPosition bad{elements[2] + 2}, far{past_end};
+  EXPECT_EQ(failures, (std::vector<DeleteFailure>{
+                          {static_cast<std::int32_t>(bad.block()), static_cast<std::int16_t>(bad.byte()), 934},
+                          {static_cast<std::int32_t>(far.block()), static_cast<std::int16_t>(far.byte()), 1011}}));
+  EXPECT_EQ(sync_deletes(), std::vector<DeleteFailure>{});
+
+  // A header that takes its components along goes at once: the components
+  // read as deleted with nothing sent by hand.
+  EXPECT_EQ(batched(elements[3]), 0);
+  EXPECT_TRUE(deleted(elements[4]));
+  EXPECT_TRUE(deleted(elements[5]));
+  // Any other request sends the batch ahead of it: the placement lands
+  // after the delete, and the delete is in the file when the placement is.
+  EXPECT_EQ(batched(elements[6]), 0);
+  const std::int32_t v[] = {0, 0, 9, 9};
+  const std::int16_t two = 2, level = 6;
+  std::int32_t placed_block = -1;
+  std::int16_t placed_byte = -1;
+  ASSERT_EQ(lsdfpi_ex(kMode, &level, nullptr, v, &two, &status, nullptr, nullptr, &placed_block, &placed_byte, nullptr,
+                      nullptr, nullptr, nullptr),
+            0);
+  EXPECT_EQ(format::get_word(reinterpret_cast<const std::uint8_t*>(file_bytes().data()), elements[6]) & 0x8000, 0x8000);
+  // A delete waiting at the close is stored before the host closes the file.
+  EXPECT_EQ(
+      batched(static_cast<std::int32_t>(format::ElementPosition::from_block_byte(placed_block, placed_byte).offset)),
+      0);
+  close();
+  EXPECT_EQ(scan_file(path_).size(), 1u);  // the design header alone
+}
+
 }  // namespace
 }  // namespace vornel::client
