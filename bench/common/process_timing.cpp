@@ -52,6 +52,21 @@ std::vector<pid_t> children(pid_t parent) {
   return found;
 }
 
+long resident_kib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return 0;
+}
+
+// The resident size of `pid` and of every process below it, at this moment.
+long tree_resident_kib(pid_t pid) {
+  long sum = resident_kib(pid);
+  for (pid_t child : children(pid)) sum += tree_resident_kib(child);
+  return sum;
+}
+
 // The log descriptor and spawn actions, released on every path.
 class SpawnOutput {
  public:
@@ -110,6 +125,7 @@ std::optional<SampledRun> run_sampled(std::vector<std::string> arguments, const 
     while (!done) {
       run.peak_kib = std::max(run.peak_kib, peak_kib(pid));
       for (pid_t child : children(pid)) run.children_peak_kib = std::max(run.children_peak_kib, peak_kib(child));
+      run.together_peak_kib = std::max(run.together_peak_kib, tree_resident_kib(pid));
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   });

@@ -50,7 +50,9 @@ void MappedDesign::catch_up() {
   // The view only ever covers bytes the file has; the host never shortens
   // the file while it has it open.
   if (size > size_) {
-    void* view = base_ == nullptr ? ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd_, 0)
+    // Populated at once: the joiner reads the elements in scattered order,
+    // and one pass over the page tables costs less than a fault per page.
+    void* view = base_ == nullptr ? ::mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, fd_, 0)
                                   : ::mremap(const_cast<std::uint8_t*>(base_), size_, size, MREMAP_MAYMOVE);
     if (view == MAP_FAILED) return;
     base_ = static_cast<const std::uint8_t*>(view);
