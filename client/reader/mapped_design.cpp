@@ -16,15 +16,6 @@
 
 namespace vornel::client {
 
-namespace {
-
-constexpr std::size_t kBitsPerSlot = 64;
-
-// Slots of the start index for a file of `size` bytes: a bit per word.
-std::size_t index_slots(std::size_t size) { return (size / 2 + kBitsPerSlot) / kBitsPerSlot; }
-
-}  // namespace
-
 MappedDesign::~MappedDesign() {
   if (base_ != nullptr) ::munmap(const_cast<std::uint8_t*>(base_), size_);
   if (fd_ >= 0) ::close(fd_);
@@ -57,24 +48,13 @@ void MappedDesign::catch_up() {
     if (view == MAP_FAILED) return;
     base_ = static_cast<const std::uint8_t*>(view);
     size_ = size;
-    starts_.resize(index_slots(size_), 0);
+    starts_.cover(size_);
   }
-  end_ = format::walk_elements(bytes(), end_, [this](std::uint64_t start) { mark_start(start); }).at;
-}
-
-bool MappedDesign::is_start(std::uint64_t position) const {
-  if (position % 2 != 0) return false;
-  const std::uint64_t word = position / 2;
-  return (starts_[word / kBitsPerSlot] >> (word % kBitsPerSlot) & 1u) != 0;
-}
-
-void MappedDesign::mark_start(std::uint64_t position) {
-  const std::uint64_t word = position / 2;
-  starts_[word / kBitsPerSlot] |= std::uint64_t{1} << (word % kBitsPerSlot);
+  end_ = format::walk_elements(bytes(), end_, [this](std::uint64_t start) { starts_.mark(start); }).at;
 }
 
 int MappedDesign::type_at(std::uint32_t position) const {
-  if (position >= end_ || !is_start(position)) return -1;
+  if (position >= end_ || !starts_.has(position)) return -1;
   return (format::first_word_at(bytes(), position) >> 8) & 0x7F;
 }
 
@@ -82,7 +62,7 @@ int MappedDesign::read(std::uint32_t position, std::span<std::uint8_t, kMemoryBy
   bytes = 0;
   if (position >= end_) catch_up();
   if (position >= end_) return protocol::kAtEndOfFile;
-  if (!is_start(position)) return protocol::kInvalidElement;
+  if (!starts_.has(position)) return protocol::kInvalidElement;
   const std::span<const std::uint8_t> file = this->bytes().subspan(position);
   const std::size_t size = format::record_size(format::get_word(file.data(), 2));
   bytes = std::min(format::file_to_memory(file.first(size), memory, dimension_), memory.size());

@@ -15,9 +15,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "format/element_header.h"
+#include "format/element_starts.h"
 
 namespace vornel::client {
 
@@ -51,8 +51,6 @@ class MappedDesign {
   // Widens the mapping to the file's present size and walks on from the
   // known end over what the file has gained.
   void catch_up();
-  bool is_start(std::uint64_t position) const;
-  void mark_start(std::uint64_t position);
   std::span<const std::uint8_t> bytes() const { return {base_, size_}; }
 
   int fd_ = -1;
@@ -61,8 +59,8 @@ class MappedDesign {
   std::uint64_t device_ = 0;
   std::uint64_t inode_ = 0;
   format::Dimension dimension_ = format::Dimension::two;
-  std::uint64_t end_ = 0;              // where the walk stopped: an end mark, fill or a break
-  std::vector<std::uint64_t> starts_;  // one bit per word of the file: an element starts there
+  std::uint64_t end_ = 0;  // where the walk stopped: an end mark, fill or a break
+  format::ElementStarts starts_;
 };
 
 }  // namespace vornel::client

@@ -36,8 +36,8 @@ int ElementStore::bind(int fd) {
   const bool open_for_writing = mode >= 0 && (mode & O_ACCMODE) == O_RDWR;
   if (!view_.map(fd, static_cast<std::size_t>(size), open_for_writing)) return protocol::kFileRead;
   const std::span<const std::uint8_t> file = view_.bytes();
-  const format::ChainStop stop = format::walk_elements(
-      file, 0, [&](std::uint64_t start) { starts_.push_back(static_cast<std::uint32_t>(start)); });
+  starts_.cover(size);
+  const format::ChainStop stop = format::walk_elements(file, 0, [&](std::uint64_t start) { starts_.mark(start); });
   const std::uint64_t at = stop.at;
   const bool marked = stop.why == format::ChainEnd::end_mark;
   const bool zero_filled = stop.why == format::ChainEnd::zero_fill;
@@ -80,9 +80,7 @@ void ElementStore::trim() {
   }
 }
 
-bool ElementStore::is_element_start(std::uint32_t position) const {
-  return std::binary_search(starts_.begin(), starts_.end(), position);
-}
+bool ElementStore::is_element_start(std::uint32_t position) const { return starts_.has(position); }
 
 int ElementStore::grow_to(std::uint64_t size) {
   if (size <= file_size_) return 0;
@@ -92,6 +90,7 @@ int ElementStore::grow_to(std::uint64_t size) {
   if (error != 0) return error == ENOSPC || error == EFBIG ? protocol::kDiskFull : protocol::kFileWrite;
   if (!view_.resize(static_cast<std::size_t>(size))) return protocol::kFileWrite;
   file_size_ = size;
+  starts_.cover(size);
   return 0;
 }
 
@@ -164,7 +163,7 @@ int ElementStore::append(std::span<const std::vector<std::uint8_t>> elements, st
   position = end_;
   std::uint32_t at = end_;
   for (const auto& e : elements) {
-    starts_.push_back(at);
+    starts_.mark(at);
     at += static_cast<std::uint32_t>(e.size());
   }
   end_ = static_cast<std::uint32_t>(new_end);
