@@ -680,6 +680,20 @@ ReadAnswer read_both_ways(std::int32_t position) {
   return answer;
 }
 
+// Deletes the element at `position`, at once or batched; the status, which
+// the status word must repeat.
+int delete_at_position(std::int32_t position, bool batched) {
+  const format::ElementPosition at{position};
+  const auto block = static_cast<std::int32_t>(at.block());
+  const auto byte = static_cast<std::int16_t>(at.byte());
+  const std::int16_t flags = 0;
+  std::int16_t status = -1;
+  const int result =
+      batched ? delete_element_batched(&block, &byte, &flags, &status) : delete_element(&block, &byte, &flags, &status);
+  EXPECT_EQ(status, result);
+  return result;
+}
+
 TEST_F(OperationsTest, ReadsFromTheMappingAnswerAsTheHostDoes) {
   const char* const files[] = {
       "dimension 2\nlinestring level=2 : 0 0 10 0 20 0\nline level=3 : 5 5 6 6\n"
@@ -700,14 +714,7 @@ TEST_F(OperationsTest, ReadsFromTheMappingAnswerAsTheHostDoes) {
     positions.push_back(end);
     // Deletes through the host: the first element before the mapping, the
     // second after it; each is read with its mark.
-    const auto delete_at = [](std::int32_t position) {
-      const format::ElementPosition at{position};
-      const auto block = static_cast<std::int32_t>(at.block());
-      const auto byte = static_cast<std::int16_t>(at.byte());
-      const std::int16_t flags = 0;
-      std::int16_t status = -1;
-      return delete_element(&block, &byte, &flags, &status);
-    };
+    const auto delete_at = [](std::int32_t position) { return delete_at_position(position, false); };
     const std::int32_t first = positions[5], second = positions[6];
     ASSERT_EQ(delete_at(first), 0);
 
@@ -785,16 +792,7 @@ TEST_F(OperationsTest, BatchedDeletesKeepTheRequestOrderAndReportEachFailureWith
     if (position > 0) elements.push_back(static_cast<std::int32_t>(position));
   }
   ASSERT_EQ(elements.size(), 7u);  // 3 lines, the chain's header and 2 components, a line
-  const auto batched = [](std::int32_t position) {
-    const format::ElementPosition at{position};
-    const auto block = static_cast<std::int32_t>(at.block());
-    const auto byte = static_cast<std::int16_t>(at.byte());
-    const std::int16_t flags = 0;
-    std::int16_t status = -1;
-    const int result = delete_element_batched(&block, &byte, &flags, &status);
-    EXPECT_EQ(status, result);
-    return result;
-  };
+  const auto batched = [](std::int32_t position) { return delete_at_position(position, true); };
   const auto deleted = [&](std::int32_t position) { return (read_both_ways(position).element.at(1) & 0x80) != 0; };
 
   // Without the mapping a batched delete is an ordinary one.
