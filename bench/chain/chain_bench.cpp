@@ -40,7 +40,10 @@ namespace fs = std::filesystem;
 using vornel::bench::ContourBench;
 using vornel::bench::SampledRun;
 
-constexpr double kTargetSecondsPerMillion = 4.0;
+// Targets by size: up to 1,000,000 pieces 4 s a million and 200 MB; beyond,
+// 5 s a million (20 s for 4,000,000) and 500 MB.
+double target_seconds(long pieces) { return static_cast<double>(pieces) / 1e6 * (pieces <= 1000000 ? 4.0 : 5.0); }
+double target_mb(long pieces) { return pieces <= 1000000 ? 200.0 : 500.0; }
 constexpr double kLoadedTargetRatio = 2.0;
 
 // Two processes that keep both cores busy until the object goes.
@@ -110,10 +113,10 @@ void print_run(const char* label, const ContourBench& b, const ChainRun& run) {
 // The idle run (and with `load` the loaded one) of one file; false when a
 // run failed or left the file not joined whole.
 bool measure(const ContourBench& b, bool load) {
-  const double target = kTargetSecondsPerMillion * static_cast<double>(b.pieces) / 1e6;
+  const double target = target_seconds(b.pieces);
   const ChainRun idle = run_chain(b, true);
   print_run("idle", b, idle);
-  std::printf("  target: at most %.1f s\n", target);
+  std::printf("  target: at most %.1f s, %.0f MB\n", target, target_mb(b.pieces));
   bool good = idle.whole;
   if (load) {
     ChainRun loaded;
