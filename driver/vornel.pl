@@ -385,6 +385,8 @@ sub pick_run_id {
 my $ppid = pick_run_id();
 $ENV{QBT_segpid} = $ppid;
 $ENV{QBT_proc} = 'vornel';
+# The extractor alone stops at its record limit; a run takes the whole file.
+$ENV{QBT_maxrecords} = 0;
 
 # ---- the database ----------------------------------------------------------
 

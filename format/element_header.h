@@ -88,4 +88,11 @@ inline constexpr int bspline_curve = 27;
 inline constexpr int bspline_weight = 28;
 }  // namespace element
 
+// Elements that lead a group of components in the file: deleting one with
+// its components marks those too.
+constexpr bool leads_components(int type) {
+  return type == element::complex_chain || type == element::complex_shape || type == element::cell_header ||
+         type == element::text_node || type == element::bspline_curve;
+}
+
 }  // namespace vornel::format

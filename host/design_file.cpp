@@ -101,10 +101,13 @@ int DesignFile::flush() {
 }
 
 bool DesignFile::is_same_file(const std::string& path) const {
-  struct stat open_info {
-  }, other{};
-  return fd_ >= 0 && fstat(fd_, &open_info) == 0 && ::stat(path.c_str(), &other) == 0 &&
-         open_info.st_dev == other.st_dev && open_info.st_ino == other.st_ino;
+  struct stat other {};
+  return ::stat(path.c_str(), &other) == 0 && is_file(other.st_dev, other.st_ino);
+}
+
+bool DesignFile::is_file(std::uint64_t device, std::uint64_t inode) const {
+  struct stat open_info {};
+  return fd_ >= 0 && fstat(fd_, &open_info) == 0 && open_info.st_dev == device && open_info.st_ino == inode;
 }
 
 }  // namespace vornel::host

@@ -36,6 +36,8 @@ class DesignFile {
   const DesignHeader& header() const { return header_; }
   // True when `path` names the file that is open.
   bool is_same_file(const std::string& path) const;
+  // True when the file of `device` and `inode` is the file that is open.
+  bool is_file(std::uint64_t device, std::uint64_t inode) const;
   // Element editing on this file; ready once the open has found its elements.
   editing::DesignEditor& editor() { return editor_; }
   bool editor_ready() const { return editor_.bound_to(fd_); }

@@ -50,6 +50,23 @@ struct DeleteElementFields {
 };
 inline constexpr DeleteElementFields kDeleteElementFields{};
 
+// Batch delete (201), our own: up to kMaxBatchedDeletes byte positions, each
+// deleted in turn as delete (26) would, with the components flag for all.
+// Answered once every delete of the batch is stored, so the reply is the
+// sync point of the deletes before it: at 24 the number of deletes that
+// failed, then for each one its index in the batch and its status (two
+// 16-bit words each) from 28, in batch order.
+inline constexpr std::size_t kMaxBatchedDeletes = 256;
+struct DeleteBatchFields {
+  Field<std::int16_t> with_components{16};
+  Field<std::int16_t> count{18};
+  FieldArray<std::uint32_t> positions{20};
+  static constexpr std::size_t payload(std::size_t count) { return 4 + 4 * count; }
+  Field<std::int32_t> reply_failed{24};
+  FieldArray<std::int16_t> reply_failures{28};  // index, status, index, status, ...
+};
+inline constexpr DeleteBatchFields kDeleteBatchFields{};
+
 // Stroking one element (78): the most bytes of vertices wanted, an option,
 // a continuation value, the tolerance and the element.
 struct StrokeElementFields {

@@ -12,6 +12,8 @@ enum RequestCode : std::int32_t {
   kFlushRequest = 62,
   kConnectRequest = 63,
   kConfigVariableRequest = 134,
+  // Our own: the client's mapping of the design file is the host's file.
+  kSameDesignFile = 200,
   // Placing elements.
   kOpenComplex = 3,
   kCloseComplex = 4,
@@ -39,6 +41,8 @@ enum RequestCode : std::int32_t {
   kReadElementAt = 125,
   kWriteElementAt = 126,
   kStrokeBspline = 150,
+  // Our own: deletes in one request, answered once all are stored.
+  kDeleteBatch = 201,
   // The database server.
   kServerAttachRequest = 93,
   kDatabaseRequest = 176,

@@ -1,7 +1,7 @@
 #pragma once
 // Fields of the requests that open and close a design file and of those
-// that serve the session around it: connect, flush and host configuration
-// variables.
+// that serve the session around it: connect, flush, host configuration
+// variables and the check that a client maps the host's own design file.
 
 #include "protocol/field.h"
 
@@ -53,5 +53,18 @@ struct ConfigVariableFields {
   std::size_t payload = 130;
 };
 inline constexpr ConfigVariableFields kConfigVariableFields{};
+
+// Same design file (200), our own request: the device and inode numbers of
+// a file the client has opened. The reply word at 24 is 1 when that file is
+// the design file the host has open, else 0 (status 0 either way; no open
+// design file answers its status). A client that reads elements from its own
+// mapping of the design file asks this first.
+struct SameDesignFileFields {
+  Field<std::uint64_t> device{16};
+  Field<std::uint64_t> inode{24};
+  std::size_t payload = 16;
+  Field<std::int16_t> reply_same{24};
+};
+inline constexpr SameDesignFileFields kSameDesignFileFields{};
 
 }  // namespace vornel::protocol

@@ -16,11 +16,13 @@ constexpr std::int32_t kStep = 100;  // UOR between vertices
 
 }  // namespace
 
+long contour_count(long pieces) { return std::max(1L, (pieces + kPiecesPerLine - 1) / kPiecesPerLine); }
+
 dgnmake::DesignDescription contour_pieces(long pieces) {
   using dgnmake::ElementSpec;
   using dgnmake::Point;
   dgnmake::DesignDescription d;
-  const long lines = std::max(1L, (pieces + kPiecesPerLine - 1) / kPiecesPerLine);
+  const long lines = contour_count(pieces);
   d.elements.reserve(static_cast<std::size_t>(std::max(0L, pieces)));
   long made = 0;
   for (long line = 0; line < lines && made < pieces; ++line) {

@@ -16,6 +16,8 @@ namespace vornel::bench {
 // pieces of three vertices that share their end points; `pieces` line
 // strings in all, shuffled with a fixed seed so every run sees the same file.
 dgnmake::DesignDescription contour_pieces(long pieces);
+// The number of wavy lines (contours) contour_pieces cuts `pieces` from.
+long contour_count(long pieces);
 
 // A benchmark's design file and work folder.
 struct ContourBench {

@@ -52,6 +52,23 @@ std::vector<pid_t> children(pid_t parent) {
   return found;
 }
 
+// The process's proportional share of memory: pages it shares with others
+// (the design file mapped by the host and the joiner) count once in all.
+long proportional_kib(pid_t pid) {
+  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  for (std::string line; std::getline(rollup, line);) {
+    if (line.rfind("Pss:", 0) == 0) return std::atol(line.c_str() + 4);
+  }
+  return 0;
+}
+
+// The memory of `pid` and of every process below it, at this moment.
+long tree_memory_kib(pid_t pid) {
+  long sum = proportional_kib(pid);
+  for (pid_t child : children(pid)) sum += tree_memory_kib(child);
+  return sum;
+}
+
 // The log descriptor and spawn actions, released on every path.
 class SpawnOutput {
  public:
@@ -110,6 +127,7 @@ std::optional<SampledRun> run_sampled(std::vector<std::string> arguments, const 
     while (!done) {
       run.peak_kib = std::max(run.peak_kib, peak_kib(pid));
       for (pid_t child : children(pid)) run.children_peak_kib = std::max(run.children_peak_kib, peak_kib(child));
+      run.together_peak_kib = std::max(run.together_peak_kib, tree_memory_kib(pid));
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   });

@@ -19,6 +19,9 @@ struct SampledRun {
   double seconds = 0.0;
   long peak_kib = 0;           // the program's own peak resident size
   long children_peak_kib = 0;  // the largest peak among the programs it started
+  // The largest sum, at one sample, of the proportional set sizes of it and
+  // of all it started: shared pages count once.
+  long together_peak_kib = 0;
 };
 
 // Starts `arguments` (the program's path first) with `environment` in front

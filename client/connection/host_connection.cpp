@@ -295,6 +295,8 @@ int connect_host(std::string& design_file) {
 int send_crc(protocol::RequestRecord& request, std::span<std::byte> reply, bool no_wait) {
   ConnectionState& s = connection_state();
   if (!s.queue.attached()) return protocol::kNoDesignFileOpen;
+  // Batched deletes go first, so the host serves requests in their order.
+  if (!s.deletes.empty() && request.code() != protocol::kDeleteBatch) static_cast<void>(s.deletes.send());
   s.data_may_be_cached = true;
   request.put(protocol::kRecordType, protocol::kRequestType);
   protocol::NamedEvent* send_event = s.host ? &s.host->send_event : nullptr;
@@ -333,6 +335,7 @@ void close_connection() {
     s.host.reset();
   }
   s.queue.detach();
+  s.deletes.clear();
   s.own.reset();
   s.tcb.close();
   s.tcb_name.clear();

@@ -3,6 +3,7 @@
 // the request/reply exchange, and closing. All of it runs on the caller's
 // thread; the library holds one connection at a time.
 
+#include "client/connection/delete_batch.h"
 #include "client/connection/program_descriptor.h"
 #include "protocol/message_queue.h"
 #include "protocol/request_record.h"
@@ -33,6 +34,7 @@ struct ConnectionState {
   bool data_may_be_cached = false;
   bool open = false;
   std::string task_name;
+  DeleteBatch deletes;
 };
 
 // The library's connection state.
@@ -47,7 +49,8 @@ void set_task_name(std::string_view name);
 // everything set up is undone.
 [[nodiscard]] int connect_host(std::string& design_file);
 
-// Sends a request and waits for its reply (into `reply`, or into an internal
+// Sends a request and waits for its reply, after the batch of deletes
+// that waits, if any (into `reply`, or into an internal
 // buffer of 8232 bytes when `reply` is empty). Returns the reply's status,
 // a transport status, or 925 when no reply came.
 [[nodiscard]] int send_crc(protocol::RequestRecord& request, std::span<std::byte> reply, bool no_wait);

@@ -5,6 +5,9 @@
 // it. The design file must be open (indfpi).
 
 #include <cstdint>
+#include <vector>
+
+#include "client/connection/delete_batch.h"
 
 namespace vornel::client {
 
@@ -110,6 +113,18 @@ int ms_read_element(std::uint16_t* element, const std::int32_t* file, const std:
 int ms_write_element(const std::uint16_t* element, const std::int32_t* file, const std::int32_t* position);
 int delete_element(const std::int32_t* block, const std::int16_t* byte, const std::int16_t* flags,
                    std::int16_t* status);
+// delete_element for a caller that needs no reply at once. While reads come
+// from the mapping (map_design_reads), the delete joins a batch that goes to
+// the host before the next request of any other kind, when it is full, at
+// sync_deletes and before a read of the element; it returns 0 then, and a
+// failure comes later from sync_deletes. Without the mapping it is
+// delete_element. A header with components goes at once with the batch.
+int delete_element_batched(const std::int32_t* block, const std::int16_t* byte, const std::int16_t* flags,
+                           std::int16_t* status);
+// Sends the batched deletes and hands over every batched delete that failed
+// since the last call, in the order of the deletes, with its block, byte
+// and status.
+std::vector<DeleteFailure> sync_deletes();
 
 int stroke_element(std::int32_t* vertices, std::int32_t* size, std::int32_t* vertex_count, const std::uint16_t* element,
                    const double* tolerance, const std::int32_t* option);

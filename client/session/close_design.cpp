@@ -9,6 +9,9 @@ namespace vornel::client {
 
 int close_host_session(std::int16_t word) {
   ConnectionState& state = connection_state();
+  // The host gives back its reserved room at the close: no view may reach
+  // past the file's end by then.
+  session_state().mapped_design.reset();
   protocol::RequestRecord request(protocol::kCloseRequest, protocol::kCloseFields.payload);
   request.put(protocol::kCloseFields.word, word);
   int result = send_crc(request, {}, false);

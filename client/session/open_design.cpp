@@ -60,6 +60,7 @@ int indfpi(const void*, const char* design_file, const std::int16_t* third_word,
   const std::int16_t mode = translation_mode != nullptr ? *translation_mode : 0;
 
   std::string name = design_file != nullptr ? design_file : "";
+  session_state().design_path = name;
   // The request's field holds the name with its NUL.
   name = name.substr(0, protocol::kOpenFields.design_file.width - 1);
   if (int result = connect_host(name); result != 0) return setstat(status, result);

@@ -18,6 +18,12 @@ int indfpi(const void* ignored1, const char* design_file, const std::int16_t* th
 // Closes the design file; returns 0 and does nothing when none is open.
 int dedfpi(const std::int16_t* word);
 
+// From now until the close, element reads (rddfpi, ms_read_element) are
+// answered from a read-only mapping of the design file, when the file that
+// the open named is the one the host has open; writes still go to the host.
+// Returns 0, or the status for which reads go on going to the host.
+int map_design_reads(std::int16_t* status);
+
 // Copies TCB variable `name` into `destination`: its size in bytes, or
 // 2 * *max_words when that is smaller.
 int rdtcbasc(const char* name, const std::int16_t* max_words, void* destination, std::int16_t* status);

@@ -21,8 +21,11 @@ std::vector<std::string> driver_arguments(const std::vector<std::string>& option
 
 }  // namespace
 
-ProgramResult DriverFixture::drive(const std::vector<std::string>& options) const {
-  return run_program("/usr/bin/perl", driver_arguments(options), dir_.path(), driver_environment());
+ProgramResult DriverFixture::drive(const std::vector<std::string>& options,
+                                   const std::vector<std::pair<std::string, std::string>>& env) const {
+  auto environment = driver_environment();
+  environment.insert(environment.end(), env.begin(), env.end());
+  return run_program("/usr/bin/perl", driver_arguments(options), dir_.path(), environment);
 }
 
 StartedProgram DriverFixture::start_driver(const std::vector<std::string>& options) const {

@@ -14,8 +14,9 @@ namespace vornel::testing {
 
 class DriverFixture : public ::testing::Test {
  protected:
-  // "perl -S vornel.pl" with `options`, to its end.
-  ProgramResult drive(const std::vector<std::string>& options) const;
+  // "perl -S vornel.pl" with `options` (and `env` added to the environment), to its end.
+  ProgramResult drive(const std::vector<std::string>& options,
+                      const std::vector<std::pair<std::string, std::string>>& env = {}) const;
   // The same, started and left running.
   StartedProgram start_driver(const std::vector<std::string>& options) const;
 

@@ -99,6 +99,25 @@ struct FailureCase {
   const char* message;
 };
 
+TEST_F(Driver, JoinsAFileLargerThanTheExtractorsRecordLimitInOneRun) {
+  // The limit lowered to 2 records makes the three selected lines a file
+  // over the limit: the extractor alone takes one line and says so.
+  const std::vector<std::pair<std::string, std::string>> lowered = {{"QBT_maxrecords", "2"}};
+  const ProgramResult alone =
+      run_program("pellax", {"-F", "d.dgn", "-ll", "10-11"}, dir_.path(),
+                  {{"QBT_segpid", "alone"}, {"QBT_proc", "vornel"}, {"MS_EXE", VORNEL_BIN_DIR}, lowered[0]});
+  ASSERT_EQ(alone.exit_status, 0) << alone.output;
+  EXPECT_NE(alone.output.find("2 point maximum met - will process this many elements now"), std::string::npos)
+      << alone.output;
+  EXPECT_NE(read_file(dir_ / "dimen.alone").find("QBT_maxverts=2"), std::string::npos);
+  remove_run_files();
+
+  const ProgramResult result = drive({"-F", "d.dgn", "-ll", "10-11"}, lowered);
+  ASSERT_EQ(result.exit_status, 0) << result.output;
+  EXPECT_EQ(result.output.find("point maximum met"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("Converted 3 segments into 2 line strings/lines"), std::string::npos) << result.output;
+}
+
 TEST_F(Driver, StopsAtTheFirstToolThatFailsWithItsStatus) {
   write_file(dir_ / "notes.dgn", "not a design file\n");
   const FailureCase cases[] = {

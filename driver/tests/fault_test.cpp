@@ -1,5 +1,5 @@
 // Runs killed at random moments: the design host, the joiner, the extractor
-// and the driver itself, with SIGKILL and SIGINT, on a design file of 50,000
+// and the driver itself, with SIGKILL and SIGINT, on a design file of 200,000
 // pieces with a database. After every kill the driver (or, when the driver
 // itself died, the next start or --recover) leaves the design file byte for
 // byte and every table row for row as they were; one more run then gives
@@ -111,7 +111,7 @@ class FaultTest : public vornel::testing::DriverFixture {
  protected:
   void SetUp() override {
     adopt_orphans();
-    make_pieces(50000, "original.dgn");
+    make_pieces(200000, "original.dgn");
     make_node_database("original.db");
     restore_originals();
     original_rows_ = dump_database("pieces.db");

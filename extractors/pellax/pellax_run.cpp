@@ -122,6 +122,7 @@ class Run {
   std::unique_ptr<extract::PointOutput> points_;
   std::unique_ptr<ListOutput> list_;
   std::int64_t file_records_ = 0;
+  std::optional<std::int64_t> record_limit_ = extract::record_limit_of_run();
   std::int64_t total_records_ = 0;
   client::ScanPosition last_position_{};
   std::vector<format::Vertex> vertices_;
@@ -326,11 +327,7 @@ int Run::scan(bool is_design) {
       return kExitDeleted;
     }
     if (const int failed = process_element(element, at, is_design); failed != 0) return failed;
-    if (file_records_ >= extract::kMaxRecordsPerFile) {
-      std::printf("\n %d point maximum met - will process this many elements now",
-                  static_cast<int>(extract::kMaxRecordsPerFile));
-      return 0;
-    }
+    if (extract::record_limit_met(file_records_, record_limit_)) return 0;
   }
 }
 

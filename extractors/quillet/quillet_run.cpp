@@ -104,6 +104,7 @@ class Run {
   bool list_ended_ = false;                                      // the look-ahead met the end of the list
   std::vector<format::Vertex> vertices_;
   bool flagged_ = false;
+  std::optional<std::int64_t> record_limit_ = extract::record_limit_of_run();
 };
 
 void Run::close_all() {
@@ -266,9 +267,7 @@ int Run::loop(extract::SettingsFile& settings) {
     if (count / extract::kProgressInterval > before / extract::kProgressInterval) {
       std::printf("\n%6d elements identified\n", static_cast<int>(count / 2));
     }
-    if (count >= extract::kMaxRecordsPerFile) {
-      std::printf("\n %d point maximum met - will process this many elements now",
-                  static_cast<int>(extract::kMaxRecordsPerFile));
+    if (extract::record_limit_met(count, record_limit_)) {
       std::int16_t list_status = 0;
       client::io_ulfcls(&list_id_, &list_status);
       client::dedfpi(nullptr);

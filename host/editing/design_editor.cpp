@@ -25,11 +25,7 @@ bool may_be_complex_component(int type) {
 }
 
 // Elements that lead a group of components in the file.
-bool has_components(int type) {
-  return type == format::element::complex_chain || type == format::element::complex_shape ||
-         type == format::element::cell_header || type == format::element::text_node ||
-         type == format::element::bspline_curve;
-}
+bool has_components(int type) { return format::leads_components(type); }
 
 }  // namespace
 

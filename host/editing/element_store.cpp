@@ -1,6 +1,7 @@
 #include "host/editing/element_store.h"
 
 #include "format/design_header.h"
+#include "format/element_chain.h"
 #include "format/element_header.h"
 #include "format/element_position.h"
 #include "format/element_words.h"
@@ -22,9 +23,7 @@ namespace {
 // The file grows ahead of the end mark by this much at a time, so that most
 // appends write inside the file and leave its size alone.
 constexpr std::uint64_t kGrowthBytes = 64 * 1024;
-// The largest byte position a 32-bit position can carry, leaving room for
-// the largest element and its end mark.
-constexpr std::uint64_t kMaxPosition = 0xFFFFFFFFull - 2 * 65538ull;
+constexpr std::uint64_t kMaxPosition = format::kMaxElementPosition;
 
 }  // namespace
 
@@ -37,28 +36,11 @@ int ElementStore::bind(int fd) {
   const bool open_for_writing = mode >= 0 && (mode & O_ACCMODE) == O_RDWR;
   if (!view_.map(fd, static_cast<std::size_t>(size), open_for_writing)) return protocol::kFileRead;
   const std::span<const std::uint8_t> file = view_.bytes();
-  std::uint64_t at = 0;
-  bool marked = false;
-  bool zero_filled = false;
-  for (;;) {
-    if (at + 2 <= size && format::get_word(file.data(), at) == format::kEndOfDesign) {
-      marked = true;
-      break;
-    }
-    // Zeros where the next element would start, and nothing but fill after
-    // them: a file padded without a mark. Readers stop at a zero word, so
-    // the design ends here and the next element goes here.
-    if (at + 2 <= size && format::get_word(file.data(), at) == 0 &&
-        format::only_fill_after_end_mark(file.subspan(static_cast<std::size_t>(at)))) {
-      zero_filled = true;
-      break;
-    }
-    if (at + 4 > size || at > kMaxPosition) break;
-    const std::uint64_t bytes = format::record_size(format::get_word(file.data(), at + 2));
-    if (at + bytes > size) break;  // an element cut short by the end of the file
-    starts_.push_back(static_cast<std::uint32_t>(at));
-    at += bytes;
-  }
+  starts_.cover(size);
+  const format::ChainStop stop = format::walk_elements(file, 0, [&](std::uint64_t start) { starts_.mark(start); });
+  const std::uint64_t at = stop.at;
+  const bool marked = stop.why == format::ChainEnd::end_mark;
+  const bool zero_filled = stop.why == format::ChainEnd::zero_fill;
   fd_ = fd;
   end_ = static_cast<std::uint32_t>(at);
   file_size_ = size;
@@ -98,9 +80,7 @@ void ElementStore::trim() {
   }
 }
 
-bool ElementStore::is_element_start(std::uint32_t position) const {
-  return std::binary_search(starts_.begin(), starts_.end(), position);
-}
+bool ElementStore::is_element_start(std::uint32_t position) const { return starts_.has(position); }
 
 int ElementStore::grow_to(std::uint64_t size) {
   if (size <= file_size_) return 0;
@@ -110,6 +90,7 @@ int ElementStore::grow_to(std::uint64_t size) {
   if (error != 0) return error == ENOSPC || error == EFBIG ? protocol::kDiskFull : protocol::kFileWrite;
   if (!view_.resize(static_cast<std::size_t>(size))) return protocol::kFileWrite;
   file_size_ = size;
+  starts_.cover(size);
   return 0;
 }
 
@@ -182,7 +163,7 @@ int ElementStore::append(std::span<const std::vector<std::uint8_t>> elements, st
   position = end_;
   std::uint32_t at = end_;
   for (const auto& e : elements) {
-    starts_.push_back(at);
+    starts_.mark(at);
     at += static_cast<std::uint32_t>(e.size());
   }
   end_ = static_cast<std::uint32_t>(new_end);

@@ -17,6 +17,7 @@
 #include <span>
 #include <vector>
 
+#include "format/element_starts.h"
 #include "host/editing/file_mapping.h"
 
 namespace vornel::host::editing {
@@ -34,7 +35,7 @@ class ElementStore {
 
   // Position of the end-of-design mark: where the next element goes.
   std::uint32_t end() const { return end_; }
-  std::size_t element_count() const { return starts_.size(); }
+  std::size_t element_count() const { return starts_.count(); }
   bool is_element_start(std::uint32_t position) const;
 
   // The file-form bytes of the element at `position`. 0; 1011 at or past
@@ -77,7 +78,7 @@ class ElementStore {
   std::uint32_t end_ = 0;
   std::uint64_t file_size_ = 0;
   std::uint64_t size_when_bound_ = 0;
-  std::vector<std::uint32_t> starts_;  // ascending element positions
+  format::ElementStarts starts_;
   FileMapping view_;
   std::vector<std::uint8_t> scratch_;
 };

@@ -10,6 +10,7 @@ void open_design(HostSession& session, std::span<const std::byte> request, Reply
 void close_design(HostSession& session, std::span<const std::byte> request, Reply& reply);      // 2
 void flush(HostSession& session, std::span<const std::byte> request, Reply& reply);             // 62
 void config_variable(HostSession& session, std::span<const std::byte> request, Reply& reply);   // 134
+void same_design_file(HostSession& session, std::span<const std::byte> request, Reply& reply);  // 200
 void database_attach(HostSession& session, std::span<const std::byte> request, Reply& reply);   // 93
 void database_request(HostSession& session, std::span<const std::byte> request, Reply& reply);  // 176
 void place_line(HostSession& session, std::span<const std::byte> request, Reply& reply);        // 5
@@ -25,6 +26,7 @@ void read_element(HostSession& session, std::span<const std::byte> request, Repl
 void read_element_at(HostSession& session, std::span<const std::byte> request, Reply& reply);   // 125
 void write_element_at(HostSession& session, std::span<const std::byte> request, Reply& reply);  // 126
 void delete_element(HostSession& session, std::span<const std::byte> request, Reply& reply);    // 26
+void delete_batch(HostSession& session, std::span<const std::byte> request, Reply& reply);      // 201
 void stroke_element(HostSession& session, std::span<const std::byte> request, Reply& reply);    // 78
 void stroke_bspline(HostSession& session, std::span<const std::byte> request, Reply& reply);    // 150
 void text_inquiry(HostSession& session, std::span<const std::byte> request, Reply& reply);      // 25

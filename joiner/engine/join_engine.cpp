@@ -11,6 +11,7 @@
 #include "joiner/engine/read_candidate.h"
 #include "joiner/exit_status.h"
 #include "joiner/output/etak_centroids.h"
+#include "joiner/run/host_link.h"
 #include "joiner/run/run_end.h"
 
 namespace vornel::joiner {
@@ -348,8 +349,12 @@ void JoinEngine::delete_current() {
   const auto byte = static_cast<std::int16_t>(at.byte());
   const std::int16_t flags = 0;
   std::int16_t status = 0;
-  client::delete_element(&block, &byte, &flags, &status);
+  // The delete's reply is not needed to go on: it goes with others in one
+  // request, and a failure is printed once it is known (at the latest when
+  // the design file is closed, before the summary).
+  client::delete_element_batched(&block, &byte, &flags, &status);
   if (status != 0) print(run_.out, "\nError deleting segment at %d/%d", block, byte);
+  report_delete_failures(run_.out, false);
   ++counters_.deleted_elements;
 }
 

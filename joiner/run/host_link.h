@@ -21,7 +21,8 @@ class HostLink {
 
   // Detaching and closing report no status: the run ends either way.
   void detach_database();
-  // Flushes the console first, so the host's own output follows it.
+  // Reports the batched deletes that failed, then flushes the console, so
+  // the host's own output follows it, and closes.
   void close_design();
   // Both, the database first.
   void release();
@@ -31,5 +32,10 @@ class HostLink {
   bool design_open_ = false;
   bool database_attached_ = false;
 };
+
+// Sends the batched deletes of the walk and prints "Error deleting segment
+// at %d/%d" for each that failed; with `sync` false, only for those whose
+// failure is known already.
+void report_delete_failures(std::ostream& out, bool sync);
 
 }  // namespace vornel::joiner

@@ -1,7 +1,8 @@
 // The operations against real dgnhost processes on files made by dgntool:
 // every element kind placed in 2-D and 3-D files, read back through the
 // host and through the direct reader; complex elements; rewrite and delete
-// in place; stroking; text inquiry; bad requests; a host killed mid-run.
+// in place; stroking; text inquiry; bad requests; a host killed mid-run;
+// reads answered from the session's own mapping of the design file.
 
 #include "client/operations/operations.h"
 #include "client/connection/host_connection.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -644,6 +646,201 @@ TEST_F(OperationsTest, AHostKilledMidRunLeavesEveryAcknowledgedElement) {
     ASSERT_EQ(long_at(m, 44), static_cast<std::int32_t>(i));
     ASSERT_EQ(long_at(m, 48), -static_cast<std::int32_t>(i));
   }
+}
+
+// What a read at a position answers: its status, the three reply words and
+// the element's bytes, through rddfpi, and through ms_read_element.
+struct ReadAnswer {
+  int status = 0;
+  std::array<std::uint16_t, 3> words{};
+  Memory element;
+  int at_status = 0;
+  Memory at_element;
+  friend bool operator==(const ReadAnswer&, const ReadAnswer&) = default;
+};
+
+ReadAnswer read_both_ways(std::int32_t position) {
+  ReadAnswer answer;
+  std::uint16_t record[1024] = {};
+  const format::ElementPosition at{position};
+  const auto block = static_cast<std::int32_t>(at.block());
+  const auto byte = static_cast<std::int16_t>(at.byte());
+  const std::int16_t raw = 0;
+  std::int16_t status = -1;
+  answer.status = rddfpi(&block, &byte, &raw, record, &status);
+  EXPECT_EQ(status, answer.status);
+  std::copy_n(record, 3, answer.words.begin());
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(record + 4);
+  if (answer.status == 0) answer.element.assign(bytes, bytes + 2 * std::size_t{record[0]} - 4);
+  std::uint16_t element[1024] = {};
+  const std::int32_t file = 0;
+  answer.at_status = ms_read_element(element, &file, &position);
+  const auto* at_bytes = reinterpret_cast<const std::uint8_t*>(element);
+  if (answer.at_status == 0) answer.at_element.assign(at_bytes, at_bytes + 2 * (std::size_t{element[1]} + 2));
+  return answer;
+}
+
+// Deletes the element at `position`, at once or batched; the status, which
+// the status word must repeat.
+int delete_at_position(std::int32_t position, bool batched) {
+  const format::ElementPosition at{position};
+  const auto block = static_cast<std::int32_t>(at.block());
+  const auto byte = static_cast<std::int16_t>(at.byte());
+  const std::int16_t flags = 0;
+  std::int16_t status = -1;
+  const int result =
+      batched ? delete_element_batched(&block, &byte, &flags, &status) : delete_element(&block, &byte, &flags, &status);
+  EXPECT_EQ(status, result);
+  return result;
+}
+
+TEST_F(OperationsTest, ReadsFromTheMappingAnswerAsTheHostDoes) {
+  const char* const files[] = {
+      "dimension 2\nlinestring level=2 : 0 0 10 0 20 0\nline level=3 : 5 5 6 6\n"
+      "curve level=4 : 0 0 1 1 2 0 3 1 4 0\nline level=5 : 7 7 8 8\n",
+      "dimension 3\nlinestring level=2 : 0 0 0 10 0 1 20 0 2\nline level=3 : 5 5 5 6 6 6\n"
+      "curve level=4 : 0 0 0 1 1 1 2 0 2 3 1 3 4 0 4\nline level=5 : 7 7 7 8 8 8\n",
+  };
+  for (const char* description : files) {
+    SCOPED_TRACE(description);
+    open(description);
+    const bool three = three_d_;
+    const auto found = scan_file(path_);
+    std::vector<std::int32_t> positions = {1537, 1540, 5000000, -4, 0};
+    for (const auto& [position, element] : found) {
+      if (position > 0) positions.push_back(static_cast<std::int32_t>(position));
+    }
+    const std::int32_t end = static_cast<std::int32_t>(found.rbegin()->first + found.rbegin()->second.size());
+    positions.push_back(end);
+    // Deletes through the host: the first element before the mapping, the
+    // second after it; each is read with its mark.
+    const auto delete_at = [](std::int32_t position) { return delete_at_position(position, false); };
+    const std::int32_t first = positions[5], second = positions[6];
+    ASSERT_EQ(delete_at(first), 0);
+
+    std::vector<ReadAnswer> from_host;
+    for (std::int32_t position : positions) from_host.push_back(read_both_ways(position));
+    std::int16_t status = -1;
+    ASSERT_EQ(map_design_reads(&status), 0);
+    EXPECT_EQ(status, 0);
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+      SCOPED_TRACE(positions[i]);
+      EXPECT_EQ(read_both_ways(positions[i]), from_host[i]);
+    }
+    EXPECT_EQ(from_host[5].element.at(1) & 0x80, 0x80);
+
+    // Changes the host makes are seen at once: a delete, and elements
+    // appended past the old end, also once the file has grown past the
+    // room the host reserved when it opened it.
+    ASSERT_EQ(delete_at(second), 0);
+    EXPECT_EQ(read_both_ways(second).element.at(1) & 0x80, 0x80);
+    const std::int16_t count = 40, level = 9;
+    std::vector<std::int32_t> vertices((three ? 3 : 2) * count, 0);
+    std::vector<std::pair<std::int32_t, Memory>> placed;
+    for (int i = 0; i < 400; ++i) {
+      vertices[0] = i;
+      std::int32_t new_block = -1, size = 1024;
+      std::int16_t new_byte = -1;
+      Memory m(2048);
+      ASSERT_EQ(lsdfpi_ex(kMode, &level, nullptr, vertices.data(), &count, &status, nullptr, nullptr, &new_block,
+                          &new_byte, nullptr, nullptr, m.data(), &size),
+                0);
+      m.resize(2 * (std::size_t{word(m, 2)} + 2));
+      placed.emplace_back(
+          static_cast<std::int32_t>(format::ElementPosition::from_block_byte(new_block, new_byte).offset), m);
+      if (i == 0) {
+        EXPECT_EQ(read_both_ways(placed.back().first).element, m);
+      }
+    }
+    ASSERT_GT(placed.back().first, 64 * 1024 + end);
+    const ReadAnswer last = read_both_ways(placed.back().first);
+    EXPECT_EQ(last.status, 0);
+    EXPECT_EQ(last.element, placed.back().second);
+    EXPECT_EQ(read_both_ways(placed.back().first + static_cast<std::int32_t>(placed.back().second.size())).status,
+              1011);
+    close();
+    // After the close nothing is read from the mapping any more.
+    EXPECT_NE(read_both_ways(first).status, 0);
+  }
+}
+
+TEST_F(OperationsTest, AMappingOfAnotherFileThanTheHostsIsRefusedAndReadsStayWithTheHost) {
+  open("line level=1 : 0 0 10 10\n");
+  std::int16_t status = -1;
+  const std::int16_t mode = 1, third = 0;
+  dedfpi(nullptr);
+  // The same name reaches another file from another working folder.
+  fs::create_directory(dir_ / "other");
+  testing::write_file(dir_ / "other" / "test.txt", "line level=7 : 0 0 10 10\nline level=7 : 3 3 4 4\n");
+  ASSERT_EQ(testing::run_program("dgntool", {"make", "test.txt", "test.dgn"}, dir_ / "other").exit_status, 0);
+  ASSERT_EQ(indfpi(nullptr, "test.dgn", &third, nullptr, &mode, nullptr, &status, nullptr), 0);
+  fs::current_path(dir_ / "other");
+  EXPECT_EQ(map_design_reads(&status), 911);
+  const ReadAnswer first = read_both_ways(1536);
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(first.element.at(0) & 0x3F, 1);  // level 1: the host's file
+  EXPECT_EQ(read_both_ways(1536 + 32 + 4 * 4 + 4).status, 1011);
+}
+
+TEST_F(OperationsTest, BatchedDeletesKeepTheRequestOrderAndReportEachFailureWithItsElement) {
+  open(
+      "line level=1 : 0 0 10 10\nline level=2 : 1 1 2 2\nline level=3 : 3 3 4 4\n"
+      "chain level=4 {\n  line level=4 : 0 0 5 0\n  line level=4 : 5 0 5 5\n}\nline level=5 : 6 6 7 7\n");
+  const auto found = scan_file(path_);
+  std::vector<std::int32_t> elements;
+  for (const auto& [position, element] : found) {
+    if (position > 0) elements.push_back(static_cast<std::int32_t>(position));
+  }
+  ASSERT_EQ(elements.size(), 7u);  // 3 lines, the chain's header and 2 components, a line
+  const auto batched = [](std::int32_t position) { return delete_at_position(position, true); };
+  const auto deleted = [&](std::int32_t position) { return (read_both_ways(position).element.at(1) & 0x80) != 0; };
+
+  // Without the mapping a batched delete is an ordinary one.
+  EXPECT_EQ(batched(elements[0] + 2), 934);
+  EXPECT_EQ(batched(elements[0]), 0);
+  EXPECT_TRUE(deleted(elements[0]));
+  EXPECT_EQ(sync_deletes(), std::vector<DeleteFailure>{});
+
+  std::int16_t status = -1;
+  ASSERT_EQ(map_design_reads(&status), 0);
+  // Queued: nothing reaches the file until the batch is sent, and the
+  // failures come back later, in order, with the block and byte given.
+  const std::int32_t past_end = 5000000;
+  for (std::int32_t position : {elements[1], elements[2] + 2, past_end, elements[2]}) EXPECT_EQ(batched(position), 0);
+  const std::string before = file_bytes();
+  EXPECT_EQ(format::get_word(reinterpret_cast<const std::uint8_t*>(before.data()), elements[1]) & 0x8000, 0);
+  // A read of an element whose delete waits sends the batch first.
+  EXPECT_TRUE(deleted(elements[1]));
+  EXPECT_TRUE(deleted(elements[2]));
+  const std::vector<DeleteFailure> failures = sync_deletes();
+  const format::ElementPosition bad{elements[2] + 2}, far{past_end};
+  EXPECT_EQ(failures, (std::vector<DeleteFailure>{
+                          {static_cast<std::int32_t>(bad.block()), static_cast<std::int16_t>(bad.byte()), 934},
+                          {static_cast<std::int32_t>(far.block()), static_cast<std::int16_t>(far.byte()), 1011}}));
+  EXPECT_EQ(sync_deletes(), std::vector<DeleteFailure>{});
+
+  // A header that takes its components along goes at once: the components
+  // read as deleted with nothing sent by hand.
+  EXPECT_EQ(batched(elements[3]), 0);
+  EXPECT_TRUE(deleted(elements[4]));
+  EXPECT_TRUE(deleted(elements[5]));
+  // Any other request sends the batch ahead of it: the placement lands
+  // after the delete, and the delete is in the file when the placement is.
+  EXPECT_EQ(batched(elements[6]), 0);
+  const std::int32_t v[] = {0, 0, 9, 9};
+  const std::int16_t two = 2, level = 6;
+  std::int32_t placed_block = -1;
+  std::int16_t placed_byte = -1;
+  ASSERT_EQ(lsdfpi_ex(kMode, &level, nullptr, v, &two, &status, nullptr, nullptr, &placed_block, &placed_byte, nullptr,
+                      nullptr, nullptr, nullptr),
+            0);
+  EXPECT_EQ(format::get_word(reinterpret_cast<const std::uint8_t*>(file_bytes().data()), elements[6]) & 0x8000, 0x8000);
+  // A delete waiting at the close is stored before the host closes the file.
+  EXPECT_EQ(
+      batched(static_cast<std::int32_t>(format::ElementPosition::from_block_byte(placed_block, placed_byte).offset)),
+      0);
+  close();
+  EXPECT_EQ(scan_file(path_).size(), 1u);  // the design header alone
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // Number lists of the selection options.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "extractors/common/extraction_limits.h"
 #include "extractors/common/number_list.h"
 
 namespace vornel::extract {
@@ -31,6 +34,29 @@ TEST(NumberList, ReadsNumbersAndRangesInEitherOrderWithinLimits) {
   for (const Case& c : cases) EXPECT_EQ(listed(c.list, 1, 63), c.expected) << c.list;
   // The widest range costs only the values inside the limits.
   EXPECT_EQ(listed("-2147483648-2147483647", 1, 63).size(), 63u);
+}
+
+TEST(RecordLimit, TheRunSettingLowersOrLiftsTheLimitAndAnythingElseKeepsIt) {
+  struct Case {
+    const char* setting;
+    std::optional<std::int64_t> expected;
+  } const cases[] = {
+      {nullptr, kMaxRecordsPerFile},
+      {"", kMaxRecordsPerFile},
+      {"6", 6},
+      {"0", std::nullopt},
+      {"-4", kMaxRecordsPerFile},
+      {"12x", kMaxRecordsPerFile},
+      {" 5", kMaxRecordsPerFile},
+      {"99999999999999999999", kMaxRecordsPerFile},
+  };
+  for (const Case& c : cases) EXPECT_EQ(record_limit(c.setting), c.expected) << (c.setting ? c.setting : "unset");
+}
+
+TEST(RecordLimit, IsMetAtTheLimitAndNeverWithoutOne) {
+  EXPECT_FALSE(record_limit_met(5, 6));
+  EXPECT_TRUE(record_limit_met(6, 6));
+  EXPECT_FALSE(record_limit_met(std::int64_t{1} << 40, std::nullopt));
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ class ChainTest : public QObject {
     const QString pieces = QStringLiteral(VORNEL_BIN_DIR "/bench_pieces");
     if (!QFile::exists(pieces)) QSKIP("bench_pieces is not built here");
     QProcess make;
-    make.start(pieces, {QStringLiteral("50000"), QStringLiteral("pieces.dgn")});
+    make.start(pieces, {QStringLiteral("400000"), QStringLiteral("pieces.dgn")});
     QVERIFY(make.waitForFinished(60000) && make.exitCode() == 0);
     const QByteArray before = readAll(QStringLiteral("pieces.dgn"));
 
