@@ -248,7 +248,7 @@ TEST_F(FaultTest, EveryKilledRunLeavesTheFilesAsTheyWereAndTheNextRunMatchesAnUn
     SCOPED_TRACE(std::string("attempt ") + std::to_string(attempt) + ", job " + job.name + ": " +
                  strsignal(kill.signal) + " to " + victim_name(kill.victim));
     StartedProgram run = start_driver(job.options);
-    const bool struck = strike(run, kill, job.times, random);
+    bool struck = strike(run, kill, job.times, random);
     ASSERT_TRUE(wait_until([&] { return run.has_ended(); }, 120s)) << "the driver hangs";
     const ProgramResult result = run.wait();
     reap_adopted();
@@ -260,6 +260,13 @@ TEST_F(FaultTest, EveryKilledRunLeavesTheFilesAsTheyWereAndTheNextRunMatchesAnUn
       ASSERT_EQ(drive({"--undo", "-F", "pieces.dgn"}).exit_status, 0);
     } else if (kill.victim == Victim::driver && kill.signal == SIGKILL) {
       start_after_killed_driver(job, landed % 2 == 1);
+      if (byte_difference("pieces.dgn", job.joined_design()).empty()) {
+        // Killed after its commit: the run had completed, and undo takes it
+        // back. The kill did not test a restore, so it does not count.
+        EXPECT_EQ(dump_database("pieces.db"), job.joined_rows);
+        ASSERT_EQ(drive({"--undo", "-F", "pieces.dgn"}).exit_status, 0);
+        struck = false;
+      }
     } else if (kill.victim == Victim::driver && result.exit_status == -1 && result.output.empty()) {
       // The interrupt came before the interpreter ran the driver's first
       // line: it ends by the signal's default action, with nothing started.
