@@ -1,5 +1,9 @@
 #include "host/database/postgres_link.h"
 
+#include <sched.h>
+
+#include <chrono>
+
 namespace vornel::host::database {
 
 PgQuery pg_query(std::string text, std::vector<PgParameter> parameters) {
@@ -60,6 +64,19 @@ bool PgLink::send(const PgQuery& query) {
          1;
 }
 
+// A request's round trip to a server on the same machine takes tens of
+// microseconds; a process that sleeps for it pays as much again to be woken
+// on an idle machine. So the reply is awaited awake for a short while first;
+// a slower one (a lock wait, a long statement) is then slept for as before.
+void PgLink::await_first_result(PGconn* connection) {
+  constexpr auto kAwakeFor = std::chrono::microseconds(200);
+  const auto until = std::chrono::steady_clock::now() + kAwakeFor;
+  do {
+    if (PQconsumeInput(connection) != 1 || PQisBusy(connection) == 0) return;
+    sched_yield();
+  } while (std::chrono::steady_clock::now() < until);
+}
+
 PgBatchResult PgLink::exchange(std::span<const PgQuery> queries) {
   PgBatchResult batch;
   auto lost = [&]() {
@@ -72,6 +89,7 @@ PgBatchResult PgLink::exchange(std::span<const PgQuery> queries) {
   for (const PgQuery& query : queries)
     if (!send(query)) return lost();
   if (PQpipelineSync(connection) != 1) return lost();
+  await_first_result(connection);
   for (std::size_t i = 0; i < queries.size(); ++i) {
     // Each query's result is followed by a null.
     PgResultHandle kept;

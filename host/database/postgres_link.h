@@ -79,6 +79,7 @@ class PgLink {
   bool in_failed_transaction() const;
 
  private:
+  static void await_first_result(PGconn* connection);
   explicit PgLink(PgConnectionHandle connection) : connection_(std::move(connection)) {}
   bool send(const PgQuery& query);
 
