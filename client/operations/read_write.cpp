@@ -10,7 +10,6 @@
 #include "protocol/status.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace vornel::client {
@@ -26,21 +25,18 @@ std::size_t record_bytes(std::span<const std::byte> reply, std::size_t element_o
   return format::record_size(protocol::load<std::uint16_t>(reply, element_offset + 2));
 }
 
-// The memory form of the element at `position` from the session's mapping
-// into `into` (at most kMaxCarriedElementBytes, as a reply would carry);
-// `held` receives the bytes the read gave. The read's status.
+// The memory form of the element at `position` from the session's mapping,
+// written straight into `into`, which has room for a carried element
+// (kMaxCarriedElementBytes, more than any memory form); `held` receives the
+// bytes the read gave. The read's status.
 int read_mapped(MappedDesign& mapped, std::uint32_t position, std::uint8_t* into, std::size_t& held) {
+  static_assert(MappedDesign::kMemoryBytes <= protocol::kMaxCarriedElementBytes);
   // A delete of the element that waits in the batch is stored first, so
   // the read sees its mark as a read through the host would.
   DeleteBatch& deletes = connection_state().deletes;
   if (!deletes.empty() && deletes.holds(position)) static_cast<void>(deletes.send());
-  std::array<std::uint8_t, MappedDesign::kMemoryBytes> memory{};
-  const int result = mapped.read(position, memory, held);
-  if (result != 0) return result;
-  const std::size_t copied =
-      std::min({format::record_size(format::get_word(memory.data(), 2)), held, protocol::kMaxCarriedElementBytes});
-  std::memcpy(into, memory.data(), copied);
-  return 0;
+  return mapped.read(position, std::span<std::uint8_t, MappedDesign::kMemoryBytes>(into, MappedDesign::kMemoryBytes),
+                     held);
 }
 
 }  // namespace
