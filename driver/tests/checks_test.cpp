@@ -196,6 +196,12 @@ TEST_F(RunChecks, AnUnreadableDesignFileIsReportedAsSuchToAUserWhoCannotReadIt) 
   fs::permissions(dir_ / "locked.dgn", fs::perms::none);
   fs::permissions(dir_.path(), fs::perms::all);
   const std::string path = std::string(VORNEL_BIN_DIR) + ":/usr/bin:/bin";
+  const std::vector<std::string> as_nobody = {"--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+  auto reach = as_nobody;
+  reach.insert(reach.end(), {"/usr/bin/test", "-x", std::string(VORNEL_BIN_DIR) + "/vornel.pl"});
+  if (run_program("/usr/bin/setpriv", reach, dir_.path()).exit_status != 0)
+    GTEST_SKIP() << "the user nobody cannot reach the programs in " << VORNEL_BIN_DIR
+                 << " (a folder above them is closed to others); DesignFileProblem covers the reason itself";
   const ProgramResult result = run_program(
       "/usr/bin/setpriv",
       {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "/usr/bin/perl", "-S", "vornel.pl", "-F", "locked.dgn"},
