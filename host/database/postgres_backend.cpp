@@ -21,10 +21,15 @@ constexpr std::int64_t kLargestLinkable = 0xFFFFFFFF;
 // How long a statement waits for a row another run holds before it fails
 // (status 912) rather than hangs behind a run that never ends.
 constexpr const char* kLockTimeout = "set local lock_timeout = '60s'";
+// Statements of one group at most: what a failed statement runs again.
+constexpr std::size_t kGroupSize = 128;
 
 PgQuery savepoint() { return pg_query("savepoint vornel_request"); }
 PgQuery release() { return pg_query("release savepoint vornel_request"); }
 PgQuery roll_back() { return pg_query("rollback to savepoint vornel_request"); }
+PgQuery group_savepoint() { return pg_query("savepoint vornel_group"); }
+PgQuery group_release() { return pg_query("release savepoint vornel_group"); }
+PgQuery group_roll_back() { return pg_query("rollback to savepoint vornel_group"); }
 
 std::string value_text(const PGresult* result, int row, int column) {
   if (PQgetisnull(result, row, column)) return {};
@@ -69,8 +74,11 @@ int PostgresBackend::status_of(const PgBatchResult& batch) const {
   return kDbWriteFailed;
 }
 
+// The group runs its statements again by their prepared names: it is
+// closed before they are dropped.
 void PostgresBackend::between_requests() {
   if (prepared_.size() <= kPreparedStatements) return;
+  if (close_group() != kDbOk) return;
   const PgQuery drop[] = {pg_query("deallocate all")};
   static_cast<void>(link_.exchange(drop));
   prepared_.clear();
@@ -151,13 +159,92 @@ int PostgresBackend::run_client_statement(std::string_view sql, PgResultHandle& 
 }
 
 int PostgresBackend::execute(std::string_view sql) {
-  PgResultHandle result;
-  return run_client_statement(sql, result, true);
+  if (lost_statements_) return kDbWriteFailed;
+  if (pg_refused_statement(sql) || only_blanks_and_comments(sql)) return kDbInvalidStatement;
+  return run_in_group(sql, false);
+}
+
+// One round trip: the group's savepoint when it opens (after releasing a
+// full one), the statement's preparation when its shape is new, the
+// statement. A shape the server cannot prepare is sent as text.
+int PostgresBackend::run_in_group(std::string_view sql, bool as_text) {
+  std::vector<PgQuery> queries;
+  const bool renew = group_open_ && group_done_.size() >= kGroupSize;
+  if (renew) queries.push_back(group_release());
+  if (!group_open_ || renew) queries.push_back(group_savepoint());
+  const std::size_t lead = queries.size();
+  std::string new_shape;
+  PgQuery run;
+  if (auto shaped = as_text ? std::nullopt : pg_shape(sql)) {
+    run.kind = PgQuery::Kind::kRunPrepared;
+    run.parameters = shaped->parameters;
+    if (auto found = prepared_.find(shaped->key); found != prepared_.end()) {
+      run.name = found->second;
+    } else {
+      PgQuery prepare = pg_query(shaped->shape, shaped->parameters);
+      prepare.kind = PgQuery::Kind::kPrepare;
+      prepare.name = run.name = "vornel_" + std::to_string(++statements_named_);
+      queries.push_back(std::move(prepare));
+      new_shape = shaped->key;
+    }
+  } else {
+    run = pg_query(std::string(sql));
+  }
+  queries.push_back(run);
+
+  PgBatchResult batch = link_.exchange(queries);
+  const std::size_t failed = batch.failed.value_or(queries.size());
+  if (batch.connection_lost || failed < lead) {
+    // The group's savepoint is gone with what it held.
+    lost_statements_ = true;
+    group_open_ = false;
+    group_done_.clear();
+    return status_of(batch);
+  }
+  if (renew) group_done_.clear();
+  group_open_ = true;
+  // A prepared statement outlives the savepoint that made it.
+  const bool prepare_failed = !new_shape.empty() && failed == lead;
+  if (!new_shape.empty() && !prepare_failed) prepared_.emplace(new_shape, run.name);
+  if (batch.ok()) {
+    group_done_.push_back(std::move(run));
+    return kDbOk;
+  }
+  const int status = status_of(batch);
+  // An empty statement fails without an error: the group is as it was.
+  if (link_.in_failed_transaction())
+    if (int restored = restore_group(); restored != kDbOk) return restored;
+  if (prepare_failed) return run_in_group(sql, true);
+  return status;
+}
+
+int PostgresBackend::restore_group() {
+  std::vector<PgQuery> queries{group_roll_back()};
+  queries.insert(queries.end(), group_done_.begin(), group_done_.end());
+  if (link_.exchange(queries).ok()) return kDbOk;
+  // A statement that succeeded before failed when run again (what it reads
+  // was changed by another run since): the transaction no longer holds what
+  // the clients were told, so it is never kept.
+  lost_statements_ = true;
+  return kDbWriteFailed;
+}
+
+int PostgresBackend::close_group() {
+  if (lost_statements_) return kDbWriteFailed;
+  if (!group_open_) return kDbOk;
+  group_open_ = false;
+  group_done_.clear();
+  const PgQuery queries[] = {group_release()};
+  PgBatchResult batch = link_.exchange(queries);
+  if (batch.ok()) return kDbOk;
+  lost_statements_ = true;
+  return status_of(batch);
 }
 
 // The select runs in a savepoint that is rolled back: whatever it is, it
 // changes nothing.
 int PostgresBackend::select_row(std::string_view select_sql, int& entity, std::int64_t& mslink) {
+  if (int status = close_group(); status != kDbOk) return status;
   PgResultHandle result;
   if (int status = run_client_statement(select_sql, result, false); status != kDbOk) return status;
   if (std::string_view(PQcmdStatus(result.get())).substr(0, 6) != "SELECT") return kDbInvalidStatement;
@@ -198,11 +285,13 @@ int PostgresBackend::catalog_row(int entity, CatalogRow& row, bool lock) {
 }
 
 int PostgresBackend::check_entity(int entity) {
+  if (int status = close_group(); status != kDbOk) return status;
   CatalogRow row;
   return catalog_row(entity, row);
 }
 
 int PostgresBackend::has_row(int entity, std::int64_t mslink) {
+  if (int status = close_group(); status != kDbOk) return status;
   CatalogRow row;
   if (int status = catalog_row(entity, row); status != kDbOk) return status;
   PgResultHandle result;
@@ -216,6 +305,7 @@ int PostgresBackend::has_row(int entity, std::int64_t mslink) {
 // The catalog row stays locked until the transaction ends, so that another
 // host adding a row to the same table waits for this one's key.
 int PostgresBackend::add_row(int entity, std::int64_t copy_from, std::int64_t& mslink) {
+  if (int status = close_group(); status != kDbOk) return status;
   const PgQuery open[] = {savepoint()};
   if (PgBatchResult batch = link_.exchange(open); !batch.ok()) return status_of(batch);
   auto body = [&]() -> int {
@@ -265,6 +355,7 @@ int PostgresBackend::add_row(int entity, std::int64_t copy_from, std::int64_t& m
 }
 
 int PostgresBackend::field(int entity, std::int64_t mslink, int column, std::string& value) {
+  if (int status = close_group(); status != kDbOk) return status;
   CatalogRow row;
   if (int status = catalog_row(entity, row); status != kDbOk) return status;
   PgResultHandle result;
@@ -279,6 +370,7 @@ int PostgresBackend::field(int entity, std::int64_t mslink, int column, std::str
 }
 
 int PostgresBackend::field_names(int entity, std::vector<std::string>& names) {
+  if (int status = close_group(); status != kDbOk) return status;
   CatalogRow row;
   if (int status = catalog_row(entity, row); status != kDbOk) return status;
   PgResultHandle result;
@@ -294,6 +386,9 @@ int PostgresBackend::field_names(int entity, std::vector<std::string>& names) {
 int PostgresBackend::finish() {
   if (finished_) return kDbOk;
   finished_ = true;
+  // Nothing is kept of a run that lost statements; the server rolls it
+  // back when the connection goes.
+  if (int status = close_group(); status != kDbOk) return status;
   std::string sql = "commit";
   if (!prepare_as_.empty()) {
     sql = "prepare transaction '";

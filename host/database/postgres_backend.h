@@ -4,8 +4,10 @@
 // kept by finish(): committed, or prepared under a name for the run driver
 // to commit (two-phase commit). A connection that goes without finish()
 // keeps nothing: the server rolls the transaction back, as it does when the
-// host dies. Each request runs in a savepoint of its own, so that one that
-// fails changes nothing and the transaction goes on. The catalog row of a
+// host dies. A request that fails changes nothing and the transaction goes
+// on: reads and new rows run in a savepoint of their own; statements run
+// one after another in a shared savepoint (a group, see execute()). The
+// catalog row of a
 // table is locked while a new row takes its next mslink, so two hosts on one
 // database never hand out the same key.
 
@@ -28,6 +30,12 @@ class PostgresBackend final : public DatabaseBackend {
                                 std::unique_ptr<DatabaseBackend>& backend);
   PostgresBackend(PgLink link, std::string prepare_as);
 
+  // Runs the statement in the open group: consecutive statements share one
+  // savepoint, so each costs the server one query rather than three. When
+  // one fails, the group is rolled back and the statements that succeeded
+  // in it are run again (they are kept, with their parameters, until the
+  // group closes). Any other request, and every kGroupSize-th statement,
+  // closes the group first, so nothing a client has read is ever run again.
   int execute(std::string_view sql) override;
   int select_row(std::string_view select_sql, int& entity, std::int64_t& mslink) override;
   int check_entity(int entity) override;
@@ -53,6 +61,13 @@ class PostgresBackend final : public DatabaseBackend {
   [[nodiscard]] int run_client_statement(std::string_view sql, PgResultHandle& result, bool keep);
   [[nodiscard]] int status_of(const PgBatchResult& batch) const;
   void undo_failed_request();
+  [[nodiscard]] int run_in_group(std::string_view sql, bool as_text);
+  // Puts the group back to before the failed statement: rolls back to its
+  // savepoint and runs again what succeeded in it.
+  [[nodiscard]] int restore_group();
+  // Keeps what the group did: releases its savepoint. Returns 0 or the
+  // status; a run whose group could not be restored is refused from then on.
+  [[nodiscard]] int close_group();
 
   PgLink link_;
   std::string prepare_as_;
@@ -60,6 +75,13 @@ class PostgresBackend final : public DatabaseBackend {
   std::unordered_map<std::string, std::string> prepared_;
   int statements_named_ = 0;
   bool finished_ = false;
+  // The statement group: open while its savepoint exists; the statements
+  // that succeeded in it, to run again after one fails.
+  bool group_open_ = false;
+  std::vector<PgQuery> group_done_;
+  // A group that could not be restored lost statements a client was told
+  // had succeeded: the transaction is never kept.
+  bool lost_statements_ = false;
 };
 
 }  // namespace vornel::host::database

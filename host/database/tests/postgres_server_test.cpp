@@ -86,6 +86,63 @@ TEST_F(PostgresServer, StatementsKeepTheirStatusesAndAFailedOneChangesNothing) {
   EXPECT_EQ(outside("select mslink, code, name from roads order by mslink"), "1|5|Main St\n2||Side\n4|6|Long\n");
 }
 
+// Statements share a savepoint; one that fails rolls the group back and
+// runs again what succeeded in it. A counter shows that every statement
+// that succeeded counts exactly once: none lost, none run twice, across
+// groups, reads between them and statements that go as text.
+TEST_F(PostgresServer, EveryStatementThatSucceededCountsOnceWhateverFailsBetween) {
+  outside("create table counts (k integer primary key, n integer)");
+  outside("insert into counts values (1, 0)");
+  connect(server_);
+  struct Failure {
+    const char* sql;
+    int status;
+  };
+  const Failure failures[] = {
+      {"insert into counts values (1, 0);", kDbWriteFailed},
+      {"update counts set n='x' where k=1;", kDbInvalidStatement},
+      {"update counts set n=n/0 where k=1;", kDbInvalidStatement},
+      {"update counts set nothing=1 where k=1;", kDbInvalidStatement},
+  };
+  int counted = 0;
+  for (int i = 1; i <= 400; ++i) {
+    // By prepared shape, and by a text the server takes as it stands.
+    const char* increment =
+        i % 7 == 0 ? "update counts set n=n+1 where k=1 and E'a'='a';" : "update counts set n=n+1 where k=1;";
+    ASSERT_EQ(server_.execute(increment), kDbOk) << i;
+    ++counted;
+    if (i % 37 == 0) {
+      const Failure& failure = failures[(i / 37) % std::size(failures)];
+      EXPECT_EQ(server_.execute(failure.sql), failure.status) << failure.sql << " after " << i;
+    }
+    if (i % 150 == 0) {
+      std::string value;
+      ASSERT_EQ(server_.field(7, 1, 2, value), kDbOk);
+    }
+  }
+  ASSERT_EQ(server_.finish(), kDbOk);
+  EXPECT_EQ(outside("select n from counts"), std::to_string(counted) + "\n");
+}
+
+// A statement that succeeded but fails when run again, because another run
+// changed what it reads in between: the run cannot be kept as its clients
+// were told, so nothing of it is.
+TEST_F(PostgresServer, AGroupThatCannotBeRestoredKeepsNothing) {
+  outside("create table pick (k bigint)");
+  outside("insert into pick values (100)");
+  connect(server_);
+  ASSERT_EQ(server_.execute("update roads set code=1 where mslink=4;"), kDbOk);
+  ASSERT_EQ(server_.execute("insert into loose (mslink, v) select k, 'run' from pick;"), kDbOk);
+  outside("update pick set k=1");  // loose already holds row 1
+  EXPECT_EQ(server_.execute("update loose set v=1/0 where mslink=1;"), kDbWriteFailed);
+  EXPECT_EQ(server_.execute("update roads set code=2 where mslink=4;"), kDbWriteFailed);
+  std::string value;
+  EXPECT_EQ(server_.field(7, 1, 2, value), kDbWriteFailed);
+  EXPECT_EQ(server_.finish(), kDbWriteFailed);
+  EXPECT_EQ(outside("select code from roads where mslink=4"), "8\n");
+  EXPECT_EQ(outside("select mslink, v from loose order by mslink"), "1|x\n");
+}
+
 TEST_F(PostgresServer, LiteralsKeepTheirMeaningAsParameters) {
   connect(server_);
   ASSERT_EQ(server_.execute("update roads set name='a;b', code=-2 where mslink=1;"), kDbOk);
