@@ -36,12 +36,21 @@ timespec to_timespec(std::chrono::nanoseconds span) {
 
 void cpu_relax() { __builtin_ia32_pause(); }
 
+// How long a Spin::kShareCore waiter keeps its core before it yields: an
+// answer the host gives by itself comes well within it.
+constexpr auto kSpinBeforeYield = std::chrono::microseconds(10);
+
 // Spins until `ready()` or the spin time is over.
 template <class Ready>
-bool spin_until(Ready ready, Clock::time_point limit) {
+bool spin_until(Ready ready, Clock::time_point limit, Spin spin) {
+  const auto yield_from = spin == Spin::kShareCore ? Clock::now() + kSpinBeforeYield : Clock::time_point::max();
   for (unsigned round = 0;; ++round) {
     if (ready()) return true;
-    if ((round & 63) == 63 && Clock::now() >= limit) return false;
+    if ((round & 63) == 63) {
+      const auto now = Clock::now();
+      if (now >= limit) return false;
+      if (now >= yield_from) sched_yield();
+    }
     cpu_relax();
   }
 }
@@ -106,7 +115,7 @@ bool NamedEvent::wait(std::chrono::microseconds timeout) const {
   return wait_any(one, timeout) == 0;
 }
 
-int wait_any(std::span<const NamedEvent* const> events, std::chrono::microseconds timeout) {
+int wait_any(std::span<const NamedEvent* const> events, std::chrono::microseconds timeout, Spin spin_style) {
   if (events.empty() || events.size() > FUTEX_WAITV_MAX) return -1;
   auto first_set = [&]() -> int {
     for (std::size_t i = 0; i < events.size(); ++i)
@@ -126,7 +135,7 @@ int wait_any(std::span<const NamedEvent* const> events, std::chrono::microsecond
   for (const NamedEvent* event : events)
     sharing_core = sharing_core || event->word().setter_cpu.load(std::memory_order_relaxed) == core;
   if (sharing_core) spin = std::chrono::microseconds(0);
-  if (spin_until([&] { return (found = first_set()) >= 0; }, start + spin)) {
+  if (spin_until([&] { return (found = first_set()) >= 0; }, start + spin, spin_style)) {
     adapt_spin(true);
     return found;
   }

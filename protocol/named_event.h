@@ -14,6 +14,13 @@
 
 namespace vornel::protocol {
 
+// How a waiter spends its spin. kKeepCore: the other side answers from its
+// own core. kShareCore: the answer waits for a third process (the database
+// server behind the host) that may be queued on the waiter's own core, so
+// after a short spin the waiter gives the core up to whatever else is ready
+// each time it looks.
+enum class Spin { kKeepCore, kShareCore };
+
 class NamedEvent {
  public:
   NamedEvent() = default;
@@ -40,7 +47,7 @@ class NamedEvent {
   void close() { memory_.close(); }
 
  private:
-  friend int wait_any(std::span<const NamedEvent* const>, std::chrono::microseconds);
+  friend int wait_any(std::span<const NamedEvent* const>, std::chrono::microseconds, Spin);
   struct Word;
   Word& word() const;
 
@@ -49,7 +56,8 @@ class NamedEvent {
 
 // Waits until any of the events is set (at most 128). Returns the index of a
 // set event, or -1 when the timeout passed first.
-[[nodiscard]] int wait_any(std::span<const NamedEvent* const> events, std::chrono::microseconds timeout);
+[[nodiscard]] int wait_any(std::span<const NamedEvent* const> events, std::chrono::microseconds timeout,
+                           Spin spin = Spin::kKeepCore);
 
 // How long a waiter spins before it sleeps in the kernel.
 inline constexpr std::chrono::microseconds kEventSpin{60};

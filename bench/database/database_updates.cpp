@@ -1,8 +1,8 @@
 // Rate of update statements sent by a client through a real dgnhost to its
 // database, the way the joiner sends them: one statement per request. On
 // SQLite each is answered only after it is committed; on PostgreSQL each
-// runs in the run's one transaction (in a savepoint of its own), committed
-// at the end. Prints statements per
+// runs in the run's one transaction (statements in a row share a savepoint),
+// committed at the end. Prints statements per
 // second against the target of 20,000, and, to tell the database from the
 // transport, the rate of the same statements given to the server in-process.
 //   database_updates [COUNT] [ROWS] [DATABASE]

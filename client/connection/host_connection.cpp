@@ -105,7 +105,8 @@ bool host_has_ended() {
 
 // Waits for a message of `type`, watching the host between short slices.
 // limit_s <= 0 waits without limit. Returns 0 or the last take status.
-int wait_message(std::span<std::byte> buffer, std::int32_t type, int limit_s) {
+int wait_message(std::span<std::byte> buffer, std::int32_t type, int limit_s,
+                 protocol::Spin spin = protocol::Spin::kKeepCore) {
   ConnectionState& s = connection_state();
   const auto start = Clock::now();
   const auto deadline = limit_s > 0 ? start + std::chrono::seconds(limit_s) : Clock::time_point::max();
@@ -124,7 +125,7 @@ int wait_message(std::span<std::byte> buffer, std::int32_t type, int limit_s) {
     if (s.host && s.host->get_event.valid()) events[count++] = &s.host->get_event;
     auto wait = std::min<Clock::duration>(deadline - now, next_watch - now);
     int which =
-        protocol::wait_any(std::span(events, count), std::chrono::duration_cast<std::chrono::microseconds>(wait));
+        protocol::wait_any(std::span(events, count), std::chrono::duration_cast<std::chrono::microseconds>(wait), spin);
     if (which == 1) s.host->get_event.reset();  // a signal from the host: nothing to do yet
     // Only a set own event can mean a message; the mutex is left alone otherwise.
     if (s.queue.own_event().is_set()) result = s.queue.take(buffer, type, nullptr);
@@ -292,7 +293,7 @@ int connect_host(std::string& design_file) {
   return result;
 }
 
-int send_crc(protocol::RequestRecord& request, std::span<std::byte> reply, bool no_wait) {
+int send_crc(protocol::RequestRecord& request, std::span<std::byte> reply, bool no_wait, protocol::Spin spin) {
   ConnectionState& s = connection_state();
   if (!s.queue.attached()) return protocol::kNoDesignFileOpen;
   // Batched deletes go first, so the host serves requests in their order.
@@ -305,7 +306,7 @@ int send_crc(protocol::RequestRecord& request, std::span<std::byte> reply, bool 
   protocol::ReplyBuffer internal;
   std::span<std::byte> buffer = reply.empty() ? std::span<std::byte>(internal) : reply;
   const bool unlimited = no_wait || (s.debug_mode & 2) != 0;
-  if (wait_message(buffer, protocol::kReplyType, unlimited ? 0 : kReplyWaitSeconds) != 0)
+  if (wait_message(buffer, protocol::kReplyType, unlimited ? 0 : kReplyWaitSeconds, spin) != 0)
     return protocol::kCommunication;
   return protocol::reply_status(buffer);
 }

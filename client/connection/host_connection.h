@@ -52,8 +52,10 @@ void set_task_name(std::string_view name);
 // Sends a request and waits for its reply, after the batch of deletes
 // that waits, if any (into `reply`, or into an internal
 // buffer of 8232 bytes when `reply` is empty). Returns the reply's status,
-// a transport status, or 925 when no reply came.
-[[nodiscard]] int send_crc(protocol::RequestRecord& request, std::span<std::byte> reply, bool no_wait);
+// a transport status, or 925 when no reply came. `spin`: how the wait
+// spends its spin (protocol/named_event.h).
+[[nodiscard]] int send_crc(protocol::RequestRecord& request, std::span<std::byte> reply, bool no_wait,
+                           protocol::Spin spin = protocol::Spin::kKeepCore);
 
 // Waits for the host to end after it announced its exit.
 void wait_for_host_end();

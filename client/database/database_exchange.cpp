@@ -16,7 +16,9 @@ bool& server_attached() {
 
 int exchange(protocol::RequestRecord& request, protocol::ReplyBuffer& reply) {
   if (!connection_state().queue.attached()) return protocol::kCommunication;
-  const int result = send_crc(request, reply, false);
+  // The host answers after its database server has: a process that may
+  // need this very core.
+  const int result = send_crc(request, reply, false, protocol::Spin::kShareCore);
   // Transport errors mean the request never arrived or no reply came.
   return result < 0 ? protocol::kCommunication : result;
 }

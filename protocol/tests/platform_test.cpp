@@ -208,23 +208,26 @@ TEST(NamedEventTest, WakesSleeperInOtherProcess) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-TEST(NamedEventTest, WaitAnyReportsWhichEvent) {
-  ScopedName a("evt_a"), b("evt_b");
-  NamedEvent first, second;
-  ASSERT_EQ(NamedEvent::create(a.str(), first), 0);
-  ASSERT_EQ(NamedEvent::create(b.str(), second), 0);
-  const NamedEvent* both[] = {&first, &second};
-  EXPECT_EQ(wait_any(both, 10ms), -1);
-  pid_t pid = fork();
-  if (pid == 0) {
-    NamedEvent child;
-    if (NamedEvent::open(b.str(), child) != 0) _exit(2);
-    usleep(50000);
-    child.set();
-    _exit(0);
+TEST(NamedEventTest, WaitAnyReportsWhichEventWhateverItsSpin) {
+  for (Spin spin : {Spin::kKeepCore, Spin::kShareCore}) {
+    SCOPED_TRACE(spin == Spin::kKeepCore ? "keeps its core" : "shares its core");
+    ScopedName a("evt_a"), b("evt_b");
+    NamedEvent first, second;
+    ASSERT_EQ(NamedEvent::create(a.str(), first), 0);
+    ASSERT_EQ(NamedEvent::create(b.str(), second), 0);
+    const NamedEvent* both[] = {&first, &second};
+    EXPECT_EQ(wait_any(both, 10ms, spin), -1);
+    pid_t pid = fork();
+    if (pid == 0) {
+      NamedEvent child;
+      if (NamedEvent::open(b.str(), child) != 0) _exit(2);
+      usleep(50000);
+      child.set();
+      _exit(0);
+    }
+    EXPECT_EQ(wait_any(both, 5s, spin), 1);
+    waitpid(pid, nullptr, 0);
   }
-  EXPECT_EQ(wait_any(both, 5s), 1);
-  waitpid(pid, nullptr, 0);
 }
 
 TEST(ProcessHandleTest, ExitStatusSignalAndLiveness) {
