@@ -46,13 +46,16 @@ using Clock = std::chrono::steady_clock;
 
 // The processes of the run's steps named `name`. The check the driver runs
 // before the extractor (vornel --check-options) touches no file, so it is
-// no step a fault can hit, and it ends before the extractor starts.
+// no step a fault can hit, and it ends before the extractor starts. A
+// process that has ended and waits to be reaped keeps its name but shows no
+// command line: it is no step either (else the ended check passes for the
+// joiner while the extractor is still to come).
 std::vector<pid_t> steps_named(pid_t root, const std::string& name) {
   std::vector<pid_t> pids = descendants_named(root, name);
   std::erase_if(pids, [](pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
     const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return cmdline.find("--check-options") != std::string::npos;
+    return cmdline.empty() || cmdline.find("--check-options") != std::string::npos;
   });
   return pids;
 }
