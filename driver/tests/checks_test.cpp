@@ -202,10 +202,9 @@ TEST_F(RunChecks, AnUnreadableDesignFileIsReportedAsSuchToAUserWhoCannotReadIt) 
   if (run_program("/usr/bin/setpriv", reach, dir_.path()).exit_status != 0)
     GTEST_SKIP() << "the user nobody cannot reach the programs in " << VORNEL_BIN_DIR
                  << " (a folder above them is closed to others); DesignFileProblem covers the reason itself";
-  const ProgramResult result = run_program(
-      "/usr/bin/setpriv",
-      {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "/usr/bin/perl", "-S", "vornel.pl", "-F", "locked.dgn"},
-      dir_.path(), {{"PATH", path}});
+  auto run = as_nobody;
+  run.insert(run.end(), {"/usr/bin/perl", "-S", "vornel.pl", "-F", "locked.dgn"});
+  const ProgramResult result = run_program("/usr/bin/setpriv", run, dir_.path(), {{"PATH", path}});
   EXPECT_EQ(result.exit_status, 5) << result.output;
   EXPECT_NE(result.output.find("\nError 948 in indfpi"), std::string::npos) << result.output;
   EXPECT_NE(result.output.find("pellax: locked.dgn: permission denied\n"), std::string::npos) << result.output;

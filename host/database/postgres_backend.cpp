@@ -42,6 +42,12 @@ bool integer_value(const PGresult* result, int row, int column, std::int64_t& va
   return ec == std::errc() && ptr == text.data() + text.size();
 }
 
+// Statements that would end or split the run's transaction, and texts
+// without a statement.
+bool refused_client_statement(std::string_view sql) {
+  return pg_refused_statement(sql) || only_blanks_and_comments(sql);
+}
+
 PgQuery catalog_query(int entity, bool lock) {
   return pg_query(
       std::string("select tablename, nextocc from mscatalog where entitynum=$1") + (lock ? " for update" : ""),
@@ -127,40 +133,55 @@ void PostgresBackend::undo_failed_request() {
   static_cast<void>(link_.exchange(undo));
 }
 
+PostgresBackend::ClientStatement PostgresBackend::client_statement(std::string_view sql, bool as_text) {
+  ClientStatement statement;
+  auto shaped = as_text ? std::nullopt : pg_shape(sql);
+  if (!shaped) {
+    statement.run = pg_query(std::string(sql));
+    return statement;
+  }
+  statement.run.kind = PgQuery::Kind::kRunPrepared;
+  statement.run.parameters = shaped->parameters;
+  if (auto found = prepared_.find(shaped->key); found != prepared_.end()) {
+    statement.run.name = found->second;
+    return statement;
+  }
+  PgQuery prepare = pg_query(std::move(shaped->shape), std::move(shaped->parameters));
+  prepare.kind = PgQuery::Kind::kPrepare;
+  prepare.name = statement.run.name = "vornel_" + std::to_string(++statements_named_);
+  statement.prepare = std::move(prepare);
+  statement.shape_key = std::move(shaped->key);
+  return statement;
+}
+
+// A prepared statement outlives the savepoint that made it.
+void PostgresBackend::keep_prepared(const ClientStatement& statement) {
+  if (statement.prepare) prepared_.emplace(statement.shape_key, statement.run.name);
+}
+
 // By its shape through a prepared statement; a shape that does not
 // prepare, and a text without one, is sent as it stands.
 int PostgresBackend::run_client_statement(std::string_view sql, PgResultHandle& result, bool keep) {
-  if (pg_refused_statement(sql) || only_blanks_and_comments(sql)) return kDbInvalidStatement;
-  if (auto shaped = pg_shape(sql)) {
-    PgQuery run;
-    run.kind = PgQuery::Kind::kRunPrepared;
-    run.parameters = shaped->parameters;
-    if (auto found = prepared_.find(shaped->key); found != prepared_.end()) {
-      run.name = found->second;
-      return guarded_one(std::move(run), result, keep);
-    }
-    PgQuery prepare = pg_query(shaped->shape, shaped->parameters);
-    prepare.kind = PgQuery::Kind::kPrepare;
-    prepare.name = run.name = "vornel_" + std::to_string(++statements_named_);
-    std::vector<PgQuery> queries{savepoint(), prepare, run};
-    if (!keep) queries.push_back(roll_back());
-    queries.push_back(release());
-    PgBatchResult batch = link_.exchange(queries);
-    // A prepared statement outlives the savepoint that made it.
-    if (!batch.connection_lost && batch.failed != 1) prepared_.emplace(shaped->key, prepare.name);
-    if (batch.ok()) {
-      result = std::move(batch.results[2]);
-      return kDbOk;
-    }
-    undo_failed_request();
-    if (batch.connection_lost || batch.failed != 1) return status_of(batch);
+  if (refused_client_statement(sql)) return kDbInvalidStatement;
+  ClientStatement statement = client_statement(sql, false);
+  if (!statement.prepare) return guarded_one(std::move(statement.run), result, keep);
+  std::vector<PgQuery> queries{savepoint(), *statement.prepare, statement.run};
+  if (!keep) queries.push_back(roll_back());
+  queries.push_back(release());
+  PgBatchResult batch = link_.exchange(queries);
+  if (!batch.connection_lost && batch.failed != 1) keep_prepared(statement);
+  if (batch.ok()) {
+    result = std::move(batch.results[2]);
+    return kDbOk;
   }
-  return guarded_one(pg_query(std::string(sql)), result, keep);
+  undo_failed_request();
+  if (batch.connection_lost || batch.failed != 1) return status_of(batch);
+  return guarded_one(client_statement(sql, true).run, result, keep);
 }
 
 int PostgresBackend::execute(std::string_view sql) {
   if (lost_statements_) return kDbWriteFailed;
-  if (pg_refused_statement(sql) || only_blanks_and_comments(sql)) return kDbInvalidStatement;
+  if (refused_client_statement(sql)) return kDbInvalidStatement;
   return run_in_group(sql, false);
 }
 
@@ -173,24 +194,9 @@ int PostgresBackend::run_in_group(std::string_view sql, bool as_text) {
   if (renew) queries.push_back(group_release());
   if (!group_open_ || renew) queries.push_back(group_savepoint());
   const std::size_t lead = queries.size();
-  std::string new_shape;
-  PgQuery run;
-  if (auto shaped = as_text ? std::nullopt : pg_shape(sql)) {
-    run.kind = PgQuery::Kind::kRunPrepared;
-    run.parameters = shaped->parameters;
-    if (auto found = prepared_.find(shaped->key); found != prepared_.end()) {
-      run.name = found->second;
-    } else {
-      PgQuery prepare = pg_query(shaped->shape, shaped->parameters);
-      prepare.kind = PgQuery::Kind::kPrepare;
-      prepare.name = run.name = "vornel_" + std::to_string(++statements_named_);
-      queries.push_back(std::move(prepare));
-      new_shape = shaped->key;
-    }
-  } else {
-    run = pg_query(std::string(sql));
-  }
-  queries.push_back(run);
+  ClientStatement statement = client_statement(sql, as_text);
+  if (statement.prepare) queries.push_back(*statement.prepare);
+  queries.push_back(statement.run);
 
   PgBatchResult batch = link_.exchange(queries);
   const std::size_t failed = batch.failed.value_or(queries.size());
@@ -203,11 +209,10 @@ int PostgresBackend::run_in_group(std::string_view sql, bool as_text) {
   }
   if (renew) group_done_.clear();
   group_open_ = true;
-  // A prepared statement outlives the savepoint that made it.
-  const bool prepare_failed = !new_shape.empty() && failed == lead;
-  if (!new_shape.empty() && !prepare_failed) prepared_.emplace(new_shape, run.name);
+  const bool prepare_failed = statement.prepare && failed == lead;
+  if (!prepare_failed) keep_prepared(statement);
   if (batch.ok()) {
-    group_done_.push_back(std::move(run));
+    group_done_.push_back(std::move(statement.run));
     return kDbOk;
   }
   const int status = status_of(batch);

@@ -15,6 +15,7 @@
 #include "host/database/postgres_link.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,6 +59,17 @@ class PostgresBackend final : public DatabaseBackend {
   // Runs the queries in the open savepoint; on failure rolls it back.
   [[nodiscard]] int step(PgQuery query, PgResultHandle& result);
   [[nodiscard]] int catalog_row(int entity, CatalogRow& row, bool lock = false);
+  // A client statement as the server runs it: by its prepared shape, with
+  // the preparation ahead of it when the shape is new, or as its text
+  // (always, with `as_text`).
+  struct ClientStatement {
+    std::optional<PgQuery> prepare;
+    std::string shape_key;  // the new shape's key, when `prepare` is set
+    PgQuery run;
+  };
+  ClientStatement client_statement(std::string_view sql, bool as_text);
+  // Keeps the name of a new shape whose preparation the server took.
+  void keep_prepared(const ClientStatement& statement);
   [[nodiscard]] int run_client_statement(std::string_view sql, PgResultHandle& result, bool keep);
   [[nodiscard]] int status_of(const PgBatchResult& batch) const;
   void undo_failed_request();
