@@ -148,12 +148,15 @@ TEST_F(PostgresServer, LiteralsKeepTheirMeaningAsParameters) {
   ASSERT_EQ(server_.execute("update roads set name='a;b', code=-2 where mslink=1;"), kDbOk);
   ASSERT_EQ(server_.execute("update roads set name='O''Brien', code=7 where mslink=2;"), kDbOk);
   ASSERT_EQ(server_.execute("update roads set from_id=12 where mslink=4;"), kDbOk);  // a number into text
+  // A typed literal cannot take a parameter: the shape does not prepare,
+  // and the statement goes as text after the ones before it are put back.
+  ASSERT_EQ(server_.execute("update roads set name=date '2026-12-13' where mslink=4;"), kDbOk);
   ASSERT_EQ(server_.execute("update roads set from_id=E'tab\\there' where mslink=1;"), kDbOk);
   ASSERT_EQ(server_.execute("update nodes set x=1.5 where mslink=1;"), kDbOk);
   ASSERT_EQ(server_.execute("insert into nodes (mslink, x, y) values (1, 2.25, -1e3);"), kDbOk);
   ASSERT_EQ(server_.finish(), kDbOk);
   EXPECT_EQ(outside("select mslink, name, code, from_id from roads order by mslink"),
-            "1|a;b|-2|tab\there\n2|O'Brien|7|A2\n4|Long|8|12\n");
+            "1|a;b|-2|tab\there\n2|O'Brien|7|A2\n4|2026-12-13|8|12\n");
   EXPECT_EQ(outside("select x, y from nodes"), "2.25|-1000\n");
 }
 
