@@ -54,6 +54,20 @@ struct NullActiveData {
 };
 inline constexpr NullActiveData kNullActiveData{};
 
+// Statement batch (operation 101), our own: up to kMaxBatchedStatements
+// statements, each run in turn as operation 3 runs it, whatever became of
+// the ones before it. The data: the count, then the statements, each ended
+// by a NUL, in no more than kMaxStatementBatchBytes. The reply's result:
+// one 16-bit status per statement, in order; the reply's own status is 0
+// when the batch was read, whatever its statements' statuses.
+inline constexpr std::size_t kMaxBatchedStatements = 64;
+inline constexpr std::size_t kMaxStatementBatchBytes = 16 * 1024;
+struct StatementBatchData {
+  Field<std::int16_t> count{0};
+  std::size_t first_statement = 2;
+};
+inline constexpr StatementBatchData kStatementBatchData{};
+
 // The field names reply: the name count, then one name per slot of the
 // width asked for.
 struct FieldNamesReply {

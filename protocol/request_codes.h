@@ -58,6 +58,8 @@ enum DatabaseOperation : std::int32_t {
   kNullActive = 32,       // a null active entity for an entity number
   kGetField = 34,         // one column of one row as text
   kFieldNames = 44,       // column names of a table
+  // Our own: several statements in one request, a status for each.
+  kExecuteStatements = 101,
 };
 
 }  // namespace vornel::protocol

@@ -5,6 +5,7 @@
 // attached clients, the active entity and the linkage mode.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,11 @@ class DatabaseBackend {
 
   // Runs one statement to its end; a failed one changes nothing.
   [[nodiscard]] virtual int execute(std::string_view sql) = 0;
+  // Runs each statement to its end, in order, as execute() would, whatever
+  // became of the ones before it: statuses[i] is statements[i]'s status.
+  virtual void execute_batch(std::span<const std::string_view> statements, std::span<int> statuses) {
+    for (std::size_t i = 0; i < statements.size() && i < statuses.size(); ++i) statuses[i] = execute(statements[i]);
+  }
   // The entity number and mslink of the row a select statement finds.
   [[nodiscard]] virtual int select_row(std::string_view select_sql, int& entity, std::int64_t& mslink) = 0;
   // 0 when the catalog names a table for the entity.

@@ -85,6 +85,15 @@ int DatabaseServer::execute(std::string_view sql) {
   return backend ? backend->execute(sql) : kDbNotAttached;
 }
 
+void DatabaseServer::execute_batch(std::span<const std::string_view> statements, std::span<int> statuses) {
+  DatabaseBackend* backend = ready();
+  if (backend == nullptr) {
+    std::fill(statuses.begin(), statuses.end(), kDbNotAttached);
+    return;
+  }
+  backend->execute_batch(statements, statuses);
+}
+
 int DatabaseServer::make_active(std::string_view select_sql) {
   DatabaseBackend* backend = ready();
   if (!backend) return kDbNotAttached;

@@ -11,6 +11,7 @@
 #include <sys/types.h>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,9 @@ class DatabaseServer {
 
   // Runs one statement to its end.
   [[nodiscard]] int execute(std::string_view sql);
+  // Runs each statement to its end, in order: statuses[i] is
+  // statements[i]'s status. The spans are of one length.
+  void execute_batch(std::span<const std::string_view> statements, std::span<int> statuses);
   // The row the select statement finds becomes the active entity.
   [[nodiscard]] int make_active(std::string_view select_sql);
   // The null record of the entity's table becomes the active entity.

@@ -223,6 +223,90 @@ int PostgresBackend::run_in_group(std::string_view sql, bool as_text) {
   return status;
 }
 
+void PostgresBackend::execute_batch(std::span<const std::string_view> statements, std::span<int> statuses) {
+  std::size_t next = 0;
+  while (next < statements.size() && next < statuses.size()) next = run_batch_part(statements, statuses, next);
+}
+
+// Like run_in_group() for many statements: the statements of one round
+// trip that precede the failed query succeeded, the one it belongs to gets
+// its status, and those after it were not run (the server skips the rest
+// of a round trip after an error; a text without a statement, the one
+// failure without an error, is refused before it is sent).
+std::size_t PostgresBackend::run_batch_part(std::span<const std::string_view> statements, std::span<int> statuses,
+                                            std::size_t first) {
+  if (lost_statements_) {
+    statuses[first] = kDbWriteFailed;
+    return first + 1;
+  }
+  if (refused_client_statement(statements[first])) {
+    statuses[first] = kDbInvalidStatement;
+    return first + 1;
+  }
+  std::size_t end = first + 1;
+  while (end < statements.size() && end - first < kGroupSize && !refused_client_statement(statements[end])) ++end;
+
+  std::vector<PgQuery> queries;
+  const bool renew = group_open_ && group_done_.size() + (end - first) > kGroupSize;
+  if (renew) queries.push_back(group_release());
+  if (!group_open_ || renew) queries.push_back(group_savepoint());
+  const std::size_t lead = queries.size();
+  struct Planned {
+    ClientStatement statement;
+    std::size_t run_at = 0;      // the index of its run among the queries
+    std::size_t prepare_at = 0;  // of its preparation, when it has one
+  };
+  std::vector<Planned> planned;
+  planned.reserve(end - first);
+  for (std::size_t i = first; i < end; ++i) {
+    Planned p{client_statement(statements[i], false)};
+    if (p.statement.prepare) {
+      p.prepare_at = queries.size();
+      queries.push_back(*p.statement.prepare);
+      // A later statement of the same shape runs by this name.
+      keep_prepared(p.statement);
+    }
+    p.run_at = queries.size();
+    queries.push_back(p.statement.run);
+    planned.push_back(std::move(p));
+  }
+
+  PgBatchResult batch = link_.exchange(queries);
+  const std::size_t failed = batch.failed.value_or(queries.size());
+  // Preparations the server did not take are forgotten.
+  for (const Planned& p : planned)
+    if (p.statement.prepare && (batch.connection_lost || p.prepare_at >= failed))
+      prepared_.erase(p.statement.shape_key);
+  if (batch.connection_lost || failed < lead) {
+    lost_statements_ = true;
+    group_open_ = false;
+    group_done_.clear();
+    std::fill(statuses.begin() + static_cast<std::ptrdiff_t>(first),
+              statuses.begin() + static_cast<std::ptrdiff_t>(end), status_of(batch));
+    return end;
+  }
+  if (renew) group_done_.clear();
+  group_open_ = true;
+  std::size_t index = first;
+  for (Planned& p : planned) {
+    if (p.run_at >= failed) break;
+    statuses[index++] = kDbOk;
+    group_done_.push_back(std::move(p.statement.run));
+  }
+  if (index == end) return end;
+
+  const Planned& failing = planned[index - first];
+  const bool prepare_failed = failing.statement.prepare && failing.prepare_at == failed;
+  const int status = status_of(batch);
+  if (link_.in_failed_transaction())
+    if (int restored = restore_group(); restored != kDbOk) {
+      statuses[index] = restored;
+      return index + 1;
+    }
+  statuses[index] = prepare_failed ? run_in_group(statements[index], true) : status;
+  return index + 1;
+}
+
 int PostgresBackend::restore_group() {
   std::vector<PgQuery> queries{group_roll_back()};
   queries.insert(queries.end(), group_done_.begin(), group_done_.end());

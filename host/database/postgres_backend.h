@@ -38,6 +38,10 @@ class PostgresBackend final : public DatabaseBackend {
   // group closes). Any other request, and every kGroupSize-th statement,
   // closes the group first, so nothing a client has read is ever run again.
   int execute(std::string_view sql) override;
+  // The statements in the open group, as many in each round trip as the
+  // group holds; after one fails, the group is put back as execute() puts
+  // it and the batch goes on from the next.
+  void execute_batch(std::span<const std::string_view> statements, std::span<int> statuses) override;
   int select_row(std::string_view select_sql, int& entity, std::int64_t& mslink) override;
   int check_entity(int entity) override;
   int has_row(int entity, std::int64_t mslink) override;
@@ -74,6 +78,12 @@ class PostgresBackend final : public DatabaseBackend {
   [[nodiscard]] int status_of(const PgBatchResult& batch) const;
   void undo_failed_request();
   [[nodiscard]] int run_in_group(std::string_view sql, bool as_text);
+  // Runs statements [first, ...) of a batch in one round trip, as many as
+  // follow one another unrefused and fit the group; sets their statuses up
+  // to the first that fails. Returns the index of the statement after the
+  // last one given a status.
+  [[nodiscard]] std::size_t run_batch_part(std::span<const std::string_view> statements, std::span<int> statuses,
+                                           std::size_t first);
   // Puts the group back to before the failed statement: rolls back to its
   // savepoint and runs again what succeeded in it.
   [[nodiscard]] int restore_group();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,34 @@ std::vector<std::byte> names_reply(const std::vector<std::string>& names, int wi
   return bytes;
 }
 
+// The statements of a batch: the count asked for, each ended by its NUL
+// within the data. nullopt when the data holds fewer or more than it says
+// or more than a batch may.
+std::optional<std::vector<std::string_view>> batch_statements(std::span<const std::byte> data) {
+  const protocol::StatementBatchData& fields = protocol::kStatementBatchData;
+  if (data.size() < fields.first_statement) return std::nullopt;
+  const std::int16_t count = fields.count.load(data);
+  if (count < 0 || static_cast<std::size_t>(count) > protocol::kMaxBatchedStatements) return std::nullopt;
+  std::vector<std::string_view> statements;
+  const char* text = reinterpret_cast<const char*>(data.data());
+  std::size_t at = fields.first_statement;
+  while (statements.size() < static_cast<std::size_t>(count)) {
+    const void* end = std::memchr(text + at, '\0', data.size() - at);
+    if (end == nullptr) return std::nullopt;
+    const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(end) - (text + at));
+    statements.emplace_back(text + at, length);
+    at += length + 1;
+  }
+  return statements;
+}
+
+std::vector<std::byte> statuses_reply(std::span<const int> statuses) {
+  std::vector<std::byte> bytes(2 * statuses.size());
+  for (std::size_t i = 0; i < statuses.size(); ++i)
+    protocol::store(std::span<std::byte>(bytes), 2 * i, static_cast<std::int16_t>(statuses[i]));
+  return bytes;
+}
+
 // Fixed-layout operations need their whole data.
 bool holds(std::span<const std::byte> data, std::size_t bytes) { return data.size() >= bytes; }
 
@@ -104,6 +133,13 @@ void database_request(HostSession& session, std::span<const std::byte> request, 
   switch (kFields.operation.load(request)) {
     case protocol::kExecuteStatement:
       return answer(reply, server.execute(data_text(data)));
+    case protocol::kExecuteStatements: {
+      const auto statements = batch_statements(data);
+      if (!statements) return answer(reply, database::kDbInvalidStatement);
+      std::vector<int> statuses(statements->size(), database::kDbOk);
+      server.execute_batch(*statements, statuses);
+      return answer(reply, database::kDbOk, statuses_reply(statuses));
+    }
     case protocol::kConnectDatabase:
       return answer(reply, server.connect(data_text(data)));
     case protocol::kMakeActive:

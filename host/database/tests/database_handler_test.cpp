@@ -37,6 +37,19 @@ std::vector<std::byte> database_record(std::int32_t operation, std::int32_t n, s
   return bytes;
 }
 
+// A statement batch's data: the count it says, then the statements with
+// their NULs.
+std::string batch_data(std::int16_t count, std::initializer_list<std::string_view> statements) {
+  std::string data(2, '\0');
+  std::memcpy(data.data(), &count, 2);
+  for (std::string_view statement : statements) (data += statement) += '\0';
+  return data;
+}
+
+std::vector<std::byte> batch_record(const std::string& data) {
+  return database_record(protocol::kExecuteStatements, static_cast<std::int32_t>(data.size()), data);
+}
+
 class DatabaseHandlerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -112,6 +125,12 @@ TEST_F(DatabaseHandlerTest, MalformedRequestsGetAStatusNeverAReadPastTheRecord) 
       // n beyond the record and no NUL: the text ends with the record.
       {"statement without NUL", database_record(protocol::kExecuteStatement, 5000, "select 1"), kDbOk},
       {"empty statement", database_record(protocol::kExecuteStatement, 0), kDbInvalidStatement},
+      {"batch without its count", batch_record(std::string(1, '\0')), kDbInvalidStatement},
+      {"batch of fewer statements than it says", batch_record(batch_data(3, {"select 1;", "select 2;"})),
+       kDbInvalidStatement},
+      {"batch whose last statement has no NUL", batch_record(batch_data(1, {}) + "select 1;"), kDbInvalidStatement},
+      {"batch of a negative count", batch_record(batch_data(-1, {})), kDbInvalidStatement},
+      {"batch beyond the limit", batch_record(batch_data(65, {})), kDbInvalidStatement},
   };
   for (const Case& c : cases) {
     Reply reply = send(c.bytes);
@@ -119,6 +138,26 @@ TEST_F(DatabaseHandlerTest, MalformedRequestsGetAStatusNeverAReadPastTheRecord) 
     EXPECT_TRUE(reply.data().empty()) << c.what;
     EXPECT_EQ(reply.length_field(), 0) << c.what;
   }
+}
+
+TEST_F(DatabaseHandlerTest, ABatchAnswersAStatusForEachStatementInTurn) {
+  attach_and_connect();
+  Reply reply = send(batch_record(batch_data(
+      4, {"update t set b='1' where mslink=1;", "updat t;", "", "update t set c=b || '2' where mslink=1;"})));
+  ASSERT_EQ(reply.status(), 0);
+  ASSERT_EQ(reply.length_field(), 8);
+  const std::span<const std::byte> statuses(reply.data());
+  EXPECT_EQ(protocol::load<std::int16_t>(statuses, 0), kDbOk);
+  EXPECT_EQ(protocol::load<std::int16_t>(statuses, 2), kDbInvalidStatement);
+  EXPECT_EQ(protocol::load<std::int16_t>(statuses, 4), kDbInvalidStatement);
+  EXPECT_EQ(protocol::load<std::int16_t>(statuses, 6), kDbOk);
+  std::string value;
+  ASSERT_EQ(session_.database.field(7, 1, 4, value), kDbOk);
+  EXPECT_EQ(value, "12");
+  // An empty batch is read and runs nothing.
+  reply = send(batch_record(batch_data(0, {})));
+  EXPECT_EQ(reply.status(), 0);
+  EXPECT_EQ(reply.length_field(), 0);
 }
 
 TEST_F(DatabaseHandlerTest, RepliesAreCutToTheCallersSizes) {

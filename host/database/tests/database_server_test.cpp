@@ -125,6 +125,18 @@ TEST_F(DatabaseServerTest, StatementsRunOneAtATimeAndAFailedOneChangesNothing) {
   EXPECT_EQ(outside("select group_concat(mslink) from roads;"), "1,2,4");
 }
 
+TEST_F(DatabaseServerTest, ABatchRunsItsStatementsAsOneAtATimeWould) {
+  connect();
+  std::vector<std::string_view> statements;
+  for (const StatementCase& c : kStatementCases) statements.emplace_back(c.sql);
+  std::vector<int> statuses(statements.size(), -1);
+  server_.execute_batch(statements, statuses);
+  for (std::size_t i = 0; i < statements.size(); ++i)
+    EXPECT_EQ(statuses[i], kStatementCases[i].status) << statements[i];
+  EXPECT_EQ(outside("select code || ',' || name from roads where mslink=1;"), "5,Main St");
+  EXPECT_EQ(outside("select group_concat(mslink) from roads;"), "1,2,4");
+}
+
 TEST_F(DatabaseServerTest, AcknowledgedStatementsAreSeenByOtherConnections) {
   connect();
   for (int i = 1; i <= 50; ++i)

@@ -124,6 +124,58 @@ TEST_F(PostgresServer, EveryStatementThatSucceededCountsOnceWhateverFailsBetween
   EXPECT_EQ(outside("select n from counts"), std::to_string(counted) + "\n");
 }
 
+// A batch runs as its statements would one at a time, in round trips of as
+// many as the group holds: the fixture's cases give their statuses, and a
+// counter shows every statement that succeeded counted once across group
+// renewals, failures, shapes prepared within the batch and used again by
+// the next statement, and a shape that does not prepare.
+TEST_F(PostgresServer, ABatchCountsEveryStatementThatSucceededOnce) {
+  outside("create table counts (k integer primary key, n integer)");
+  outside("insert into counts values (1, 0)");
+  connect(server_);
+  std::vector<std::string> texts;
+  std::vector<int> expected;
+  for (const StatementCase& c : kStatementCases) {
+    texts.emplace_back(c.sql);
+    expected.push_back(c.status);
+  }
+  const StatementCase failures[] = {
+      {"insert into counts values (1, 0);", kDbWriteFailed},
+      {"update counts set n='x' where k=1;", kDbInvalidStatement},
+      {"commit;", kDbInvalidStatement},
+      {"update counts set nothing=1 where k=1;", kDbInvalidStatement},
+  };
+  int counted = 0;
+  for (int i = 1; i <= 300; ++i) {
+    std::string increment = "update counts set n=n+1 where k=1;";
+    if (i % 7 == 0) increment = "update counts set n=n+1 where k=1 and E'a'='a';";
+    // A new shape, then the same shape again at once.
+    if (i % 11 == 0 || i % 11 == 1) increment = "update counts as c" + std::to_string(i / 11) + " set n=n+1 where k=1;";
+    if (i % 53 == 0) increment = "update counts set n=n+1 where k=1 and date '2026-12-13' < date '2027-01-01';";
+    texts.push_back(increment);
+    expected.push_back(kDbOk);
+    ++counted;
+    if (i % 37 == 0) {
+      const StatementCase& failure = failures[(i / 37) % std::size(failures)];
+      texts.emplace_back(failure.sql);
+      expected.push_back(failure.status);
+    }
+  }
+  const std::vector<std::string_view> statements(texts.begin(), texts.end());
+  for (int round = 0; round < 2; ++round) {
+    std::vector<int> statuses(statements.size(), -1);
+    server_.execute_batch(statements, statuses);
+    for (std::size_t i = 0; i < statements.size(); ++i)
+      EXPECT_EQ(statuses[i], expected[i]) << statements[i] << " at " << i << " in round " << round;
+    // A read between batches closes the group.
+    std::string value;
+    ASSERT_EQ(server_.field(7, 1, 2, value), kDbOk);
+  }
+  ASSERT_EQ(server_.finish(), kDbOk);
+  EXPECT_EQ(outside("select n from counts"), std::to_string(2 * counted) + "\n");
+  EXPECT_EQ(outside("select mslink, code, name from roads order by mslink"), "1|5|Main St\n2||Side\n4|8|Long\n");
+}
+
 // A statement that succeeded but fails when run again, because another run
 // changed what it reads in between: the run cannot be kept as its clients
 // were told, so nothing of it is.
