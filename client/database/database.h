@@ -6,6 +6,8 @@
 // it; output arguments are written only on status 0.
 
 #include <cstdint>
+#include <span>
+#include <string>
 
 namespace vornel::client {
 
@@ -19,6 +21,12 @@ int db_server_detach(std::int16_t* status);
 // copied into buffer, which must hold max(*length, 32) bytes: the host
 // answers operation 10 with 32 bytes and the others with none.
 int db_std_request(char* buffer, const std::int32_t* operation, std::int32_t* length, std::int16_t* status);
+
+// Runs the statements in order, each as db_std_request runs one (operation
+// 3), whatever became of the ones before it, in as few requests as hold
+// them (operation 101): statuses[i] becomes statements[i]'s status. The
+// spans are of one length. Returns 0, or the first status other than 0.
+int db_execute_statements(std::span<const std::string> statements, std::span<std::int16_t> statuses);
 
 // A null active entity for the table of `entity` (operation 32).
 int db_nulrec(const std::int16_t* entity, std::int16_t* status);

@@ -237,6 +237,42 @@ TEST_F(DatabaseRequestsTest, EveryStatementTheJoinerSendsRuns) {
   EXPECT_EQ(field(kNewBreaks, 1, 3), "1");
 }
 
+// More statements than one batch request holds, by count and by bytes, and
+// one too long for any batch: each runs in turn and keeps its own status.
+TEST_F(DatabaseRequestsTest, StatementsInBatchesRunInTurnWithAStatusEach) {
+  std::vector<std::string> statements{"update lines set flip_code=0 where mslink=1;"};
+  std::vector<std::int16_t> statuses(1, -1);
+  EXPECT_EQ(db_execute_statements(statements, statuses), kNotAttached);
+  EXPECT_EQ(statuses[0], kNotAttached);
+
+  attach_and_connect();
+  statements.clear();
+  std::vector<std::int16_t> expected;
+  for (int i = 1; i <= 150; ++i) {
+    const bool refused = i % 10 == 0;
+    statements.push_back(format(refused ? "update lines set nocolumn=%d where mslink=1;"
+                                        : "update lines set flip_code=(flip_code*2+%d)%%65536 where mslink=1;",
+                                i % 2));
+    expected.push_back(refused ? kInvalidStatement : 0);
+    // Statements of 300 bytes: a batch holds fewer than its count allows.
+    if (i > 100) statements.back().insert(statements.back().size() - 1, 260, ' ');
+  }
+  // Longer than any batch: it goes by itself, between the others.
+  statements.insert(statements.begin() + 75,
+                    "update lines set to_id='" + std::string(20000, 'n') + "' where mslink=1;");
+  expected.insert(expected.begin() + 75, 0);
+  statuses.assign(statements.size(), -1);
+  EXPECT_EQ(db_execute_statements(statements, statuses), kInvalidStatement);
+  EXPECT_EQ(statuses, expected);
+  // The last 30 doublings (each adding 0 or 1) of the 150 leave the low 16
+  // bits, and the order they ran in, readable.
+  long value = 3;
+  for (int i = 1; i <= 150; ++i)
+    if (i % 10 != 0) value = (value * 2 + i % 2) & 0xFFFF;
+  EXPECT_EQ(field(kLines, 1, 4), std::to_string(value)) << "the statements ran out of order";
+  EXPECT_EQ(field(kLines, 1, 3), std::string(255, 'n'));  // a field read holds 255 characters
+}
+
 TEST_F(DatabaseRequestsTest, ActiveEntitiesGiveLinkagesOfNewRows) {
   attach_and_connect();
   auto linkage = [&]() {
