@@ -153,12 +153,10 @@ bool DirectionFlips::flip_by_identifiers(std::int32_t mslink, WriteReason reason
   // printed; the line is turned all the same.
   const char* table = cfg.lineTable.c_str();
   const auto link = static_cast<long>(mslink);
-  static_cast<void>(send_row_update(
-      run_.out, table,
-      format_statement(id_update_format(reason), table, cfg.FromIdCol.c_str(), quoted_literal(to).c_str(), link)));
-  static_cast<void>(send_row_update(
-      run_.out, table,
-      format_statement(id_update_format(reason), table, cfg.ToIdCol.c_str(), quoted_literal(from).c_str(), link)));
+  const std::string updates[] = {
+      format_statement(id_update_format(reason), table, cfg.FromIdCol.c_str(), quoted_literal(to).c_str(), link),
+      format_statement(id_update_format(reason), table, cfg.ToIdCol.c_str(), quoted_literal(from).c_str(), link)};
+  send_row_updates(run_.out, table, updates);
   return true;
 }
 

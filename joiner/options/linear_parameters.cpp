@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "joiner/console_print.h"
 #include "joiner/run/database_rows.h"
@@ -71,17 +72,17 @@ std::optional<double> slope(int slope_opt, const PieceGeometry& g) {
   return 0.0;
 }
 
-void update_column(const RunContext& run, const Name& column, std::optional<double> value, std::int32_t mslink) {
+// The update of one column, for a column name that is not empty.
+void add_column_update(const RunContext& run, const Name& column, std::optional<double> value, std::int32_t mslink,
+                       std::vector<std::string>& statements) {
   if (column.empty()) return;
   const RunConfig& cfg = run.cfg;
   // A value that is no finite number is stored as no value at all.
-  const std::string statement = value && std::isfinite(*value)
-                                    ? format_statement("update %s set %s=%.2lf where mslink=%ld;", cfg.linTable.c_str(),
-                                                       column.c_str(), *value, static_cast<long>(mslink))
-                                    : format_statement("update %s set %s=NULL where mslink=%ld;", cfg.linTable.c_str(),
-                                                       column.c_str(), static_cast<long>(mslink));
-  // A refused update is printed; the other columns are still written.
-  static_cast<void>(send_row_update(run.out, cfg.linTable.c_str(), statement));
+  statements.push_back(value && std::isfinite(*value)
+                           ? format_statement("update %s set %s=%.2lf where mslink=%ld;", cfg.linTable.c_str(),
+                                              column.c_str(), *value, static_cast<long>(mslink))
+                           : format_statement("update %s set %s=NULL where mslink=%ld;", cfg.linTable.c_str(),
+                                              column.c_str(), static_cast<long>(mslink)));
 }
 
 }  // namespace
@@ -98,14 +99,17 @@ void write_linear_parameters(const RunContext& run, const ChainAttributes& attri
   const PieceGeometry g = measure(run, chain.piece(start, last), count);
   const double distance = cfg.dist_opt == 2 && cfg.dimen == 3 ? g.spatial : g.horizontal;
   const bool extremes = cfg.highZ_opt == 1;
-  update_column(run, cfg.slopeCol, slope(cfg.slope_opt, g), mslink);
-  update_column(run, cfg.distCol, distance, mslink);
-  update_column(run, cfg.highZCol, extremes ? g.high_z : g.from_z, mslink);
-  update_column(run, cfg.lowZCol, extremes ? g.low_z : g.to_z, mslink);
-  update_column(run, cfg.fromXCol, g.from_x, mslink);
-  update_column(run, cfg.toXCol, g.to_x, mslink);
-  update_column(run, cfg.fromYCol, g.from_y, mslink);
-  update_column(run, cfg.toYCol, g.to_y, mslink);
+  std::vector<std::string> statements;
+  add_column_update(run, cfg.slopeCol, slope(cfg.slope_opt, g), mslink, statements);
+  add_column_update(run, cfg.distCol, distance, mslink, statements);
+  add_column_update(run, cfg.highZCol, extremes ? g.high_z : g.from_z, mslink, statements);
+  add_column_update(run, cfg.lowZCol, extremes ? g.low_z : g.to_z, mslink, statements);
+  add_column_update(run, cfg.fromXCol, g.from_x, mslink, statements);
+  add_column_update(run, cfg.toXCol, g.to_x, mslink, statements);
+  add_column_update(run, cfg.fromYCol, g.from_y, mslink, statements);
+  add_column_update(run, cfg.toYCol, g.to_y, mslink, statements);
+  // A refused update is printed; the other columns are still written.
+  send_row_updates(run.out, cfg.linTable.c_str(), statements);
 }
 
 }  // namespace vornel::joiner

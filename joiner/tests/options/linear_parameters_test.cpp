@@ -109,6 +109,23 @@ TEST_F(LinearParameters, EveryOptionAndColumnTakesItsValue) {
   }
 }
 
+// A refused column update is reported with its statement, in the order the
+// columns are written; the other columns are still written.
+TEST_F(LinearParameters, ARefusedColumnIsReportedInTurnAndTheOthersAreWritten) {
+  make_database(kParameters);
+  for (const char* column : {"dist", "tx"})
+    query(std::string("create trigger refuse_") + column + " before update of " + column +
+          " on lin begin select raise(abort, 'refused'); end;");
+  const ProgramResult run = join("units 1 100\nline level=10 link=9/1 : 0 0 300 400\n", {"-XY", all_columns(1, 1, 1)});
+  ASSERT_EQ(run.exit_status, 0) << run.output;
+  EXPECT_EQ(row(), "0.0||0.0|0.0|0.0||4.0|0.0\n");
+  const auto dist = run.output.find("\nError updating row in lin: update lin set dist=5.00 where mslink=1;");
+  const auto tx = run.output.find("\nError updating row in lin: update lin set tx=3.00 where mslink=1;");
+  EXPECT_NE(dist, std::string::npos) << run.output;
+  EXPECT_NE(tx, std::string::npos) << run.output;
+  EXPECT_LT(dist, tx) << run.output;
+}
+
 TEST_F(LinearParameters, APieceWithoutItsRowIsReportedAndSkipped) {
   const ProgramResult run =
       run_with("units 1 100\nline level=10 link=8/1 : 0 0 300 400\n", {"-XY", all_columns(1, 1, 1)});
