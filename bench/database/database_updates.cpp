@@ -1,5 +1,7 @@
 // Rate of update statements sent by a client through a real dgnhost to its
-// database, the way the joiner sends them: one statement per request. On
+// database, the ways the joiner sends them: one statement per request (a
+// node row), two in one batch request (a flip's two ids) and eight (a
+// piece's linear parameters). On
 // SQLite each is answered only after it is committed; on PostgreSQL each
 // runs in the run's one transaction (statements in a row share a savepoint),
 // committed at the end. Prints statements per
@@ -28,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,7 +49,7 @@ std::string statement(long i, long rows) {
 
 void report(const char* what, long count, double seconds) {
   const double rate = static_cast<double>(count) / seconds;
-  std::printf("%-36s %ld in %.2f s = %.0f per second (target %.0f: %s)\n", what, count, seconds, rate, kTarget,
+  std::printf("%-52s %ld in %.2f s = %.0f per second (target %.0f: %s)\n", what, count, seconds, rate, kTarget,
               rate >= kTarget ? "met" : "NOT met");
 }
 
@@ -116,14 +119,32 @@ int main(int argc, char** argv) {
   for (long i = 1; result == 0 && i <= 1000; ++i)
     result = send(protocol::kExecuteStatement, "update lines set flip_code=1 where mslink=1;");
 
-  const auto start = std::chrono::steady_clock::now();
-  for (long i = 0; result == 0 && i < count; ++i) result = send(protocol::kExecuteStatement, statement(i, rows));
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // `per_request` statements in each request: one by db_std_request, more
+  // in a batch.
+  auto through_host = [&](long per_request) {
+    std::vector<std::string> batch;
+    std::vector<std::int16_t> statuses;
+    const auto begin = std::chrono::steady_clock::now();
+    for (long i = 0; result == 0 && i < count; i += per_request) {
+      if (per_request == 1) {
+        result = send(protocol::kExecuteStatement, statement(i, rows));
+        continue;
+      }
+      batch.clear();
+      for (long j = i; j < i + per_request && j < count; ++j) batch.push_back(statement(j, rows));
+      statuses.assign(batch.size(), -1);
+      result = client::db_execute_statements(batch, statuses);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    if (result != 0) {
+      std::fprintf(stderr, "request failed with status %d\n", result);
+      return;
+    }
+    const std::string what = "update statements through dgnhost, " + std::to_string(per_request) + " a request:";
+    report(what.c_str(), count, seconds);
+  };
+  for (long per_request : {1L, 2L, 8L}) through_host(per_request);
 
-  if (result != 0)
-    std::fprintf(stderr, "request failed with status %d\n", result);
-  else
-    report("update statements through dgnhost:", count, seconds);
   client::db_server_detach(&status);
   client::dedfpi(nullptr);
   fs::current_path(bin);
