@@ -281,8 +281,10 @@ std::size_t PostgresBackend::run_batch_part(std::span<const std::string_view> st
     lost_statements_ = true;
     group_open_ = false;
     group_done_.clear();
-    std::fill(statuses.begin() + static_cast<std::ptrdiff_t>(first),
-              statuses.begin() + static_cast<std::ptrdiff_t>(end), status_of(batch));
+    // As one at a time: the first gets the failure, the rest find the run lost.
+    statuses[first] = status_of(batch);
+    std::fill(statuses.begin() + static_cast<std::ptrdiff_t>(first + 1),
+              statuses.begin() + static_cast<std::ptrdiff_t>(end), kDbWriteFailed);
     return end;
   }
   if (renew) group_done_.clear();

@@ -195,6 +195,29 @@ TEST_F(PostgresServer, AGroupThatCannotBeRestoredKeepsNothing) {
   EXPECT_EQ(outside("select mslink, v from loose order by mslink"), "1|x\n");
 }
 
+// The same within a batch: the statement whose failure could not be put
+// right and every one after it are refused.
+TEST_F(PostgresServer, AGroupThatCannotBeRestoredInABatchRefusesTheRest) {
+  outside("create table pick (k bigint)");
+  outside("insert into pick values (100)");
+  connect(server_);
+  const std::string_view first[] = {"update roads set code=1 where mslink=4;",
+                                    "insert into loose (mslink, v) select k, 'run' from pick;"};
+  std::vector<int> statuses(2, -1);
+  server_.execute_batch(first, statuses);
+  ASSERT_EQ(statuses, (std::vector<int>{kDbOk, kDbOk}));
+  outside("update pick set k=1");  // loose already holds row 1
+  const std::string_view second[] = {"update roads set code=2 where mslink=4;",
+                                     "update loose set v=1/0 where mslink=1;",
+                                     "update roads set code=3 where mslink=4;", "updat roads;"};
+  statuses.assign(4, -1);
+  server_.execute_batch(second, statuses);
+  EXPECT_EQ(statuses, (std::vector<int>{kDbOk, kDbWriteFailed, kDbWriteFailed, kDbWriteFailed}));
+  EXPECT_EQ(server_.finish(), kDbWriteFailed);
+  EXPECT_EQ(outside("select code from roads where mslink=4"), "8\n");
+  EXPECT_EQ(outside("select mslink, v from loose order by mslink"), "1|x\n");
+}
+
 TEST_F(PostgresServer, LiteralsKeepTheirMeaningAsParameters) {
   connect(server_);
   ASSERT_EQ(server_.execute("update roads set name='a;b', code=-2 where mslink=1;"), kDbOk);
