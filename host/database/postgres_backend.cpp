@@ -180,61 +180,31 @@ int PostgresBackend::run_client_statement(std::string_view sql, PgResultHandle& 
 }
 
 int PostgresBackend::execute(std::string_view sql) {
-  if (lost_statements_) return kDbWriteFailed;
-  if (refused_client_statement(sql)) return kDbInvalidStatement;
-  return run_in_group(sql, false);
-}
-
-// One round trip: the group's savepoint when it opens (after releasing a
-// full one), the statement's preparation when its shape is new, the
-// statement. A shape the server cannot prepare is sent as text.
-int PostgresBackend::run_in_group(std::string_view sql, bool as_text) {
-  std::vector<PgQuery> queries;
-  const bool renew = group_open_ && group_done_.size() >= kGroupSize;
-  if (renew) queries.push_back(group_release());
-  if (!group_open_ || renew) queries.push_back(group_savepoint());
-  const std::size_t lead = queries.size();
-  ClientStatement statement = client_statement(sql, as_text);
-  if (statement.prepare) queries.push_back(*statement.prepare);
-  queries.push_back(statement.run);
-
-  PgBatchResult batch = link_.exchange(queries);
-  const std::size_t failed = batch.failed.value_or(queries.size());
-  if (batch.connection_lost || failed < lead) {
-    // The group's savepoint is gone with what it held.
-    lost_statements_ = true;
-    group_open_ = false;
-    group_done_.clear();
-    return status_of(batch);
-  }
-  if (renew) group_done_.clear();
-  group_open_ = true;
-  const bool prepare_failed = statement.prepare && failed == lead;
-  if (!prepare_failed) keep_prepared(statement);
-  if (batch.ok()) {
-    group_done_.push_back(std::move(statement.run));
-    return kDbOk;
-  }
-  const int status = status_of(batch);
-  // An empty statement fails without an error: the group is as it was.
-  if (link_.in_failed_transaction())
-    if (int restored = restore_group(); restored != kDbOk) return restored;
-  if (prepare_failed) return run_in_group(sql, true);
+  int status = kDbOk;
+  execute_batch(std::span(&sql, 1), std::span(&status, 1));
   return status;
 }
 
 void PostgresBackend::execute_batch(std::span<const std::string_view> statements, std::span<int> statuses) {
   std::size_t next = 0;
-  while (next < statements.size() && next < statuses.size()) next = run_batch_part(statements, statuses, next);
+  while (next < statements.size() && next < statuses.size()) next = run_in_group(statements, statuses, next, false);
 }
 
-// Like run_in_group() for many statements: the statements of one round
-// trip that precede the failed query succeeded, the one it belongs to gets
-// its status, and those after it were not run (the server skips the rest
-// of a round trip after an error; a text without a statement, the one
-// failure without an error, is refused before it is sent).
-std::size_t PostgresBackend::run_batch_part(std::span<const std::string_view> statements, std::span<int> statuses,
-                                            std::size_t first) {
+int PostgresBackend::run_as_text(std::string_view sql) {
+  int status = kDbOk;
+  static_cast<void>(run_in_group(std::span(&sql, 1), std::span(&status, 1), 0, true));
+  return status;
+}
+
+// One round trip: the group's savepoint when it opens (after releasing a
+// full one), then for each statement its preparation when its shape is new
+// and the statement. The statements before the failed query succeeded, the
+// one it belongs to gets its status, and those after it were not run (the
+// server skips the rest of a round trip after an error; a text without a
+// statement, the one failure without an error, is refused before it is
+// sent). A shape the server cannot prepare is sent again as text.
+std::size_t PostgresBackend::run_in_group(std::span<const std::string_view> statements, std::span<int> statuses,
+                                          std::size_t first, bool as_text) {
   if (lost_statements_) {
     statuses[first] = kDbWriteFailed;
     return first + 1;
@@ -259,7 +229,7 @@ std::size_t PostgresBackend::run_batch_part(std::span<const std::string_view> st
   std::vector<Planned> planned;
   planned.reserve(end - first);
   for (std::size_t i = first; i < end; ++i) {
-    Planned p{client_statement(statements[i], false)};
+    Planned p{client_statement(statements[i], as_text)};
     if (p.statement.prepare) {
       p.prepare_at = queries.size();
       queries.push_back(*p.statement.prepare);
@@ -305,7 +275,7 @@ std::size_t PostgresBackend::run_batch_part(std::span<const std::string_view> st
       statuses[index] = restored;
       return index + 1;
     }
-  statuses[index] = prepare_failed ? run_in_group(statements[index], true) : status;
+  statuses[index] = prepare_failed ? run_as_text(statements[index]) : status;
   return index + 1;
 }
 

@@ -77,13 +77,14 @@ class PostgresBackend final : public DatabaseBackend {
   [[nodiscard]] int run_client_statement(std::string_view sql, PgResultHandle& result, bool keep);
   [[nodiscard]] int status_of(const PgBatchResult& batch) const;
   void undo_failed_request();
-  [[nodiscard]] int run_in_group(std::string_view sql, bool as_text);
-  // Runs statements [first, ...) of a batch in one round trip, as many as
-  // follow one another unrefused and fit the group; sets their statuses up
+  // Runs statements [first, ...) in the open group in one round trip, as
+  // many as follow one another unrefused and fit the group, each by its
+  // prepared shape or, with `as_text`, as its text; sets their statuses up
   // to the first that fails. Returns the index of the statement after the
   // last one given a status.
-  [[nodiscard]] std::size_t run_batch_part(std::span<const std::string_view> statements, std::span<int> statuses,
-                                           std::size_t first);
+  [[nodiscard]] std::size_t run_in_group(std::span<const std::string_view> statements, std::span<int> statuses,
+                                         std::size_t first, bool as_text);
+  [[nodiscard]] int run_as_text(std::string_view sql);
   // Puts the group back to before the failed statement: rolls back to its
   // savepoint and runs again what succeeded in it.
   [[nodiscard]] int restore_group();

@@ -86,6 +86,16 @@ TEST_F(PostgresServer, StatementsKeepTheirStatusesAndAFailedOneChangesNothing) {
   EXPECT_EQ(outside("select mslink, code, name from roads order by mslink"), "1|5|Main St\n2||Side\n4|6|Long\n");
 }
 
+// Statements on the counter table (counts, one row k=1) that fail, each
+// with its status, to put between the increments of the counting tests.
+constexpr StatementCase kCountFailures[] = {
+    {"insert into counts values (1, 0);", kDbWriteFailed},
+    {"update counts set n='x' where k=1;", kDbInvalidStatement},
+    {"update counts set n=n/0 where k=1;", kDbInvalidStatement},
+    {"commit;", kDbInvalidStatement},
+    {"update counts set nothing=1 where k=1;", kDbInvalidStatement},
+};
+
 // Statements share a savepoint; one that fails rolls the group back and
 // runs again what succeeded in it. A counter shows that every statement
 // that succeeded counts exactly once: none lost, none run twice, across
@@ -94,16 +104,6 @@ TEST_F(PostgresServer, EveryStatementThatSucceededCountsOnceWhateverFailsBetween
   outside("create table counts (k integer primary key, n integer)");
   outside("insert into counts values (1, 0)");
   connect(server_);
-  struct Failure {
-    const char* sql;
-    int status;
-  };
-  const Failure failures[] = {
-      {"insert into counts values (1, 0);", kDbWriteFailed},
-      {"update counts set n='x' where k=1;", kDbInvalidStatement},
-      {"update counts set n=n/0 where k=1;", kDbInvalidStatement},
-      {"update counts set nothing=1 where k=1;", kDbInvalidStatement},
-  };
   int counted = 0;
   for (int i = 1; i <= 400; ++i) {
     // By prepared shape, and by a text the server takes as it stands.
@@ -112,7 +112,7 @@ TEST_F(PostgresServer, EveryStatementThatSucceededCountsOnceWhateverFailsBetween
     ASSERT_EQ(server_.execute(increment), kDbOk) << i;
     ++counted;
     if (i % 37 == 0) {
-      const Failure& failure = failures[(i / 37) % std::size(failures)];
+      const StatementCase& failure = kCountFailures[(i / 37) % std::size(kCountFailures)];
       EXPECT_EQ(server_.execute(failure.sql), failure.status) << failure.sql << " after " << i;
     }
     if (i % 150 == 0) {
@@ -139,12 +139,6 @@ TEST_F(PostgresServer, ABatchCountsEveryStatementThatSucceededOnce) {
     texts.emplace_back(c.sql);
     expected.push_back(c.status);
   }
-  const StatementCase failures[] = {
-      {"insert into counts values (1, 0);", kDbWriteFailed},
-      {"update counts set n='x' where k=1;", kDbInvalidStatement},
-      {"commit;", kDbInvalidStatement},
-      {"update counts set nothing=1 where k=1;", kDbInvalidStatement},
-  };
   int counted = 0;
   for (int i = 1; i <= 300; ++i) {
     std::string increment = "update counts set n=n+1 where k=1;";
@@ -156,7 +150,7 @@ TEST_F(PostgresServer, ABatchCountsEveryStatementThatSucceededOnce) {
     expected.push_back(kDbOk);
     ++counted;
     if (i % 37 == 0) {
-      const StatementCase& failure = failures[(i / 37) % std::size(failures)];
+      const StatementCase& failure = kCountFailures[(i / 37) % std::size(kCountFailures)];
       texts.emplace_back(failure.sql);
       expected.push_back(failure.status);
     }
