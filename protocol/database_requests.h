@@ -4,9 +4,12 @@
 // operations (request_codes.h).
 
 #include "protocol/field.h"
+#include "protocol/request_codes.h"
+#include "protocol/request_record.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace vornel::protocol {
 
@@ -29,6 +32,16 @@ struct DatabaseRequestFields {
   std::size_t payload_beyond_data = 11;  // payload length = n + 11
 };
 inline constexpr DatabaseRequestFields kDatabaseRequestFields{};
+
+// Request 176 for `operation` with `data`.
+inline RequestRecord database_request_record(std::int32_t operation, std::span<const std::byte> data) {
+  const DatabaseRequestFields& fields = kDatabaseRequestFields;
+  RequestRecord request(kDatabaseRequest, data.size() + fields.payload_beyond_data);
+  request.put(fields.operation, operation);
+  request.put(fields.data_length, static_cast<std::int32_t>(data.size()));
+  request.put_bytes(fields.data, data);
+  return request;
+}
 
 // The data of the operations with a fixed layout; offsets count from the
 // start of the data (record offset 24).

@@ -48,6 +48,44 @@ enum RequestCode : std::int32_t {
   kDatabaseRequest = 176,
 };
 
+// True for the requests that work on design elements alone: the host serves
+// them without its database server, so statements queued for the database
+// need not go ahead of them.
+constexpr bool works_on_elements_only(std::int32_t code) {
+  switch (code) {
+    case kFlushRequest:
+    case kOpenComplex:
+    case kCloseComplex:
+    case kPlaceLine:
+    case kPlaceLineString:
+    case kPlaceCurve:
+    case kPlaceShape:
+    case kPlaceEllipse:
+    case kPlaceEllipse3d:
+    case kPlaceText:
+    case kPlaceTextNode:
+    case kPlaceText3d:
+    case kGraphicGroup:
+    case kPlaceLineEx:
+    case kPlaceLineStringEx:
+    case kPlaceCurveEx:
+    case kPlaceShapeEx:
+    case kPlaceTextEx:
+    case kPlaceBspline:
+    case kReadElement:
+    case kTextInquiry:
+    case kDeleteElement:
+    case kStrokeElement:
+    case kReadElementAt:
+    case kWriteElementAt:
+    case kStrokeBspline:
+    case kDeleteBatch:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Operations of the database request (176).
 enum DatabaseOperation : std::int32_t {
   kExecuteStatement = 3,  // one SQL statement

@@ -73,4 +73,12 @@ using ReplyBuffer = std::array<std::byte, kReplyBufferBytes>;
 
 inline std::int32_t reply_status(std::span<const std::byte> reply) { return kReplyStatus.load(reply); }
 
+// A reply's data as its length field counts it, held within the reply.
+inline std::span<const std::byte> reply_data(const ReplyBuffer& reply) {
+  const auto length = kRecordLength.load(reply);
+  const std::size_t room = reply.size() - kReplyDataOffset;
+  const std::size_t count = length <= 0 ? 0 : std::min(static_cast<std::size_t>(length), room);
+  return std::span<const std::byte>(reply).subspan(kReplyDataOffset, count);
+}
+
 }  // namespace vornel::protocol

@@ -297,7 +297,11 @@ int send_crc(protocol::RequestRecord& request, std::span<std::byte> reply, bool 
   ConnectionState& s = connection_state();
   if (!s.queue.attached()) return protocol::kNoDesignFileOpen;
   // Batched deletes go first, so the host serves requests in their order.
+  // Queued statements go ahead of every request that may depend on the
+  // database, and wait across the element requests between them.
   if (!s.deletes.empty() && request.code() != protocol::kDeleteBatch) static_cast<void>(s.deletes.send());
+  if (!s.statements.empty() && !protocol::works_on_elements_only(request.code()))
+    static_cast<void>(s.statements.send());
   s.data_may_be_cached = true;
   request.put(protocol::kRecordType, protocol::kRequestType);
   protocol::NamedEvent* send_event = s.host ? &s.host->send_event : nullptr;
@@ -337,6 +341,7 @@ void close_connection() {
   }
   s.queue.detach();
   s.deletes.clear();
+  s.statements.abandon();
   s.own.reset();
   s.tcb.close();
   s.tcb_name.clear();

@@ -5,6 +5,7 @@
 
 #include "client/connection/delete_batch.h"
 #include "client/connection/program_descriptor.h"
+#include "client/connection/statement_queue.h"
 #include "protocol/message_queue.h"
 #include "protocol/request_record.h"
 #include "protocol/shared_memory.h"
@@ -35,6 +36,7 @@ struct ConnectionState {
   bool open = false;
   std::string task_name;
   DeleteBatch deletes;
+  StatementQueue statements;
 };
 
 // The library's connection state.
@@ -49,8 +51,8 @@ void set_task_name(std::string_view name);
 // everything set up is undone.
 [[nodiscard]] int connect_host(std::string& design_file);
 
-// Sends a request and waits for its reply, after the batch of deletes
-// that waits, if any (into `reply`, or into an internal
+// Sends a request and waits for its reply, after the batch of deletes that
+// waits and, unless it works on elements alone, the queued statements (into `reply`, or into an internal
 // buffer of 8232 bytes when `reply` is empty). Returns the reply's status,
 // a transport status, or 925 when no reply came. `spin`: how the wait
 // spends its spin (protocol/named_event.h).

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
+
+#include "client/connection/statement_queue.h"
 
 namespace vornel::client {
 
@@ -27,6 +30,18 @@ int db_std_request(char* buffer, const std::int32_t* operation, std::int32_t* le
 // them (operation 101): statuses[i] becomes statements[i]'s status. The
 // spans are of one length. Returns 0, or the first status other than 0.
 int db_execute_statements(std::span<const std::string> statements, std::span<std::int16_t> statuses);
+
+// Queues a statement that runs as db_execute_statements runs one, for a
+// caller that needs its status only later: queued statements go in batch
+// requests before the next request that is not on design elements alone
+// (database requests, detaching, closing), when a batch is full, and at
+// db_sync_statements. *number becomes the number by which a failure
+// names it. Returns 0, or 994 without queuing when not attached.
+int db_queue_statement(const std::string& statement, std::uint64_t* number);
+
+// Sends the queued statements that wait and gives the failures of all
+// queued so far, in order; none are kept after.
+std::vector<StatementFailure> db_sync_statements();
 
 // A null active entity for the table of `entity` (operation 32).
 int db_nulrec(const std::int16_t* entity, std::int16_t* status);

@@ -5,8 +5,6 @@
 #include "protocol/request_codes.h"
 #include "protocol/status.h"
 
-#include <algorithm>
-
 namespace vornel::client {
 
 bool& server_attached() {
@@ -25,19 +23,8 @@ int exchange(protocol::RequestRecord& request, protocol::ReplyBuffer& reply) {
 
 int database_request(std::int32_t operation, std::span<const std::byte> data, protocol::ReplyBuffer& reply) {
   if (!server_attached()) return protocol::kNoDatabaseServer;
-  const protocol::DatabaseRequestFields& fields = protocol::kDatabaseRequestFields;
-  protocol::RequestRecord request(protocol::kDatabaseRequest, data.size() + fields.payload_beyond_data);
-  request.put(fields.operation, operation);
-  request.put(fields.data_length, static_cast<std::int32_t>(data.size()));
-  request.put_bytes(fields.data, data);
+  protocol::RequestRecord request = protocol::database_request_record(operation, data);
   return exchange(request, reply);
-}
-
-std::span<const std::byte> result_bytes(const protocol::ReplyBuffer& reply) {
-  const auto length = protocol::kRecordLength.load(reply);
-  const std::size_t room = reply.size() - protocol::kReplyDataOffset;
-  const std::size_t count = length <= 0 ? 0 : std::min(static_cast<std::size_t>(length), room);
-  return std::span<const std::byte>(reply).subspan(protocol::kReplyDataOffset, count);
 }
 
 }  // namespace vornel::client

@@ -21,7 +21,4 @@ bool& server_attached();
 [[nodiscard]] int database_request(std::int32_t operation, std::span<const std::byte> data,
                                    protocol::ReplyBuffer& reply);
 
-// The reply's result bytes: its length field, held within the reply buffer.
-std::span<const std::byte> result_bytes(const protocol::ReplyBuffer& reply);
-
 }  // namespace vornel::client

@@ -12,7 +12,7 @@ int db_std_request(char* buffer, const std::int32_t* operation, std::int32_t* le
   protocol::ReplyBuffer reply;
   const int result = database_request(*operation, std::as_bytes(std::span<const char>(buffer, sent)), reply);
   if (result == 0) {
-    std::span<const std::byte> answer = result_bytes(reply);
+    std::span<const std::byte> answer = protocol::reply_data(reply);
     std::memcpy(buffer, answer.data(), answer.size());
     *length = static_cast<std::int32_t>(answer.size());
   }

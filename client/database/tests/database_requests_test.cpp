@@ -273,6 +273,66 @@ TEST_F(DatabaseRequestsTest, StatementsInBatchesRunInTurnWithAStatusEach) {
   EXPECT_EQ(field(kLines, 1, 3), std::string(255, 'n'));  // a field read holds 255 characters
 }
 
+// Queued statements wait for no answer: they go ahead of the next request
+// of any kind, and their failures come back by number when the caller
+// syncs, apart from the statuses of a db_execute_statements between them.
+TEST_F(DatabaseRequestsTest, QueuedStatementsGoAheadOfTheNextRequestAndFailBackByNumber) {
+  std::uint64_t number = 99;
+  EXPECT_EQ(db_queue_statement("update lines set flip_code=0 where mslink=1;", &number), kNotAttached);
+  EXPECT_EQ(number, 99u);
+
+  attach_and_connect();
+  const std::string doubling = "update lines set flip_code=(flip_code*2+%d)%%65536 where mslink=1;";
+  const std::string refused = "update lines set nocolumn=1 where mslink=1;";
+  std::vector<std::uint64_t> numbers;
+  std::vector<StatementFailure> expected;
+  auto queue = [&](const std::string& statement, bool fails) {
+    std::uint64_t queued = 0;
+    ASSERT_EQ(db_queue_statement(statement, &queued), 0);
+    if (!numbers.empty()) {
+      EXPECT_GT(queued, numbers.back());
+    }
+    numbers.push_back(queued);
+    if (fails) expected.push_back({queued, static_cast<std::int16_t>(kInvalidStatement)});
+  };
+  queue(format(doubling.c_str(), 1), false);
+  queue(refused, true);
+  queue(format(doubling.c_str(), 1), false);
+  // A field read is a request: the statements before it have run (3, then
+  // doubled and one added twice).
+  EXPECT_EQ(field(kLines, 1, 4), "15");
+
+  // Past a batch's count, with one too long for any batch among them.
+  for (int i = 0; i < 100; ++i) {
+    if (i == 50) queue("update lines set to_id='" + std::string(20000, 'q') + "' where mslink=1;", false);
+    queue(i % 10 == 9 ? refused : format(doubling.c_str(), i % 2), i % 10 == 9);
+  }
+  // Statements run at once keep their own statuses.
+  const std::vector<std::string> now{refused, "update lines set from_id='now' where mslink=1;"};
+  std::vector<std::int16_t> statuses(2, -1);
+  EXPECT_EQ(db_execute_statements(now, statuses), kInvalidStatement);
+  EXPECT_EQ(statuses, (std::vector<std::int16_t>{static_cast<std::int16_t>(kInvalidStatement), 0}));
+
+  EXPECT_EQ(db_sync_statements(), expected);
+  EXPECT_TRUE(db_sync_statements().empty());
+  long value = 15;
+  for (int i = 0; i < 100; ++i)
+    if (i % 10 != 9) value = (value * 2 + i % 2) & 0xFFFF;
+  EXPECT_EQ(field(kLines, 1, 4), std::to_string(value)) << "the statements ran out of order";
+  EXPECT_EQ(field(kLines, 1, 2), "now");
+  EXPECT_EQ(field(kLines, 1, 3), std::string(255, 'q'));
+
+  // Detaching sends what waits first; its failure is kept for the caller.
+  queue("update lines set from_id='last' where mslink=1;", false);
+  queue(refused, true);
+  std::int16_t status = -1;
+  ASSERT_EQ(db_server_detach(&status), 0);
+  EXPECT_EQ(db_sync_statements(), std::vector<StatementFailure>{expected.back()});
+  ASSERT_EQ(db_server_attach(&status), 0);
+  ASSERT_EQ(request(protocol::kConnectDatabase, "run.db"), 0);
+  EXPECT_EQ(field(kLines, 1, 2), "last");
+}
+
 TEST_F(DatabaseRequestsTest, ActiveEntitiesGiveLinkagesOfNewRows) {
   attach_and_connect();
   auto linkage = [&]() {

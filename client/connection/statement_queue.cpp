@@ -1,0 +1,98 @@
+#include "client/connection/statement_queue.h"
+
+#include <algorithm>
+
+#include "client/connection/host_connection.h"
+#include "protocol/database_requests.h"
+#include "protocol/status.h"
+
+namespace vornel::client {
+namespace {
+
+constexpr const protocol::StatementBatchData& kBatch = protocol::kStatementBatchData;
+
+// Sends a database request and waits for its reply: the host's status, or
+// 925 when the request was not delivered or answered.
+int exchange(protocol::RequestRecord& request, protocol::ReplyBuffer& reply) {
+  // The host answers after its database server has: a process that may need
+  // this very core.
+  const int result = send_crc(request, reply, false, protocol::Spin::kShareCore);
+  return result < 0 ? protocol::kCommunication : result;
+}
+
+}  // namespace
+
+std::uint64_t StatementQueue::add(std::string_view statement) {
+  const std::uint64_t number = next_number_++;
+  const std::size_t bytes = statement.size() + 1;
+  if (kBatch.first_statement + bytes > protocol::kMaxStatementBatchBytes) {
+    static_cast<void>(send());
+    run_alone(number, statement);
+    return number;
+  }
+  if (count_ == protocol::kMaxBatchedStatements || batch_.size() + bytes > protocol::kMaxStatementBatchBytes)
+    static_cast<void>(send());
+  if (count_ == 0) {
+    batch_.assign(kBatch.first_statement, std::byte{0});
+    first_waiting_ = number;
+  }
+  // The statement's string_view may not end in a NUL: the batch's own is added.
+  const auto* text = reinterpret_cast<const std::byte*>(statement.data());
+  batch_.insert(batch_.end(), text, text + statement.size());
+  batch_.push_back(std::byte{0});
+  ++count_;
+  return number;
+}
+
+int StatementQueue::send() {
+  if (empty()) return 0;
+  // The queue is emptied first: send_crc sends waiting statements ahead of
+  // every other request.
+  std::vector<std::byte> data;
+  data.swap(batch_);
+  const std::size_t count = count_;
+  const std::uint64_t first = first_waiting_;
+  count_ = 0;
+  protocol::store(std::span<std::byte>(data), kBatch.count.offset, static_cast<std::int16_t>(count));
+
+  protocol::RequestRecord request = protocol::database_request_record(protocol::kExecuteStatements, data);
+  protocol::ReplyBuffer reply;
+  const int result = exchange(request, reply);
+  const std::span<const std::byte> answer = protocol::reply_data(reply);
+  for (std::size_t i = 0; i < count; ++i) {
+    // A reply without a status for the statement says it was not run.
+    const int status = result != 0                  ? result
+                       : 2 * i + 2 <= answer.size() ? protocol::load<std::int16_t>(answer, 2 * i)
+                                                    : protocol::kCommunication;
+    fail(first + i, status);
+  }
+  return result;
+}
+
+void StatementQueue::run_alone(std::uint64_t number, std::string_view statement) {
+  std::vector<std::byte> data(statement.size() + 1, std::byte{0});
+  std::copy_n(reinterpret_cast<const std::byte*>(statement.data()), statement.size(), data.begin());
+  protocol::RequestRecord request = protocol::database_request_record(protocol::kExecuteStatement, data);
+  protocol::ReplyBuffer reply;
+  fail(number, exchange(request, reply));
+}
+
+void StatementQueue::fail(std::uint64_t number, int status) {
+  if (status != 0) failures_.push_back({number, static_cast<std::int16_t>(status)});
+}
+
+std::vector<StatementFailure> StatementQueue::take_failures(std::uint64_t first) {
+  const auto from = std::find_if(failures_.begin(), failures_.end(),
+                                 [first](const StatementFailure& f) { return f.number >= first; });
+  std::vector<StatementFailure> taken(from, failures_.end());
+  failures_.erase(from, failures_.end());
+  return taken;
+}
+
+void StatementQueue::abandon() {
+  for (std::size_t i = 0; i < count_; ++i) fail(first_waiting_ + i, protocol::kCommunication);
+  batch_.clear();
+  count_ = 0;
+}
+
+}  // namespace vornel::client

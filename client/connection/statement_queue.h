@@ -1,0 +1,53 @@
+#pragma once
+// Statements whose statuses the caller does not need at once, gathered and
+// sent to the host's database server in batch requests (176, operation
+// 101). A batch goes ahead of any other request that may depend on the
+// database (all but those on design elements alone), so the host serves
+// the statements in the caller's order among those; it also goes when the
+// next statement would not fit and whenever the caller syncs. Each
+// statement is numbered as it is queued; failures are kept by number until
+// the caller takes them.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace vornel::client {
+
+struct StatementFailure {
+  std::uint64_t number = 0;
+  std::int16_t status = 0;
+  friend bool operator==(const StatementFailure&, const StatementFailure&) = default;
+};
+
+class StatementQueue {
+ public:
+  bool empty() const { return count_ == 0; }
+  // The number the next statement queued gets.
+  std::uint64_t next_number() const { return next_number_; }
+  // Queues `statement` and returns its number. A waiting batch that cannot
+  // take it is sent first; a statement too long for any batch is sent by
+  // itself at once, as operation 3 sends one.
+  std::uint64_t add(std::string_view statement);
+  // Sends what waits and waits for the reply; failures are kept. 0, or the
+  // request's status (then every statement of the batch failed with it).
+  int send();
+  // The failures kept of the statements numbered `first` or later, in
+  // order; they are not kept after.
+  std::vector<StatementFailure> take_failures(std::uint64_t first = 0);
+  // The connection is gone: what waits fails with 925, unsent.
+  void abandon();
+
+ private:
+  void fail(std::uint64_t number, int status);
+  void run_alone(std::uint64_t number, std::string_view statement);
+
+  std::vector<std::byte> batch_;  // the waiting batch's data: count, then statements
+  std::size_t count_ = 0;
+  std::uint64_t first_waiting_ = 0;
+  std::uint64_t next_number_ = 0;
+  std::vector<StatementFailure> failures_;
+};
+
+}  // namespace vornel::client
