@@ -57,7 +57,9 @@ void load_point_table(const RunConfig& cfg, HostLink& host, PointTable& table, s
 }
 
 // Sets the run up, walks the point table and finishes; the exit status.
-int walk(const RunConfig& cfg, RunCounters& counters, std::ostream& out) {
+int walk(const RunConfig& cfg, RunCounters& counters, std::ostream& console) {
+  PendingUpdates updates(console);
+  std::ostream& out = updates.out();
   HostLink host(out);
   try {
     const SetupValues setup = set_up_run(cfg, host, out);
@@ -65,7 +67,7 @@ int walk(const RunConfig& cfg, RunCounters& counters, std::ostream& out) {
     load_point_table(cfg, host, table, out);
     const RunFinish finish(cfg, counters, host, out);
     // The chain and element buffers are too large for the stack.
-    const auto engine = std::make_unique<JoinEngine>(RunContext{cfg, setup, out}, table, counters);
+    const auto engine = std::make_unique<JoinEngine>(RunContext{cfg, setup, out, updates}, table, counters);
     try {
       engine->run();
     } catch (const FinishEarly& early) {

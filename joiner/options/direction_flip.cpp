@@ -153,10 +153,10 @@ bool DirectionFlips::flip_by_identifiers(std::int32_t mslink, WriteReason reason
   // printed; the line is turned all the same.
   const char* table = cfg.lineTable.c_str();
   const auto link = static_cast<long>(mslink);
-  const std::string updates[] = {
-      format_statement(id_update_format(reason), table, cfg.FromIdCol.c_str(), quoted_literal(to).c_str(), link),
-      format_statement(id_update_format(reason), table, cfg.ToIdCol.c_str(), quoted_literal(from).c_str(), link)};
-  send_row_updates(run_.out, table, updates);
+  run_.updates.queue_row_update(table, format_statement(id_update_format(reason), table, cfg.FromIdCol.c_str(),
+                                                        quoted_literal(to).c_str(), link));
+  run_.updates.queue_row_update(table, format_statement(id_update_format(reason), table, cfg.ToIdCol.c_str(),
+                                                        quoted_literal(from).c_str(), link));
   return true;
 }
 
@@ -172,9 +172,8 @@ bool DirectionFlips::flip_by_value(std::int32_t mslink, WriteReason reason) {
   ++counters_.value_flips;
   // A refused update is printed; the line is turned all the same.
   const char* table = cfg.lineTable.c_str();
-  static_cast<void>(send_row_update(run_.out, table,
-                                    format_statement(value_update_format(reason), table, cfg.DbValCol.c_str(),
-                                                     cfg.db_reset_val, static_cast<long>(mslink))));
+  run_.updates.queue_row_update(table, format_statement(value_update_format(reason), table, cfg.DbValCol.c_str(),
+                                                        cfg.db_reset_val, static_cast<long>(mslink)));
   return true;
 }
 

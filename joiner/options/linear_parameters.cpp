@@ -109,7 +109,7 @@ void write_linear_parameters(const RunContext& run, const ChainAttributes& attri
   add_column_update(run, cfg.fromYCol, g.from_y, mslink, statements);
   add_column_update(run, cfg.toYCol, g.to_y, mslink, statements);
   // A refused update is printed; the other columns are still written.
-  send_row_updates(run.out, cfg.linTable.c_str(), statements);
+  for (const std::string& statement : statements) run.updates.queue_row_update(cfg.linTable.c_str(), statement);
 }
 
 }  // namespace vornel::joiner

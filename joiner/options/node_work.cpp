@@ -165,7 +165,7 @@ void NodeWork::place_node(const Tally& t, const Place& place) {
   ++next_occurrence_;
   const std::string catalog = format_statement("update mscatalog set nextocc=%ld where tablename='%s';",
                                                static_cast<long>(next_occurrence_), cfg.nodeTable.c_str());
-  if (send_statement(catalog) != 0) print(run_.out, "\nError updating row in mscatalog - values: %s", catalog.c_str());
+  run_.updates.queue(catalog, format_statement("\nError updating row in mscatalog - values: %s", catalog.c_str()));
 }
 
 void NodeWork::update_node_row(const Tally& t, const Place& place) {
@@ -174,8 +174,8 @@ void NodeWork::update_node_row(const Tally& t, const Place& place) {
   const std::string update = format_statement(
       "update %s set %s=%d,%s=%.2lf,%s=%.2lf where mslink=%ld;", cfg.nodeTable.c_str(), cfg.nodeCntCol.c_str(),
       t.line_count, cfg.nodeXCol.c_str(), place.x, cfg.nodeYCol.c_str(), place.y, static_cast<long>(t.common_mslink));
-  if (send_statement(update) != 0)
-    print(run_.out, "\nError updating row in %s - values: %s", cfg.nodeTable.c_str(), update.c_str());
+  run_.updates.queue(
+      update, format_statement("\nError updating row in %s - values: %s", cfg.nodeTable.c_str(), update.c_str()));
 }
 
 // The lines' from/to ids at the node become the node's id, when they agree.
@@ -251,7 +251,7 @@ void NodeWork::finish() {
         rows_updated_);
   const std::string catalog = format_statement("update mscatalog set nextocc=%ld where entitynum=%d;",
                                                static_cast<long>(next_occurrence_), cfg.nodeEnt);
-  if (send_statement(catalog) != 0) print(run_.out, "\nError updating row in mscatalog - values: %s", catalog.c_str());
+  run_.updates.queue(catalog, format_statement("\nError updating row in mscatalog - values: %s", catalog.c_str()));
 }
 
 }  // namespace vornel::joiner

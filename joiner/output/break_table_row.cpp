@@ -67,10 +67,9 @@ void BreakTableRows::add_row(LinkageSet& links) {
     links.next_free = static_cast<std::int16_t>(row_links.size());
     // A refused update is printed; the piece still carries the new row.
     const char* table = cfg.newbrkTabName.c_str();
-    static_cast<void>(
-        send_row_update(run_.out, table,
-                        format_statement("update %s set %s=%ld where mslink=%ld;", table, cfg.newbrkColKey.c_str(),
-                                         static_cast<long>(chain_mslink_), static_cast<long>(new_mslink))));
+    run_.updates.queue_row_update(
+        table, format_statement("update %s set %s=%ld where mslink=%ld;", table, cfg.newbrkColKey.c_str(),
+                                static_cast<long>(chain_mslink_), static_cast<long>(new_mslink)));
   } else {
     toolkit::get_mslink_attrib(cfg.curbrkTabEnt, row_links, &new_mslink);
     toolkit::reset_linkage(cfg.curbrkTabEnt, links.words, &chain_mslink_, 0, &new_mslink, 0);

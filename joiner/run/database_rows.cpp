@@ -52,13 +52,6 @@ bool send_row_update(std::ostream& out, const char* table, const std::string& st
   return false;
 }
 
-void send_row_updates(std::ostream& out, const char* table, std::span<const std::string> statements) {
-  std::vector<std::int16_t> statuses(statements.size(), 0);
-  client::db_execute_statements(statements, statuses);
-  for (std::size_t i = 0; i < statements.size(); ++i)
-    if (statuses[i] != 0) print(out, "\nError updating row in %s: %s", table, statements[i].c_str());
-}
-
 FieldValue read_field_value(std::int16_t entity, std::int32_t mslink, std::int16_t column) {
   std::array<char, protocol::kFieldValueBytes> text{};
   FieldValue value;

@@ -1,13 +1,13 @@
 // Database rows as the walk reads and updates them: one column of one row,
 // and statements composed from the joiner's fixed formats, sent one at a
-// time or, when a step writes several at once, in one batch. A refused
-// update is printed with its statement and the run goes on.
+// time (the updates whose answers the run need not wait for go through
+// PendingUpdates). A refused update is printed with its statement and the
+// run goes on.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <ostream>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,11 +26,6 @@ std::string quoted_literal(std::string_view value);
 // Sends one update; false, with "Error updating row", when the database
 // refuses it.
 [[nodiscard]] bool send_row_update(std::ostream& out, const char* table, const std::string& statement);
-
-// Sends the updates in one batch, each run whatever became of the ones
-// before it, and prints "Error updating row" for each refused one, in
-// their order, as one send_row_update after another would.
-void send_row_updates(std::ostream& out, const char* table, std::span<const std::string> statements);
 
 // Column `column` (from 1) of row `mslink` of the table of `entity`: the
 // status of the read and, when it is 0, the value.

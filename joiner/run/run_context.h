@@ -1,10 +1,12 @@
 // What every part of a run reads and none changes: the configuration, the
 // values the set-up derived from the design file, and the console that
-// every message goes to.
+// every message goes to, with the row updates whose answers it waits for.
+// The console is the updates' own, so a message never overtakes a refusal.
 #pragma once
 
 #include <ostream>
 
+#include "joiner/run/pending_updates.h"
 #include "joiner/run/setup_values.h"
 #include "joiner/run_config.h"
 
@@ -14,6 +16,7 @@ struct RunContext {
   const RunConfig& cfg;
   const SetupValues& setup;
   std::ostream& out;
+  PendingUpdates& updates;
 
   int dimen() const { return cfg.dimen; }
 };

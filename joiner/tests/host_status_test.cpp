@@ -34,8 +34,9 @@ TEST_F(GraphicGroupReset, ARefusedResetIsPrintedWithTheLibraryTextAndAnAcceptedO
     SetupValues setup;
     setup.gg_state = {3, c.group};
     std::ostringstream out;
+    PendingUpdates updates(out);
     ::testing::internal::CaptureStdout();
-    reset_graphic_group(RunContext{cfg, setup, out});
+    reset_graphic_group(RunContext{cfg, setup, out, updates});
     const std::string library_text = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.str(), c.printed);
     EXPECT_EQ(library_text, c.library_text);

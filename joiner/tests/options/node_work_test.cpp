@@ -115,6 +115,36 @@ TEST_F(NodeRun, UpdatesTheRowOfANodeElementAlreadyThere) {
       << result.output;
 }
 
+// Node rows are updated without waiting for each answer; a refused one is
+// still reported in its place among the run's lines, and the rows around it
+// are written.
+TEST_F(NodeRun, ARefusedNodeRowIsReportedInItsPlaceAndTheOthersAreUpdated) {
+  make_database(std::string(kNodeTable) + "row 7 'N7' null null null\nrow 8 'N8' null null null\n" +
+                "row 9 'N9' null null null\n");
+  query("create trigger refuse before update on nodes when old.mslink <> 8 begin select raise(abort, 'no'); end;");
+  const std::string design =
+      "line level=30 link=18/7 : 10000 0 10000 0\n"
+      "line level=30 link=18/8 : 30000 0 30000 0\n"
+      "line level=30 link=18/9 : 50000 0 50000 0\n"
+      "line level=10 link=17/1 : 10000 0 30000 0\n"
+      "line level=10 link=17/2 : 30000 0 50000 0\n";
+  const ProgramResult result = run_ok(design, {"-PNU", "30,nodes,node_id,cnt,x,y"});
+  EXPECT_EQ(query("select * from nodes order by mslink;"), "7|N7|||\n8|N8|2|3.0|0.0\n9|N9|||\n");
+  // Each refusal stands where the node's update was made: before the
+  // progress line of the points that follow.
+  const std::string expected =
+      "\nTotal number of point records input = 10\n"
+      "\nError updating row in nodes - values: update nodes set cnt=1,x=1.00,y=0.00 where mslink=7;"
+      "\n    2 Points Processed -  20 Percent Complete"
+      "\n    4 Points Processed -  40 Percent Complete"
+      "\n    6 Points Processed -  60 Percent Complete"
+      "\n    8 Points Processed -  80 Percent Complete"
+      "\nError updating row in nodes - values: update nodes set cnt=1,x=5.00,y=0.00 where mslink=9;"
+      "\n   10 Points Processed - 100 Percent Complete"
+      "\n\nQBT_vornel finishing ......\n";
+  EXPECT_NE(result.output.find(expected), std::string::npos) << result.output;
+}
+
 TEST_F(NodeRun, FlagsTwoDifferentNodesAtOnePointAndLeavesThemAlone) {
   make_database(std::string(kNodeTable) + "row 7 'N7' null null null\nrow 8 'N8' null null null\n");
   const std::string design = std::string("line level=30 link=18/8 : 10000 0 10000 0\n") + kNodeWithTwoStarts;
