@@ -1,7 +1,8 @@
 // Rate of update statements sent by a client through a real dgnhost to its
-// database, the ways the joiner sends them: one statement per request (a
-// node row), two in one batch request (a flip's two ids) and eight (a
-// piece's linear parameters). On
+// database: one statement per request, waiting for each answer (as the
+// joiner's id transfer does); two and eight in one batch request; and
+// queued one at a time, their answers taken later (as the joiner sends node
+// rows, flips' updates, linear parameters and break keys). On
 // SQLite each is answered only after it is committed; on PostgreSQL each
 // runs in the run's one transaction (statements in a row share a savepoint),
 // committed at the end. Prints statements per
@@ -121,10 +122,9 @@ int main(int argc, char** argv) {
 
   // `per_request` statements in each request: one by db_std_request, more
   // in a batch.
-  auto through_host = [&](long per_request) {
+  auto in_requests = [&](long per_request) {
     std::vector<std::string> batch;
     std::vector<std::int16_t> statuses;
-    const auto begin = std::chrono::steady_clock::now();
     for (long i = 0; result == 0 && i < count; i += per_request) {
       if (per_request == 1) {
         result = send(protocol::kExecuteStatement, statement(i, rows));
@@ -135,15 +135,31 @@ int main(int argc, char** argv) {
       statuses.assign(batch.size(), -1);
       result = client::db_execute_statements(batch, statuses);
     }
+  };
+  // Handed over one at a time; the failures are taken at the end.
+  auto queued = [&]() {
+    std::uint64_t number = 0;
+    for (long i = 0; result == 0 && i < count; ++i) result = client::db_queue_statement(statement(i, rows), &number);
+    if (result == 0 && !client::db_sync_statements().empty()) result = 1;
+  };
+  auto through_host = [&](long per_request) {
+    const auto begin = std::chrono::steady_clock::now();
+    if (per_request == 0)
+      queued();
+    else
+      in_requests(per_request);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     if (result != 0) {
       std::fprintf(stderr, "request failed with status %d\n", result);
       return;
     }
-    const std::string what = "update statements through dgnhost, " + std::to_string(per_request) + " a request:";
+    const std::string what = per_request == 0
+                                 ? "update statements through dgnhost, queued:"
+                                 : "update statements through dgnhost, " + std::to_string(per_request) + " a request:";
     report(what.c_str(), count, seconds);
   };
-  for (long per_request : {1L, 2L, 8L}) through_host(per_request);
+  // 0: queued.
+  for (long per_request : {1L, 2L, 8L, 0L}) through_host(per_request);
 
   client::db_server_detach(&status);
   client::dedfpi(nullptr);
