@@ -1,7 +1,6 @@
 #include "joiner/run/pending_updates.h"
 
 #include "client/database/database.h"
-#include "joiner/console_print.h"
 #include "joiner/run/database_rows.h"
 
 namespace vornel::joiner {
