@@ -315,6 +315,15 @@ int send_crc(protocol::RequestRecord& request, std::span<std::byte> reply, bool 
   return protocol::reply_status(buffer);
 }
 
+int send_database_request(protocol::RequestRecord& request, protocol::ReplyBuffer& reply) {
+  if (!connection_state().queue.attached()) return protocol::kCommunication;
+  // The host answers after its database server has: a process that may
+  // need this very core.
+  const int result = send_crc(request, reply, false, protocol::Spin::kShareCore);
+  // Transport errors mean the request never arrived or no reply came.
+  return result < 0 ? protocol::kCommunication : result;
+}
+
 void wait_for_host_end() {
   ConnectionState& s = connection_state();
   if (!s.host) return;

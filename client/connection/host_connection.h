@@ -59,6 +59,11 @@ void set_task_name(std::string_view name);
 [[nodiscard]] int send_crc(protocol::RequestRecord& request, std::span<std::byte> reply, bool no_wait,
                            protocol::Spin spin = protocol::Spin::kKeepCore);
 
+// Sends a request to the host's database server (attaching, or a database
+// request) and waits for its reply: the host's status, or 925 when the
+// request could not be delivered or no reply came.
+[[nodiscard]] int send_database_request(protocol::RequestRecord& request, protocol::ReplyBuffer& reply);
+
 // Waits for the host to end after it announced its exit.
 void wait_for_host_end();
 // Closes the queue, removes the descriptors, unmaps the TCB.

@@ -11,15 +11,6 @@ namespace {
 
 constexpr const protocol::StatementBatchData& kBatch = protocol::kStatementBatchData;
 
-// Sends a database request and waits for its reply: the host's status, or
-// 925 when the request was not delivered or answered.
-int exchange(protocol::RequestRecord& request, protocol::ReplyBuffer& reply) {
-  // The host answers after its database server has: a process that may need
-  // this very core.
-  const int result = send_crc(request, reply, false, protocol::Spin::kShareCore);
-  return result < 0 ? protocol::kCommunication : result;
-}
-
 }  // namespace
 
 std::uint64_t StatementQueue::add(std::string_view statement) {
@@ -57,7 +48,7 @@ int StatementQueue::send() {
 
   protocol::RequestRecord request = protocol::database_request_record(protocol::kExecuteStatements, data);
   protocol::ReplyBuffer reply;
-  const int result = exchange(request, reply);
+  const int result = send_database_request(request, reply);
   const std::span<const std::byte> answer = protocol::reply_data(reply);
   for (std::size_t i = 0; i < count; ++i) {
     // A reply without a status for the statement says it was not run.
@@ -74,7 +65,7 @@ void StatementQueue::run_alone(std::uint64_t number, std::string_view statement)
   std::copy_n(reinterpret_cast<const std::byte*>(statement.data()), statement.size(), data.begin());
   protocol::RequestRecord request = protocol::database_request_record(protocol::kExecuteStatement, data);
   protocol::ReplyBuffer reply;
-  fail(number, exchange(request, reply));
+  fail(number, send_database_request(request, reply));
 }
 
 void StatementQueue::fail(std::uint64_t number, int status) {

@@ -20,7 +20,7 @@ int server_attach_request(std::int32_t key, std::int32_t process_group, std::int
   request.put(fields.process_group, process_group);
   request.put(fields.process_id, process_id);
   protocol::ReplyBuffer reply;
-  return exchange(request, reply);
+  return send_database_request(request, reply);
 }
 
 }  // namespace
