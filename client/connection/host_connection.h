@@ -51,11 +51,12 @@ void set_task_name(std::string_view name);
 // everything set up is undone.
 [[nodiscard]] int connect_host(std::string& design_file);
 
-// Sends a request and waits for its reply, after the batch of deletes that
-// waits and, unless it works on elements alone, the queued statements (into `reply`, or into an internal
-// buffer of 8232 bytes when `reply` is empty). Returns the reply's status,
-// a transport status, or 925 when no reply came. `spin`: how the wait
-// spends its spin (protocol/named_event.h).
+// Sends a request and waits for its reply (into `reply`, or into an
+// internal buffer of 8232 bytes when `reply` is empty), after the batch of
+// deletes that waits and, unless the request works on elements alone, the
+// queued statements. Returns the reply's status, a transport status, or 925
+// when no reply came. `spin`: how the wait spends its spin
+// (protocol/named_event.h).
 [[nodiscard]] int send_crc(protocol::RequestRecord& request, std::span<std::byte> reply, bool no_wait,
                            protocol::Spin spin = protocol::Spin::kKeepCore);
 

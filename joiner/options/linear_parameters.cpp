@@ -7,7 +7,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "joiner/console_print.h"
 #include "joiner/run/database_rows.h"
@@ -72,17 +71,17 @@ std::optional<double> slope(int slope_opt, const PieceGeometry& g) {
   return 0.0;
 }
 
-// The update of one column, for a column name that is not empty.
-void add_column_update(const RunContext& run, const Name& column, std::optional<double> value, std::int32_t mslink,
-                       std::vector<std::string>& statements) {
+// Queues the update of one column, for a column name that is not empty. A
+// refused update is printed; the other columns are still written.
+void update_column(const RunContext& run, const Name& column, std::optional<double> value, std::int32_t mslink) {
   if (column.empty()) return;
-  const RunConfig& cfg = run.cfg;
+  const char* table = run.cfg.linTable.c_str();
   // A value that is no finite number is stored as no value at all.
-  statements.push_back(value && std::isfinite(*value)
-                           ? format_statement("update %s set %s=%.2lf where mslink=%ld;", cfg.linTable.c_str(),
-                                              column.c_str(), *value, static_cast<long>(mslink))
-                           : format_statement("update %s set %s=NULL where mslink=%ld;", cfg.linTable.c_str(),
-                                              column.c_str(), static_cast<long>(mslink)));
+  run.updates.queue_row_update(table, value && std::isfinite(*value)
+                                          ? format_statement("update %s set %s=%.2lf where mslink=%ld;", table,
+                                                             column.c_str(), *value, static_cast<long>(mslink))
+                                          : format_statement("update %s set %s=NULL where mslink=%ld;", table,
+                                                             column.c_str(), static_cast<long>(mslink)));
 }
 
 }  // namespace
@@ -99,17 +98,14 @@ void write_linear_parameters(const RunContext& run, const ChainAttributes& attri
   const PieceGeometry g = measure(run, chain.piece(start, last), count);
   const double distance = cfg.dist_opt == 2 && cfg.dimen == 3 ? g.spatial : g.horizontal;
   const bool extremes = cfg.highZ_opt == 1;
-  std::vector<std::string> statements;
-  add_column_update(run, cfg.slopeCol, slope(cfg.slope_opt, g), mslink, statements);
-  add_column_update(run, cfg.distCol, distance, mslink, statements);
-  add_column_update(run, cfg.highZCol, extremes ? g.high_z : g.from_z, mslink, statements);
-  add_column_update(run, cfg.lowZCol, extremes ? g.low_z : g.to_z, mslink, statements);
-  add_column_update(run, cfg.fromXCol, g.from_x, mslink, statements);
-  add_column_update(run, cfg.toXCol, g.to_x, mslink, statements);
-  add_column_update(run, cfg.fromYCol, g.from_y, mslink, statements);
-  add_column_update(run, cfg.toYCol, g.to_y, mslink, statements);
-  // A refused update is printed; the other columns are still written.
-  for (const std::string& statement : statements) run.updates.queue_row_update(cfg.linTable.c_str(), statement);
+  update_column(run, cfg.slopeCol, slope(cfg.slope_opt, g), mslink);
+  update_column(run, cfg.distCol, distance, mslink);
+  update_column(run, cfg.highZCol, extremes ? g.high_z : g.from_z, mslink);
+  update_column(run, cfg.lowZCol, extremes ? g.low_z : g.to_z, mslink);
+  update_column(run, cfg.fromXCol, g.from_x, mslink);
+  update_column(run, cfg.toXCol, g.to_x, mslink);
+  update_column(run, cfg.fromYCol, g.from_y, mslink);
+  update_column(run, cfg.toYCol, g.to_y, mslink);
 }
 
 }  // namespace vornel::joiner
