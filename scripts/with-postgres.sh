@@ -19,8 +19,10 @@ fi
 user=${PG_USER:-nobody}
 folder=$(mktemp -d /tmp/vornel-pg.XXXXXX)
 
+# The server's tools run from the cluster's folder: the caller's working
+# folder may be one the unprivileged user cannot enter.
 as_user() {
-  if [[ $(id -u) -eq 0 ]]; then runuser -u "$user" -- "$@"; else "$@"; fi
+  if [[ $(id -u) -eq 0 ]]; then (cd "$folder" && runuser -u "$user" -- "$@"); else "$@"; fi
 }
 
 stop_cluster() {
