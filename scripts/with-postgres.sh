@@ -7,8 +7,10 @@
 # unprivileged user (PG_USER, default nobody), listens only on a Unix socket
 # in that folder, and is stopped and removed when the command ends, however
 # it ends. The command finds it through VORNEL_TEST_PG, a connection string
-# to its database "vornel" (role "vornel", no password). Its exit status is
-# the command's.
+# to its database "vornel" (role "vornel", no password), and can stop or
+# restart it with VORNEL_TEST_PG_CTL, pg_ctl for this cluster run as its
+# owner (its data folder is VORNEL_TEST_PG_DATA). Its exit status is the
+# command's.
 set -euo pipefail
 
 bindir=${PG_BINDIR:-$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)}
@@ -19,14 +21,21 @@ fi
 user=${PG_USER:-nobody}
 folder=$(mktemp -d /tmp/vornel-pg.XXXXXX)
 
-# The server's tools run from the cluster's folder: the caller's working
-# folder may be one the unprivileged user cannot enter.
-as_user() {
-  if [[ $(id -u) -eq 0 ]]; then (cd "$folder" && runuser -u "$user" -- "$@"); else "$@"; fi
+# pg_ctl for this cluster, run as its owner from the cluster's folder (the
+# caller's working folder may be one the owner cannot enter). It makes,
+# starts and stops the cluster, and the command may stop and restart it.
+write_cluster_ctl() {
+  echo '#!/usr/bin/env bash'
+  if [[ $(id -u) -eq 0 ]]; then
+    printf 'cd %q && exec runuser -u %q -- %q -D %q "$@"\n' "$folder" "$user" "$bindir/pg_ctl" "$folder/data"
+  else
+    printf 'exec %q -D %q "$@"\n' "$bindir/pg_ctl" "$folder/data"
+  fi
 }
+ctl="$folder/pg_ctl"
 
 stop_cluster() {
-  as_user "$bindir/pg_ctl" -D "$folder/data" -m immediate -w stop >/dev/null 2>&1 || true
+  [[ -x "$ctl" ]] && "$ctl" -m immediate -w stop >/dev/null 2>&1 || true
   rm -rf "$folder"
 }
 trap stop_cluster EXIT
@@ -35,18 +44,20 @@ trap 'exit 143' TERM
 
 [[ $(id -u) -eq 0 ]] && chown "$user" "$folder"
 chmod 700 "$folder"
-as_user "$bindir/initdb" -D "$folder/data" -U vornel --auth=trust -E UTF8 --locale=C.UTF-8 >"$folder/initdb.log" 2>&1 ||
+write_cluster_ctl >"$ctl"
+chmod 755 "$ctl"
+"$ctl" initdb -o "-U vornel --auth=trust -E UTF8 --locale=C.UTF-8" >"$folder/initdb.log" 2>&1 ||
   { cat "$folder/initdb.log" >&2; exit 1; }
 # Prepared transactions carry a run's changes from the joiner's end to the
 # driver's commit; fsync is off since the cluster is thrown away.
-as_user "$bindir/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 \
+"$ctl" -l "$folder/server.log" -w -t 60 \
   -o "-c listen_addresses='' -c unix_socket_directories='$folder' -c max_prepared_transactions=64 -c max_connections=100 -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
   start >/dev/null || { cat "$folder/server.log" >&2; exit 1; }
 "$bindir/createdb" -h "$folder" -U vornel vornel
 
 export VORNEL_TEST_PG="postgresql://vornel@/vornel?host=$folder"
+export VORNEL_TEST_PG_CTL="$ctl"
 export VORNEL_TEST_PG_DATA="$folder/data"
-export VORNEL_TEST_PG_BIN="$bindir"
 set +e
 "$@"
 status=$?

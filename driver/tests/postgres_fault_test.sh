@@ -30,9 +30,6 @@ fail() {
   echo "FAILED: $*"
   exit 1
 }
-as_server_user() {
-  if [[ $(id -u) -eq 0 ]]; then (cd / && runuser -u "${PG_USER:-nobody}" -- "$@"); else "$@"; fi
-}
 rows() { psql -X -A -t -d "$database" -c "$1"; }
 
 psql -X -q -d "$server" -c "create database fault"
@@ -59,7 +56,7 @@ done
 joiner=$(pgrep -x -P "$driver" vornel || true)
 [[ -n $joiner ]] || { cat run.out; fail "the run's transaction is open but no joiner runs"; }
 kill -STOP "$joiner"
-as_server_user "$VORNEL_TEST_PG_BIN/pg_ctl" -D "$VORNEL_TEST_PG_DATA" -m immediate -w stop >/dev/null
+"$VORNEL_TEST_PG_CTL" -m immediate -w stop >/dev/null
 kill -CONT "$joiner"
 
 status=0
@@ -69,7 +66,7 @@ grep -q "did not keep the run's changes" run.out || { cat run.out; fail "no word
 cmp -s d.dgn before.dgn || fail "the design file changed"
 
 # pg_ctl restart starts the server again with the options it had.
-as_server_user "$VORNEL_TEST_PG_BIN/pg_ctl" -D "$VORNEL_TEST_PG_DATA" -l "$VORNEL_TEST_PG_DATA/../server.log" -w restart >/dev/null 2>&1
+"$VORNEL_TEST_PG_CTL" -l "$VORNEL_TEST_PG_DATA/../server.log" -w restart >/dev/null 2>&1
 [[ $(rows "select count(*) from nodes") == 0 ]] || fail "node rows were kept"
 [[ $(rows "select nextocc from mscatalog") == 5 ]] || fail "the catalog moved on"
 perl -S vornel.pl --recover -F d.dgn >recover.out 2>&1 || { cat recover.out; fail "--recover failed"; }
