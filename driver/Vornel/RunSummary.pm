@@ -6,6 +6,8 @@ package Vornel::RunSummary;
 # Every field is described in the README.
 use strict;
 use warnings;
+use File::Basename ();
+use File::Temp ();
 use JSON::PP ();
 use POSIX qw(strftime);
 use Time::HiRes ();
@@ -117,16 +119,27 @@ sub as_data {
     return \%data;
 }
 
-# Writes the summary to $file (replacing it). Returns an error text or undef.
+# Writes the summary to $file, replacing it in one step: through a new file
+# of a random name beside it (File::Temp: O_EXCL, never through a link),
+# renamed over it. Returns an error text or undef.
 sub write_to {
     my ($self, $file, $status) = @_;
     my $json = JSON::PP->new->canonical->pretty->encode($self->as_data($status));
-    my $tmp = "$file.tmp$$";
-    open(my $out, '>', $tmp) or return "cannot write $file: $!";
-    print {$out} $json;
-    close($out) or return "cannot write $file: $!";
-    rename($tmp, $file) or return "cannot write $file: $!";
-    return undef;
+    my ($out, $tmp) = eval {
+        File::Temp::tempfile('.' . File::Basename::basename($file) . '.XXXXXXXX',
+                             DIR => File::Basename::dirname($file), UNLINK => 0)
+    };
+    return "cannot write $file: " . ($@ =~ s/ at .* line \d+.*//sr) unless $out;
+    my $written = (print {$out} $json) && close($out);
+    my $error = $!;
+    if ($written) {
+        my $umask = umask;
+        chmod(0666 & ~$umask, $tmp);
+        return undef if rename($tmp, $file);
+        $error = $!;
+    }
+    unlink $tmp;
+    return "cannot write $file: $error";
 }
 
 1;
