@@ -5,6 +5,21 @@ package Vornel::StatusMeaning;
 use strict;
 use warnings;
 
+my $UNREADABLE_CHAIN = 'a component of a complex chain could not be read: the design file is damaged there';
+
+# pellax ends with 97 for a -v value it refuses and for a complex chain it
+# cannot read; the run's options tell which.
+sub pellax_97 {
+    my (@options) = @_;
+    no warnings 'numeric';
+    for my $i (0 .. $#options - 1) {
+        next unless $options[$i] eq '-v';
+        my $value = $options[$i + 1];
+        return 'the -v value is not 1 to 101' unless $value =~ /^\s*[+-]?\d+/ && $value >= 1 && $value <= 101;
+    }
+    return $UNREADABLE_CHAIN;
+}
+
 my %MEANING = (
     pellax => {
         255 => 'the usage text was printed (-h)',
@@ -16,7 +31,7 @@ my %MEANING = (
         11  => 'the design file\'s master units (EU.MU) could not be read',
         12  => 'the design file\'s units of resolution (EU.UOR) could not be read',
         66  => 'a part of a B-spline could not be read',
-        97  => 'the -v value is not 1 to 101',
+        97  => \&pellax_97,
     },
     quillet => {
         255 => 'the usage text was printed (-h)',
@@ -33,6 +48,7 @@ my %MEANING = (
         11  => 'the design file\'s master units (EU.MU) could not be read',
         12  => 'the design file\'s units of resolution (EU.UOR) could not be read',
         13  => 'the point list file could not be written',
+        97  => $UNREADABLE_CHAIN,
     },
     sorvik => {
         100 => 'it was not given exactly two files',
@@ -71,6 +87,7 @@ my %MEANING = (
         29  => 'an element could not be read or was deleted during the walk',
         79  => 'the -label size is 0 or less',
         87  => 'the database could not be attached',
+        97  => $UNREADABLE_CHAIN,
         88  => 'the database could not be selected (DB-Define)',
         89  => 'a table\'s columns could not be listed',
         90  => 'a column an option names is not in its table',
@@ -81,11 +98,13 @@ my %MEANING = (
     },
 );
 
-# The words for $tool's status $status, or undef when the status has none.
+# The words for $tool's status $status in a run with @options, or undef
+# when the status has none.
 sub meaning {
-    my ($tool, $status) = @_;
+    my ($tool, $status, @options) = @_;
     my $table = $MEANING{$tool} or return undef;
-    return $table->{$status & 255};
+    my $words = $table->{$status & 255};
+    return ref $words ? $words->(@options) : $words;
 }
 
 1;
