@@ -92,6 +92,8 @@ my $interrupt;
 my $backup = 1;
 my $changing = 0;
 my $COMMAND = join(' ', 'perl -S vornel.pl', @ARGV);
+# The options handed to the tools: the command line less the driver's own.
+my @ARGS;
 
 # --summary-json FILE: the run's counts (Vornel::RunSummary), written however
 # the run ends.
@@ -116,6 +118,10 @@ my $DEAD_RUN_WAIT_SECONDS = 30;
 # console text of a run stays as it was.
 sub say_note {
     my ($message) = @_;
+    $message = $safety->shown($message) if $safety;
+    # One line, however many reasons were put together.
+    $message =~ s/\n+(?=.)/; /g;
+    $message =~ s/\n+$//;
     STDOUT->flush;
     print STDERR "\n$ME: $message\n";
 }
@@ -189,13 +195,14 @@ sub leave {
 sub fail_tool {
     my ($name, $status) = @_;
     $summary->set(failed_step => $name) if $summary;
-    my $meaning = Vornel::StatusMeaning::meaning($name, $status);
+    my $meaning = Vornel::StatusMeaning::meaning($name, $status, @ARGS);
     fail($status, "$name failed with status $status - run stopped",
          defined $meaning ? "$name status $status: $meaning" : undef);
 }
 
 sub fail {
     my ($status, $message, $note) = @_;
+    $message = $safety->shown($message) if $safety;
     print "\n$ME: $message\n";
     say_note($note) if defined $note;
     $summary->set(message => $message) if $summary;
@@ -263,7 +270,6 @@ if (grep { $_ eq '--help' || $_ eq '-h' } @ARGV) {
 }
 
 my %DRIVER_ONLY = map { $_ => 1 } qw(--undo --recover --no-backup);
-my @ARGS;
 my %mode;
 for (my $i = 0; $i < @ARGV; ++$i) {
     if ($ARGV[$i] eq '--summary-json') {
@@ -700,51 +706,74 @@ sub real_path {
                            : File::Spec->rel2abs($path);
 }
 
-# Takes the design file's lock (at once, or after the processes of a driver
-# that died have gone) and finishes what a run or undo that ended early left.
+# The database of a run as its run state records it.
+sub recorded_database {
+    my ($database) = @_;
+    return is_postgres_name($database) ? $database : real_path($database);
+}
+
+# Opens the design file's folder of run state (made when missing) and takes
+# its lock: at once, or after the processes of a driver that died have gone.
+# Undef when the run goes on without them (--no-backup on a folder it cannot
+# use).
+sub open_state_and_lock {
+    my ($design) = @_;
+    $safety = Vornel::SafetyCopies->new(real_path($design), recorded_database($named{database}));
+    my $until;
+    for (my $tries = 0;; ++$tries) {
+        my $opened = eval { $safety->open_folder; 1 };
+        if (!$opened) {
+            my $error = $safety->shown($@);
+            refuse(1, "cannot keep the run state of $design: $error"
+                      . "nothing was changed; --no-backup runs without safety copies") if $backup;
+            say_note("--no-backup: $design runs without a lock: $error");
+            undef $safety;
+            return undef;
+        }
+        $lock = Vornel::RunLock->new($safety);
+        my $taken = eval { $lock->try_take($COMMAND) };
+        if (!defined $taken && $@) {
+            my $error = $safety->shown($@);
+            undef $lock;
+            refuse(1, "cannot lock the run state of $design: $error" . "nothing was changed");
+        }
+        # The folder went with a run that ended meanwhile: make it again.
+        next if !defined $taken && $tries < 10;
+        return 1 if $taken;
+        # Held: by a run whose driver is alive (refused at once), or by the
+        # processes of one whose driver died, which end shortly.
+        my $holder = $lock->holder;
+        if ($lock->holder_alive($holder)) {
+            my $who = Vornel::RunLock::describe_holder($holder);
+            undef $lock;
+            refuse(75, "another run is working on $design ($who): this run is refused, "
+                       . "nothing was changed");
+        }
+        if (!defined $until) {
+            $until = Time::HiRes::time() + $DEAD_RUN_WAIT_SECONDS;
+            say_note("the processes of an earlier run on $design (pid " . ($holder->{pid} // '?')
+                     . ") are still ending: waiting up to $DEAD_RUN_WAIT_SECONDS s before putting back "
+                     . "what it changed");
+        }
+        if (Time::HiRes::time() > $until) {
+            undef $lock;
+            refuse(75, "the processes of an earlier run on $design still hold "
+                       . $safety->folder . "/lock: nothing was changed, try again later");
+        }
+        Time::HiRes::sleep(0.2);
+        check_interrupt();
+    }
+}
+
+# Takes the design file's lock and finishes what a run or undo that ended
+# early left. Returns how many restores it did.
 sub lock_and_recover {
     my ($design) = @_;
     $named{design} = $design;
-    $safety = Vornel::SafetyCopies->new(real_path($design));
-    my $made = eval { $safety->ensure_folder; 1 };
-    if (!$made) {
-        refuse(1, "cannot keep the run state of $design: $@"
-                  . "nothing was changed; --no-backup runs without safety copies") if $backup;
-        say_note("--no-backup: $design runs without a lock: $@");
-        undef $safety;
-        return;
-    }
-    $lock = Vornel::RunLock->new($safety->folder);
-    if (!$lock->try_take) {
-        # Held: by a run whose driver is alive (refused at once), or by the
-        # processes of one whose driver died, which end shortly.
-        my $until;
-        while (1) {
-            my $holder = $lock->holder;
-            if ($lock->holder_alive($holder)) {
-                my $who = Vornel::RunLock::describe_holder($holder);
-                undef $lock;
-                refuse(75, "another run is working on $design ($who): this run is refused, "
-                           . "nothing was changed");
-            }
-            if (!defined $until) {
-                $until = Time::HiRes::time() + $DEAD_RUN_WAIT_SECONDS;
-                say_note("the processes of an earlier run on $design (pid "
-                         . ($holder->{pid} // '?') . ") are still ending: waiting up to "
-                         . "$DEAD_RUN_WAIT_SECONDS s before putting back what it changed");
-            }
-            last if $lock->take_within(0.5);
-            check_interrupt();
-            if (Time::HiRes::time() > $until) {
-                undef $lock;
-                refuse(75, "the processes of an earlier run on $design still hold "
-                           . $safety->folder . "/lock: nothing was changed, try again later");
-            }
-        }
-    }
-    $lock->write_holder($COMMAND);
+    open_state_and_lock($design) or return 0;
     $lock->inheritable_fd;
-    my @recovered = $safety->recover;
+    my @recovered = eval { $safety->recover };
+    refuse(1, "cannot finish what an earlier run on $design left: " . $safety->shown($@)) if $@;
     for my $done (@recovered) {
         my ($what, $facts) = @$done;
         my $files = files_of($facts);
@@ -753,9 +782,22 @@ sub lock_and_recover {
         say_note($what eq 'run'
                  ? "restored after a run that did not finish ($run): $files are as before that run"
                  : "finished an undo that was cut short ($run): $files are as before that run");
+        remove_run_files_of($facts) if $what eq 'run';
     }
     $safety->forget_undo unless $backup;
     return scalar @recovered;
+}
+
+# The run files that an interrupted run left in its working folder: only
+# the names a run gives them, and only regular files of the user's own.
+sub remove_run_files_of {
+    my ($facts) = @_;
+    my ($id, $folder) = ($facts->{run_id} // '', $facts->{workdir} // '');
+    return unless $id =~ /^\d{5}$/ && $folder =~ m{^/};
+    for my $file (map { "$folder/$_$id" } @RUN_FILES) {
+        my @info = lstat($file) or next;
+        unlink $file if -f _ && $info[4] == $>;
+    }
 }
 
 # What the marker and the undo state record of this run.
@@ -763,7 +805,8 @@ sub run_facts {
     my ($design, $database) = @_;
     my $facts = {
         design => real_path($design), design_name => $design,
-        database => real_path($database), database_name => $database,
+        database => recorded_database($database), database_name => $database,
+        run_id => $ppid, workdir => Cwd::getcwd(),
         pid => $$, started => strftime('%Y-%m-%d %H:%M:%S', localtime), command => $COMMAND,
     };
     postgres_run_facts($facts) if is_postgres_name($database);
@@ -825,7 +868,7 @@ sub commit_run {
     my $error = $@;
     if (!$committed && $safety->running && $safety->commit_decided) {
         $marked = 0;
-        print "\n$ME: the run completed, but committing its database changes failed: $error";
+        print "\n$ME: the run completed, but committing its database changes failed: " . $safety->shown($error);
         say_note("the next run or --recover commits them; the design file keeps the run's changes");
         leave(1);
     }
@@ -858,9 +901,12 @@ sub count_database_changes {
 
 sub undo_last_run {
     my ($design) = @_;
-    my $facts = $safety->last_run;
+    my $facts = eval { $safety->last_run };
+    refuse(1, "cannot undo: $@") if $@;
     refuse(1, "cannot undo: no completed run of $design is kept to undo") unless $facts;
     refuse_postgres_undo($facts);
+    eval { $safety->check_facts($facts, $safety->path('undo/after')) };
+    refuse(1, "cannot undo: $@") if $@;
     my $files = files_of($facts);
     my @changed = eval { $safety->changed_since($facts) };
     refuse(1, "cannot undo: $@") if $@;

@@ -46,11 +46,13 @@ void default_resource_file(const char* argv0) {
 // A run driver learns whether each host of its run served its client to the
 // end: when MS_RUNRECORD names a file, a host started by a client appends
 // "start PID" to it, and "end PID" once it has ended unstopped. A host that
-// was killed, or stopped by a signal, never writes its end.
+// was killed, or stopped by a signal, never writes its end. The driver names
+// the file through its descriptor of the run-state folder; a link at the
+// name is never written through.
 void record_in_run(const char* what) {
   const char* record = std::getenv("MS_RUNRECORD");
   if (record == nullptr || *record == '\0') return;
-  const int fd = ::open(record, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  const int fd = ::open(record, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) return;
   const std::string line = std::string(what) + " " + std::to_string(::getpid()) + "\n";
   [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());

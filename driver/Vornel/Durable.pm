@@ -4,8 +4,8 @@ package Vornel::Durable;
 # once the file is synced and so is the folder that names it.
 use strict;
 use warnings;
-use Errno qw(EXDEV EINTR EOPNOTSUPP EINVAL ENOSYS EBADF);
-use Fcntl qw(O_RDONLY O_WRONLY O_CREAT O_EXCL O_DIRECTORY);
+use Errno qw(EXDEV EINTR EOPNOTSUPP EINVAL ENOSYS EBADF ENOENT ELOOP);
+use Fcntl qw(O_RDONLY O_WRONLY O_CREAT O_EXCL O_DIRECTORY O_NOFOLLOW O_NONBLOCK);
 use File::Basename qw(dirname basename);
 use File::Path qw(remove_tree);
 use IO::Handle;
@@ -13,7 +13,30 @@ use Vornel::Syscall;
 use Exporter qw(import);
 
 our @EXPORT_OK = qw(sync_path sync_folder_of copy_file write_file_durably rename_durably
-                    remove_durably remove_folder_durably);
+                    remove_durably remove_folder_durably create_new open_existing);
+
+# Opens a new file $path for writing, made by this call (O_EXCL): a file or
+# link of that name that is there already fails it (EEXIST), so nothing that
+# another process put there is ever written through.
+sub create_new {
+    my ($path, $mode) = @_;
+    sysopen(my $fh, $path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, $mode // 0600) or return undef;
+    return $fh;
+}
+
+# Opens the existing regular file $path with $flags, never through a
+# symbolic link at $path (ELOOP) nor blocking on a pipe planted there; undef
+# with $! set when it cannot.
+sub open_existing {
+    my ($path, $flags) = @_;
+    sysopen(my $fh, $path, $flags | O_NOFOLLOW | O_NONBLOCK) or return undef;
+    if (!-f $fh) {
+        close($fh);
+        $! = EINVAL;
+        return undef;
+    }
+    return $fh;
+}
 
 # fsync of a file or a folder; dies with the reason when it fails.
 sub sync_path {
@@ -84,7 +107,7 @@ sub copy_file {
     sysopen(my $in, $from, O_RDONLY) or die "cannot open $from: $!\n";
     my @info = stat($in) or die "cannot read $from: $!\n";
     unlink $to;
-    sysopen(my $out, $to, O_WRONLY | O_CREAT | O_EXCL, 0600) or die "cannot create $to: $!\n";
+    my $out = create_new($to) or die "cannot create $to: $!\n";
     my $done = eval {
         clone_into($in, $out) || copy_range_into($in, $out, $info[7]) || read_write_into($in, $out);
         1;
@@ -99,12 +122,20 @@ sub copy_file {
     close($in);
 }
 
-# Writes $text to $path through a synced temporary file renamed over it.
+# Writes $text to $path through a synced temporary file renamed over it. A
+# part file left by a write cut short is replaced; a link or anything else
+# but a regular file at its name is refused, never written through.
 sub write_file_durably {
     my ($path, $text) = @_;
     local $SIG{XFSZ} = 'IGNORE';
     my $part = "$path.part";
-    open(my $out, '>:raw', $part) or die "cannot create $part: $!\n";
+    if (lstat($part)) {
+        die "$part is " . (-l _ ? 'a symbolic link' : 'not a regular file')
+            . ": the run does not write through it\n" unless -f _;
+        unlink $part;
+    }
+    my $out = create_new($part) or die "cannot create $part: $!\n";
+    binmode($out);
     print {$out} $text or die "cannot write $part: $!\n";
     $out->flush or die "cannot write $part: $!\n";
     $out->sync or die "cannot sync $part: $!\n";

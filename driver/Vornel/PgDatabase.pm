@@ -13,7 +13,7 @@ use Digest::SHA qw(sha1_hex);
 use Exporter qw(import);
 use Time::HiRes ();
 
-our @EXPORT_OK = qw(is_postgres_name connect_postgres transaction_name prepared_transaction_exists
+our @EXPORT_OK = qw(is_postgres_name connect_postgres transaction_name is_transaction_of prepared_transaction_exists
                     finish_prepared_transaction lock_node_numbers);
 
 sub is_postgres_name {
@@ -37,6 +37,12 @@ sub connect_postgres {
 sub transaction_name {
     my ($design) = @_;
     return sprintf('vornel_%s_%d_%d', substr(sha1_hex($design), 0, 16), $$, int(Time::HiRes::time() * 1000));
+}
+
+# Whether $name is the name of a run's prepared transaction on $design.
+sub is_transaction_of {
+    my ($name, $design) = @_;
+    return $name =~ /^vornel_([0-9a-f]{16})_\d+_\d+$/ && $1 eq substr(sha1_hex($design), 0, 16);
 }
 
 sub prepared_transaction_exists {

@@ -22,6 +22,14 @@ package Vornel::SafetyCopies;
 # run/ with its after means finish the commit, run/ without it is a copy
 # that never counted. Only one level of undo is kept.
 #
+# The folder may sit in a folder that others can write, and the run may be
+# root's, so nothing in it is taken on trust: the run makes it with mode
+# 0700 and uses an existing one only when it is a directory (not a link)
+# of the user who runs, writable by nobody else; every file in it is reached
+# through the folder's descriptor, new files are made with O_EXCL and none
+# is opened through a link; and a marker or after file that names another
+# design file or database than the run's own is refused, not obeyed.
+#
 # A PostgreSQL database (Vornel::PgDatabase) has no copy: the run's changes
 # wait in a prepared transaction, named in the marker, that a restore rolls
 # back and the commit commits between writing run/after and removing the
@@ -29,28 +37,96 @@ package Vornel::SafetyCopies;
 # under way: recover() finishes it. Such a run cannot be undone.
 use strict;
 use warnings;
+use Errno qw(EEXIST ENOENT ELOOP ENOTDIR);
+use Fcntl qw(O_RDONLY O_DIRECTORY O_NOFOLLOW F_GETFD F_SETFD FD_CLOEXEC);
 use POSIX qw(strftime);
 use Vornel::Durable qw(sync_path sync_folder_of copy_file write_file_durably rename_durably
-                       remove_durably remove_folder_durably);
+                       remove_durably remove_folder_durably open_existing);
 use Vornel::Fingerprint qw(design_fingerprint database_fingerprint);
 use Vornel::SqliteFile qw(sqlite_source backup_database);
-use Vornel::PgDatabase qw(is_postgres_name finish_prepared_transaction);
+use Vornel::PgDatabase qw(is_postgres_name finish_prepared_transaction is_transaction_of);
 
 my @DATABASE_COMPANIONS = ('-wal', '-shm', '-journal');
 
+# $design: the design file's real path; $database: the run's database (its
+# real path, or a PostgreSQL URI). A marker may name these two and nothing
+# else.
 sub new {
-    my ($class, $design) = @_;
-    return bless { design => $design, folder => "$design.vornel" }, $class;
+    my ($class, $design, $database) = @_;
+    return bless { design => $design, database => $database, folder => "$design.vornel" }, $class;
 }
 
 sub folder { $_[0]{folder} }
-sub path { "$_[0]{folder}/$_[1]" }
 
-sub ensure_folder {
+# Every file of the folder is reached through the descriptor of the folder
+# that open_folder checked, as openat(2) would: a folder renamed away and
+# replaced (by a link, say) after the check is never entered by name.
+sub path {
+    my ($self, $name) = @_;
+    die "the folder of run state is not open\n" unless defined $self->{fd};
+    return "/proc/self/fd/$self->{fd}/$name";
+}
+
+# $text with the descriptor's paths given the folder's own name again.
+sub shown {
+    my ($self, $text) = @_;
+    return $text unless defined $self->{fd};
+    $text =~ s{/proc/self/fd/$self->{fd}\b}{$self->{folder}}g;
+    return $text;
+}
+
+# Makes the folder (mode 0700) or opens the one there, and keeps its
+# descriptor, open to the tools the run starts (dgnhost writes "hosts"
+# through it). A folder is used only when it is a real directory, not a
+# link, owned by the user who runs, and writable by nobody else: otherwise
+# anyone could plant state in it that the run would obey.
+sub open_folder {
     my ($self) = @_;
-    return if -d $self->{folder};
-    mkdir($self->{folder}) or -d $self->{folder} or die "cannot create $self->{folder}: $!\n";
-    sync_folder_of($self->{folder});
+    my $folder = $self->{folder};
+    $self->close_folder;
+    my $made = mkdir($folder, 0700);
+    die "cannot create $folder: $!\n" unless $made || $! == EEXIST;
+    my $dir;
+    if (!sysopen($dir, $folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW)) {
+        my $error = $!;
+        die "$folder is not a directory"
+            . (-l $folder ? ' but a symbolic link' : '')
+            . ": the run keeps its state only in a folder of its own; remove it\n"
+            if $error == ELOOP || $error == ENOTDIR;
+        die "cannot open $folder: $error\n";
+    }
+    my ($mode, $owner) = (stat($dir))[2, 4];
+    if ($owner != $>) {
+        my $name = getpwuid($owner) // "uid $owner";
+        die "$folder belongs to $name, not to the user who runs (" . (getpwuid($>) // "uid $>")
+            . "): the run does not use run state that someone else could have written\n";
+    }
+    if ($mode & 022) {
+        die sprintf("%s can be written by %s (mode %04o): the run does not use run state that "
+                    . "someone else could have written; chmod go-w it after a look inside\n",
+                    $folder, ($mode & 020 ? 'its group' : 'others'), $mode & 07777);
+    }
+    my $flags = fcntl($dir, F_GETFD, 0);
+    fcntl($dir, F_SETFD, $flags & ~FD_CLOEXEC) if defined $flags;
+    $self->{dir} = $dir;
+    $self->{fd} = fileno($dir);
+    die "cannot reach $folder through /proc/self/fd: the run needs /proc\n" unless -d $self->path('.');
+    sync_folder_of($folder) if $made;
+}
+
+sub close_folder {
+    my ($self) = @_;
+    close($self->{dir}) if $self->{dir};
+    delete @$self{qw(dir fd)};
+}
+
+# Whether the folder's own name still leads to the folder that is open: not
+# once another run took it away.
+sub folder_still_named {
+    my ($self) = @_;
+    my @open = stat($self->{dir}) or return 0;
+    my @named = lstat($self->{folder}) or return 0;
+    return $open[0] == $named[0] && $open[1] == $named[1];
 }
 
 # ---- facts: the marker and after files -------------------------------------
@@ -63,15 +139,50 @@ sub write_facts {
     write_file_durably($path, join('', map { "$_=" . escape($facts->{$_}) . "\n" } sort keys %$facts));
 }
 
-sub read_facts {
-    my ($path) = @_;
-    open(my $in, '<:raw', $path) or return undef;
+# Whether a marker or after file is there (a link counts: it is refused
+# when read, not taken for no marker).
+sub present { my ($self, $name) = @_; my $p = $self->path($name); return -e $p || -l $p }
+
+# The facts in the folder's file $name; undef when there is none. A file
+# that is no regular file of the folder's own, or that names another design
+# file or database than this run's, is refused: the run obeys no state it
+# did not write.
+sub facts {
+    my ($self, $name, $unchecked) = @_;
+    my $path = $self->path($name);
+    my $in = open_existing($path, O_RDONLY);
+    if (!$in) {
+        return undef if $! == ENOENT;
+        die $self->shown("cannot read $path: "
+                         . ($! == ELOOP ? 'it is a symbolic link, which the run never follows'
+                                        : "$!") . "; nothing was restored or removed\n");
+    }
+    binmode($in);
     my %facts;
     while (my $line = <$in>) {
         $facts{$1} = unescape($2) if $line =~ /^(\w+)=(.*)$/;
     }
     close($in);
+    $self->check_facts(\%facts, $path) unless $unchecked;
     return \%facts;
+}
+
+sub check_facts {
+    my ($self, $facts, $path) = @_;
+    $path = $self->shown($path);
+    my @foreign;
+    push @foreign, 'the design file ' . ($facts->{design} // '(none)')
+        unless ($facts->{design} // '') eq $self->{design};
+    my $database = $facts->{database} // '';
+    push @foreign, "the database $database" unless $database eq '' || $database eq ($self->{database} // '');
+    my $transaction = $facts->{database_transaction} // '';
+    push @foreign, "the prepared transaction $transaction"
+        unless $transaction eq '' || is_transaction_of($transaction, $self->{design});
+    return unless @foreign;
+    my $hint = $database ne '' && $database ne ($self->{database} // '') && $facts->{design} eq $self->{design}
+        ? "; if that run used that database, name it with -DB $database" : '';
+    die "$path names " . join(' and ', @foreign) . ", not this run's $self->{design} and "
+        . ($self->{database} // '(no database)') . ": it is refused, nothing was restored or removed$hint\n";
 }
 
 # ---- copies -----------------------------------------------------------------
@@ -106,7 +217,7 @@ sub make_copies {
 sub drop_unmarked_copies {
     my ($self) = @_;
     my $run = $self->path('run');
-    remove_folder_durably($run) if -d $run && !$self->running && !-e "$run/after";
+    remove_folder_durably($run) if -d $run && !$self->running && !$self->present('run/after');
 }
 
 # The run's first change may follow: from here on a failure restores.
@@ -115,7 +226,7 @@ sub mark_running {
     write_facts($self->path('running'), $facts);
 }
 
-sub running { -e $_[0]->path('running') }
+sub running { $_[0]->present('running') }
 
 # ---- restoring ----------------------------------------------------------------
 
@@ -149,10 +260,9 @@ sub put_back {
 # Restores the before-state of the run in progress; returns its facts.
 sub restore_run {
     my ($self) = @_;
-    my $marker = $self->path('running');
-    my $facts = read_facts($marker) or die "cannot read $marker: $!\n";
+    my $facts = $self->facts('running') or die "cannot read the run marker in $self->{folder}\n";
     put_back($self->path('run'), $facts);
-    remove_durably($marker);
+    remove_durably($self->path('running'));
     remove_folder_durably($self->path('run'));
     return $facts;
 }
@@ -172,7 +282,7 @@ sub sync_files {
 # state, with the fingerprints of the after-state.
 sub commit {
     my ($self) = @_;
-    my $facts = read_facts($self->path('running')) or die "cannot read the run marker\n";
+    my $facts = $self->facts('running') or die "cannot read the run marker in $self->{folder}\n";
     sync_files($facts);
     $facts->{design_fingerprint} = design_fingerprint($facts->{design});
     $facts->{database_fingerprint} = on_postgres($facts) ? 'postgresql' : database_fingerprint(
@@ -200,7 +310,7 @@ sub commit_database {
 sub commit_decided {
     my ($self) = @_;
     return 0 unless $self->running;
-    my $after = read_facts($self->path('run') . '/after');
+    my $after = $self->facts('run/after');
     return $after && on_postgres($after) ? 1 : 0;
 }
 
@@ -210,7 +320,7 @@ sub keep_run_as_undo {
     remove_folder_durably($old);
     rename($undo, $old) or die "cannot rename $undo: $!\n" if -d $undo;
     rename($run, $undo) or die "cannot rename $run: $!\n";
-    sync_path($self->{folder});
+    sync_path($self->path('.'));
     remove_folder_durably($old);
 }
 
@@ -222,23 +332,21 @@ sub keep_run_as_undo {
 sub recover {
     my ($self) = @_;
     my @done;
-    return @done unless -d $self->{folder};
     my ($run, $undo, $old) = map { $self->path($_) } qw(run undo undo.old);
-    if (-e $self->path('undoing')) {
-        my $facts = read_facts($self->path('undoing')) // {};
+    if (my $facts = $self->facts('undoing')) {
         put_back($undo, $facts);
         remove_durably($self->path('undoing'));
         remove_folder_durably($undo);
         push @done, ['undo', $facts];
     }
     if ($self->commit_decided) {
-        $self->commit_database(read_facts("$run/after"));
+        $self->commit_database($self->facts('run/after'));
         remove_durably($self->path('running'));
         $self->keep_run_as_undo;
     } elsif ($self->running) {
         push @done, ['run', $self->restore_run];
     } elsif (-d $run) {
-        if (-e "$run/after") {
+        if ($self->present('run/after')) {
             $self->keep_run_as_undo;
         } else {
             remove_folder_durably($run);
@@ -249,7 +357,7 @@ sub recover {
             remove_folder_durably($old);
         } else {
             rename($old, $undo) or die "cannot rename $old: $!\n";
-            sync_path($self->{folder});
+            sync_path($self->path('.'));
         }
     }
     return @done;
@@ -258,9 +366,10 @@ sub recover {
 # ---- undoing ------------------------------------------------------------------
 
 # The last completed run's facts, or undef when there is nothing to undo.
+# Check them (check_facts) before acting on them.
 sub last_run {
     my ($self) = @_;
-    return read_facts($self->path('undo') . '/after');
+    return $self->facts('undo/after', 'unchecked');
 }
 
 # What changed since the last run ended: a list of the files whose
@@ -300,12 +409,13 @@ sub forget_undo {
 # was replaced (RunLock::try_take).
 sub remove_if_unused {
     my ($self) = @_;
-    opendir(my $dir, $self->{folder}) or return;
+    opendir(my $dir, $self->path('.')) or return;
     my @entries = grep { $_ ne '.' && $_ ne '..' } readdir($dir);
     closedir($dir);
     return unless @entries == 1 && $entries[0] eq 'lock';
     unlink($self->path('lock'));
-    rmdir($self->{folder});
+    # By name, so only while the name still leads to the folder checked.
+    rmdir($self->{folder}) if $self->folder_still_named;
 }
 
 1;

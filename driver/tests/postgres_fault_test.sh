@@ -69,7 +69,7 @@ cmp -s d.dgn before.dgn || fail "the design file changed"
 "$VORNEL_TEST_PG_CTL" -l "$VORNEL_TEST_PG_DATA/../server.log" -w restart >/dev/null 2>&1
 [[ $(rows "select count(*) from nodes") == 0 ]] || fail "node rows were kept"
 [[ $(rows "select nextocc from mscatalog") == 5 ]] || fail "the catalog moved on"
-perl -S vornel.pl --recover -F d.dgn >recover.out 2>&1 || { cat recover.out; fail "--recover failed"; }
+perl -S vornel.pl --recover -F d.dgn -DB "$database" >recover.out 2>&1 || { cat recover.out; fail "--recover failed"; }
 [[ $(rows "select count(*) from pg_prepared_xacts") == 0 ]] || fail "a prepared transaction was left"
 cmp -s d.dgn before.dgn || fail "the design file changed after --recover"
 echo "passed: status 88, design file and database as before"
