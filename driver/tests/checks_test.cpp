@@ -23,12 +23,7 @@ using vornel::testing::read_file;
 using vornel::testing::run_program;
 using vornel::testing::write_file;
 
-// Levels 10 and 11 hold linework; the two level-10 lines meet end to end.
-const char* const kDesign = R"(units 10 1000 m cm
-line level=10 : 0 0 100 0
-line level=10 : 100 0 200 50
-linestring level=11 : 200 50 300 50 300 100
-)";
+using vornel::testing::kTwoLevelDesign;
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
   std::size_t count = 0;
@@ -39,7 +34,7 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
 class RunChecks : public vornel::testing::DriverFixture {
  protected:
   void SetUp() override {
-    write_file(dir_ / "d.txt", kDesign);
+    write_file(dir_ / "d.txt", kTwoLevelDesign);
     ASSERT_EQ(run_program("dgntool", {"make", "d.txt", "d.dgn"}, dir_.path()).exit_status, 0);
     fs::copy_file(dir_ / "d.dgn", dir_ / "before.dgn");
   }

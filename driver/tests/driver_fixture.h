@@ -12,6 +12,14 @@
 
 namespace vornel::testing {
 
+// A small design file for dgntool make: levels 10 and 11 hold linework, and
+// the two level-10 lines meet end to end.
+inline constexpr const char* kTwoLevelDesign = R"(units 10 1000 m cm
+line level=10 : 0 0 100 0
+line level=10 : 100 0 200 50
+linestring level=11 : 200 50 300 50 300 100
+)";
+
 class DriverFixture : public ::testing::Test {
  protected:
   // "perl -S vornel.pl" with `options` (and `env` added to the environment), to its end.

@@ -342,6 +342,8 @@ TEST_F(FaultTest, ASecondRunIsRefusedAtOnceAndTheLockIsFreeOnceTheFirstIsKilled)
       << recovered.output;
   EXPECT_EQ(byte_difference("pieces.dgn", "original.dgn"), "");
   EXPECT_EQ(dump_database("pieces.db"), original_rows_);
+  // The killed run's point lists go with it.
+  EXPECT_EQ(run_files(), std::vector<std::string>{}) << recovered.output;
 }
 
 TEST_F(FaultTest, SigtermStopsTheToolsPutsTheFilesBackAndSaysSoInOneLine) {
