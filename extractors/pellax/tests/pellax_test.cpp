@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "extractors/testsupport/extractor_fixture.h"
+#include "testsupport/run_objects.h"
+#include "testsupport/started_program.h"
 
 namespace vornel::extract::testing {
 namespace {
@@ -387,6 +390,48 @@ TEST_F(Pellax, AComplexChainLongerThanAnyBufferGivesItsTrueEnds) {
   EXPECT_EQ(std::count(records.begin(), records.end(), '\n'), 12701);
   EXPECT_TRUE(records.ends_with("          01       126990       -1\n")) << records.substr(records.size() - 200);
   EXPECT_NE(settings().find("set QBT_maxverts=12701"), std::string::npos);
+}
+
+// A chain whose component cannot be read ends pellax with 97 and its
+// message, after the session is closed as on any other failure: neither the
+// tool nor the host it started leaves a shared object behind. Positions: the
+// header 1536 (its component count at byte 38), the lines 1576 and 1628.
+TEST_F(Pellax, AnUnreadableChainComponentEndsWith97AndLeavesNoSharedObject) {
+  make_design("chain.dgn", R"(chain level=1 {
+  line level=1 : 0 0 5 5
+  line level=1 : 5 5 9 0
+}
+)");
+  std::string more = file("chain.dgn");
+  more[1536 + 38] = 3;  // one component more than the file holds
+  const std::string cut = file("chain.dgn").substr(0, 1640);
+  const struct Case {
+    const char* name;
+    std::string bytes;
+    const char* message;
+  } cases[] = {
+      {"count beyond the file's end", more,
+       "\nError reading dgn file in 12 - type 3 at Block: 3 byte: 144\nERROR (1011): At end of file\n"},
+      {"last component cut off", cut,
+       "\nError reading dgn file in 12 - type 3 at Block: 3 byte: 92\nERROR (1011): At end of file\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vornel::testing::write_file(dir_ / "bad.dgn", c.bytes);
+    const std::filesystem::path record = dir_ / "hosts.record";
+    std::filesystem::remove(record);
+    vornel::testing::StartedProgram pellax("pellax", {"-F", "bad.dgn"}, dir_.path(),
+                                           {{"QBT_segpid", "run01xyz"},
+                                            {"QBT_proc", "vornel"},
+                                            {"MS_EXE", VORNEL_BIN_DIR},
+                                            {"MS_RUNRECORD", record.string()}});
+    const auto result = pellax.wait();
+    EXPECT_EQ(result.exit_status, 97) << result.output;
+    EXPECT_TRUE(result.output.ends_with(c.message)) << result.output;
+    const std::vector<pid_t> hosts = vornel::testing::hosts_in_run_record(record);
+    EXPECT_EQ(hosts.size(), 1u);
+    EXPECT_EQ(vornel::testing::objects_of_run(pellax.pid(), hosts), std::vector<std::string>{});
+  }
 }
 
 }  // namespace
