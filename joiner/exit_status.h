@@ -52,6 +52,7 @@ inline constexpr int kExitChainStartDeleted = 22;
 inline constexpr int kExitRingCandidateReadFailed = 22;
 inline constexpr int kExitCandidateReadFailed = 23;
 inline constexpr int kExitRingReturnCandidateDeleted = 29;
+inline constexpr int kExitComplexComponentUnreadable = 97;  // a component of a complex chain
 
 // Output.
 inline constexpr int kExitDesignWriteFailed = 199;

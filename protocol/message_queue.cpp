@@ -29,10 +29,11 @@ void MessageQueue::remove_objects(std::uint32_t key) {
   if (SharedMemory::open(queue_memory_name(key), kQueueBytes, memory) == 0) {
     QueueImage image(memory.bytes());
     for (int s = 0; s < kAttachmentSlots; ++s)
-      if (image.slot(s) != 0) NamedEvent::remove(queue_event_name(key, image.slot(s)));
+      if (image.slot(s) != 0) SharedMemory::remove_own(queue_event_name(key, image.slot(s)));
   }
-  SharedMemory::remove(queue_memory_name(key));
-  NamedMutex::remove(queue_mutex_name(key));
+  // Names another user took are not ours to remove.
+  SharedMemory::remove_own(queue_memory_name(key));
+  SharedMemory::remove_own(queue_mutex_name(key));
 }
 
 int MessageQueue::create(std::uint32_t key, MessageQueue& out) {
@@ -68,6 +69,8 @@ int MessageQueue::create(std::uint32_t key, MessageQueue& out) {
     result = kOutOfMemory;
   if (result == 0) {
     queue.image().initialise();
+    const pid_t self = current_process_id();
+    queue.image().set_creator(static_cast<std::int32_t>(self), process_start_time(self));
     result = queue.join_locked();
   }
   queue.mutex_.unlock();

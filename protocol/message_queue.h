@@ -41,7 +41,8 @@ class MessageQueue {
   [[nodiscard]] static int create(std::uint32_t key, MessageQueue& out);
   // Attaches to an existing queue. 0, or a negative status.
   [[nodiscard]] static int attach(std::uint32_t key, MessageQueue& out);
-  // Removes every shared object of queue `key` (only when nobody uses it).
+  // Removes every shared object of queue `key` that is this user's (only when
+  // nobody uses it).
   static void remove_objects(std::uint32_t key);
 
   // Posts `message` (its first field is the type; the sender's process id is

@@ -10,6 +10,10 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <utility>
 
 extern char** environ;
@@ -62,6 +66,27 @@ bool process_alive(pid_t pid) {
   bool ended = pidfd_readable(pidfd, 0);
   close(pidfd);
   return !ended;
+}
+
+std::uint64_t process_start_time(pid_t pid) {
+  if (pid <= 0) return 0;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return 0;
+  // The command name in parentheses may hold spaces; fields count from the
+  // state letter after its closing parenthesis, which is field 3.
+  const std::size_t close_paren = line.rfind(')');
+  if (close_paren == std::string::npos) return 0;
+  std::istringstream fields(line.substr(close_paren + 1));
+  std::string field;
+  for (int number = 3; number <= 22; ++number)
+    if (!(fields >> field)) return 0;
+  return std::strtoull(field.c_str(), nullptr, 10);
+}
+
+bool same_process_alive(pid_t pid, std::uint64_t start_time) {
+  if (!process_alive(pid)) return false;
+  return start_time == 0 || process_start_time(pid) == start_time;
 }
 
 ProcessHandle::~ProcessHandle() { release(); }

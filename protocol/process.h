@@ -3,6 +3,7 @@
 // collecting the exit status of a child.
 
 #include <sys/types.h>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,15 @@ bool is_executable_file(const std::string& path);
 
 // True while the process exists and has not yet ended (a zombie has ended).
 bool process_alive(pid_t pid);
+
+// When the process started, in clock ticks since boot (field 22 of
+// /proc/PID/stat); 0 when it is gone or cannot be read. With the pid it tells
+// a process apart from a later one that was given the same pid.
+std::uint64_t process_start_time(pid_t pid);
+
+// True while the process `pid` that started at `start_time` still runs; a
+// start_time of 0 (not known) checks the pid alone.
+bool same_process_alive(pid_t pid, std::uint64_t start_time);
 
 struct ProcessEnd {
   int exit_status = 0;  // valid when signal == 0

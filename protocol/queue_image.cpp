@@ -19,6 +19,13 @@ int QueueImage::message_count() const { return i32(kMessageCountOffset); }
 std::int32_t QueueImage::free_head() const { return i32(kFreeHeadOffset); }
 std::int32_t QueueImage::next_block(std::int32_t index) const { return i32(block(index)); }
 
+void QueueImage::set_creator(std::int32_t pid, std::uint64_t start_time) {
+  set_i32(kCreatorOffset, pid);
+  store(bytes_, kCreatorOffset + 8, start_time);
+}
+std::int32_t QueueImage::creator_pid() const { return i32(kCreatorOffset); }
+std::uint64_t QueueImage::creator_start_time() const { return load<std::uint64_t>(bytes_, kCreatorOffset + 8); }
+
 std::int32_t QueueImage::take_attachment_id() {
   std::int32_t id = i32(kNextIdOffset);
   if (id <= 0) id = 1;

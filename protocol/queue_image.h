@@ -1,7 +1,10 @@
 #pragma once
 // The message queue as it lies in shared memory: 32 attachment slots, a free
-// list of 128 blocks of 256 bytes, and up to 128 message descriptors in
-// arrival order. QueueImage works on the bytes only; the caller holds the
+// list of 128 blocks of 256 bytes, up to 128 message descriptors in arrival
+// order, and after the blocks the process that created the queue (its pid,
+// 4 unused bytes, its start time in clock ticks since boot), so that a queue
+// whose creator died before anyone attached can be told from one that is
+// being joined. QueueImage works on the bytes only; the caller holds the
 // queue mutex around every call.
 
 #include <cstddef>
@@ -10,7 +13,7 @@
 
 namespace vornel::protocol {
 
-inline constexpr std::size_t kQueueBytes = 35468;
+inline constexpr std::size_t kQueueBytes = 35484;
 inline constexpr int kAttachmentSlots = 32;
 inline constexpr int kMaxMessages = 128;
 inline constexpr int kBlockCount = 128;
@@ -24,15 +27,23 @@ inline constexpr std::size_t kNextIdOffset = 136;
 inline constexpr std::size_t kDescriptorsOffset = 140;
 inline constexpr std::size_t kDescriptorBytes = 12;  // first block, length, type
 inline constexpr std::size_t kBlocksOffset = 1676;
-static_assert(kBlocksOffset + kBlockCount * kBlockBytes == kQueueBytes);
+inline constexpr std::size_t kCreatorOffset = 35468;  // pid, 4 unused bytes, start time
+inline constexpr std::size_t kCreatorBytes = 16;
+static_assert(kBlocksOffset + kBlockCount * kBlockBytes == kCreatorOffset);
+static_assert(kCreatorOffset + kCreatorBytes == kQueueBytes);
 
 class QueueImage {
  public:
   explicit QueueImage(std::span<std::byte> bytes) : bytes_(bytes) {}
 
   // Empty queue: free list 0 -> 1 -> ... -> 127, no messages, next id 1,
-  // no attachments.
+  // no attachments, no creator.
   void initialise();
+
+  // The creating process; a pid of 0 while the queue is being made.
+  void set_creator(std::int32_t pid, std::uint64_t start_time);
+  std::int32_t creator_pid() const;
+  std::uint64_t creator_start_time() const;
 
   // Appends a message whose type is its first 32-bit field.
   // 0, kQueueFull or kNoFreeBlocks; a failed post changes nothing.

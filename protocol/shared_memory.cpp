@@ -140,6 +140,19 @@ int SharedMemory::remove(std::string_view name) {
   return shm_unlink(path.c_str()) == 0 ? 0 : errno;
 }
 
+int SharedMemory::remove_own(std::string_view name) {
+  std::string path = posix_name(name);
+  switch (holder_of(path)) {
+    case Holder::none:
+      return ENOENT;
+    case Holder::foreign:
+      return EACCES;
+    case Holder::own:
+      break;
+  }
+  return shm_unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
 bool SharedMemory::exists(std::string_view name) {
   std::string path = posix_name(name);
   int fd = shm_open(path.c_str(), O_RDONLY | O_NONBLOCK, 0);

@@ -39,6 +39,9 @@ class SharedMemory {
   [[nodiscard]] static int open(std::string_view name, std::size_t size, SharedMemory& out);
   // Removes the name; mappings stay valid. Returns 0 or an errno value.
   static int remove(std::string_view name);
+  // Removes the name only when it holds one of this user's own objects:
+  // 0, or EACCES for an object that someone else made under it.
+  static int remove_own(std::string_view name);
   static bool exists(std::string_view name);
   // Names (with their leading '/') of the objects whose names begin with
   // `prefix` (given without the '/').

@@ -115,4 +115,9 @@ std::vector<pid_t> descendants_named(pid_t root, const std::string& name) {
   return found;
 }
 
+bool process_ended(pid_t pid) {
+  const char state = process_state(pid);
+  return state == 0 || state == 'Z' || state == 'X';
+}
+
 }  // namespace vornel::testing

@@ -46,6 +46,9 @@ class StartedProgram {
 std::vector<pid_t> descendants(pid_t root);
 std::vector<pid_t> descendants_named(pid_t root, const std::string& name);
 
+// True once `pid` has ended: gone, or a zombie nobody has reaped yet.
+bool process_ended(pid_t pid);
+
 // Polls `condition` every few milliseconds until it holds or `limit` passes.
 template <typename Condition>
 bool wait_until(Condition condition, std::chrono::milliseconds limit) {

@@ -79,6 +79,32 @@ void remove_process_events(ProgramDescriptor& host) {
   }
 }
 
+// The host's process has ended, whether or not we have seen it yet.
+bool host_is_gone(const ProgramDescriptor& host) {
+  return host.state == kProgramEnded || (host.pid > 0 && !protocol::process_alive(host.pid));
+}
+
+// A host that died cannot remove its own TCB object. An object another user
+// made under the name is left alone.
+void remove_dead_host_tcb(const ConnectionState& s) {
+  if (!s.tcb_name.empty())
+    protocol::SharedMemory::remove_own(s.tcb_name);
+  else if (s.host->pid > 0)
+    protocol::SharedMemory::remove_own(protocol::tcb_name(s.host->pid, 0));
+}
+
+// The shared objects of a session: ours, and the host's when it died.
+void release_session_objects(ConnectionState& s) {
+  if (s.host) {
+    if (host_is_gone(*s.host)) remove_dead_host_tcb(s);
+    remove_process_events(*s.host);
+    s.host.reset();
+  }
+  s.queue.detach();  // the last live process on the queue removes its objects
+  s.tcb.close();
+  s.tcb_name.clear();
+}
+
 // Handler of a program whose process has ended.
 void program_ended(ProgramDescriptor& program) {
   if (program.state == kProgramEnded) return;
@@ -208,12 +234,12 @@ int start_host(std::string& design_file) {
 
 }  // namespace
 
+ConnectionState::ConnectionState() : task_name(program_invocation_name != nullptr ? program_invocation_name : "") {}
+
+ConnectionState::~ConnectionState() { release_session_objects(*this); }
+
 ConnectionState& connection_state() {
-  static ConnectionState state = [] {
-    ConnectionState initial;
-    initial.task_name = program_invocation_name != nullptr ? program_invocation_name : "";
-    return initial;
-  }();
+  static ConnectionState state;
   return state;
 }
 
@@ -296,6 +322,9 @@ int connect_host(std::string& design_file) {
 int send_crc(protocol::RequestRecord& request, std::span<std::byte> reply, bool no_wait, protocol::Spin spin) {
   ConnectionState& s = connection_state();
   if (!s.queue.attached()) return protocol::kNoDesignFileOpen;
+  // A host seen to end takes no more requests: each would wait for a reply
+  // that never comes.
+  if (s.host && s.host->state == kProgramEnded) return protocol::kCommunication;
   // Batched deletes go first, so the host serves requests in their order.
   // Queued statements go ahead of every request that may depend on the
   // database, and wait across the element requests between them.
@@ -305,7 +334,11 @@ int send_crc(protocol::RequestRecord& request, std::span<std::byte> reply, bool 
   s.data_may_be_cached = true;
   request.put(protocol::kRecordType, protocol::kRequestType);
   protocol::NamedEvent* send_event = s.host ? &s.host->send_event : nullptr;
-  if (int result = s.queue.post(request.bytes(), send_event); result != 0) return result;
+  // Requests that a dead host never took fill the queue: a failed post to a
+  // host that has ended is the host's failure, so the session's close
+  // cleans up after it.
+  if (int result = s.queue.post(request.bytes(), send_event); result != 0)
+    return host_has_ended() ? protocol::kCommunication : result;
 
   protocol::ReplyBuffer internal;
   std::span<std::byte> buffer = reply.empty() ? std::span<std::byte>(internal) : reply;
@@ -342,18 +375,10 @@ void wait_for_host_end() {
 
 void close_connection() {
   ConnectionState& s = connection_state();
-  if (s.host) {
-    // A host that died cannot remove its own TCB object.
-    if (s.host->state == kProgramEnded && !s.tcb_name.empty()) protocol::SharedMemory::remove(s.tcb_name);
-    remove_process_events(*s.host);
-    s.host.reset();
-  }
-  s.queue.detach();
+  release_session_objects(s);
   s.deletes.clear();
   s.statements.abandon();
   s.own.reset();
-  s.tcb.close();
-  s.tcb_name.clear();
 }
 
 void abandon_connection() {

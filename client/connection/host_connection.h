@@ -24,6 +24,13 @@ inline constexpr int kReplyWaitSeconds = 1200;
 inline constexpr int kWatchSliceMs = 100;
 
 struct ConnectionState {
+  ConnectionState();
+  // A program that ends without closing its session still removes its
+  // shared objects, and those of a host that died (see close_connection).
+  ~ConnectionState();
+  ConnectionState(const ConnectionState&) = delete;
+  ConnectionState& operator=(const ConnectionState&) = delete;
+
   protocol::SharedMemory tcb;
   std::string tcb_name;
   std::optional<ProgramDescriptor> own;
@@ -55,7 +62,7 @@ void set_task_name(std::string_view name);
 // internal buffer of 8232 bytes when `reply` is empty), after the batch of
 // deletes that waits and, unless the request works on elements alone, the
 // queued statements. Returns the reply's status, a transport status, or 925
-// when no reply came. `spin`: how the wait spends its spin
+// when no reply came or the host has ended. `spin`: how the wait spends its spin
 // (protocol/named_event.h).
 [[nodiscard]] int send_crc(protocol::RequestRecord& request, std::span<std::byte> reply, bool no_wait,
                            protocol::Spin spin = protocol::Spin::kKeepCore);
@@ -67,7 +74,11 @@ void set_task_name(std::string_view name);
 
 // Waits for the host to end after it announced its exit.
 void wait_for_host_end();
-// Closes the queue, removes the descriptors, unmaps the TCB.
+// Closes the queue, removes the descriptors, unmaps the TCB. Our process
+// events go; when the host has died, its TCB goes too (under the name we
+// mapped, or the one named after its pid when it died before telling it),
+// and the queue with its mutex and events, since no live process is left on
+// it.
 void close_connection();
 // Undoes a failed start: a started host is killed, then close_connection().
 void abandon_connection();

@@ -35,7 +35,9 @@ class PointReader final : public format::VertexVisitor {
   }
   void bspline_curve() override { sources_.bspline(element_, out_); }
   void complex_chain() override {
-    expand_complex_chain(element_, sources_.position, dimension_, sources_.stroke_curves, sources_.tolerances, out_);
+    if (!expand_complex_chain(element_, sources_.position, dimension_, sources_.stroke_curves, sources_.tolerances,
+                              out_))
+      result_ = PointsResult::unreadable_component;
   }
   void no_vertices() override {}
 

@@ -16,8 +16,9 @@
 namespace vornel::extract {
 
 enum class PointsResult {
-  ok,        // `out` holds the points, first to last
-  malformed  // the record is too short for what its counts say
+  ok,                   // `out` holds the points, first to last
+  malformed,            // the record is too short for what its counts say
+  unreadable_component  // a complex chain's component could not be read (reported)
 };
 
 // What the points of an element at `position` need besides the record.

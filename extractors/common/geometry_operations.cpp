@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 #include "client/operations/operations.h"
 #include "format/bspline_components.h"
@@ -36,17 +37,18 @@ const std::uint16_t* words_of(std::span<const std::uint8_t> element) {
 
 }  // namespace
 
-int expand_complex_chain(std::span<const std::uint8_t> header, std::int32_t header_position, int dimension,
-                         bool stroke_curves, const StrokeTolerances& tolerances, std::vector<format::Vertex>& out) {
+bool expand_complex_chain(std::span<const std::uint8_t> header, std::int32_t header_position, int dimension,
+                          bool stroke_curves, const StrokeTolerances& tolerances, std::vector<format::Vertex>& out) {
   // Every vertex of the chain, however long: its first and last point must be
   // the ones the joiner finds when it expands the same chain.
   const std::span<const std::uint16_t> words(words_of(header), header.size() / 2);
-  const toolkit::Vertices chain =
+  const std::optional<toolkit::Vertices> chain =
       toolkit::type12_vertices(std::cout, words, header_position, static_cast<std::int16_t>(dimension),
                                stroke_curves ? 1 : 0, tolerances.arc, tolerances.bspline, tolerances.curve, 0);
   out.clear();
-  for (const toolkit::Vertex& v : chain) out.push_back({v[0], v[1], dimension == 3 ? v[2] : 0});
-  return 0;
+  if (!chain) return false;
+  for (const toolkit::Vertex& v : *chain) out.push_back({v[0], v[1], dimension == 3 ? v[2] : 0});
+  return true;
 }
 
 int stroke_arc_or_curve(std::span<const std::uint8_t> element, double tolerance, int dimension,

@@ -19,8 +19,11 @@ struct StrokeTolerances {
 };
 
 // A complex chain (12) at `header_position` expanded into all its vertices.
-int expand_complex_chain(std::span<const std::uint8_t> header, std::int32_t header_position, int dimension,
-                         bool stroke_curves, const StrokeTolerances& tolerances, std::vector<format::Vertex>& out);
+// False when one of its components could not be read: the message is on
+// stdout, and the program ends with toolkit::kComponentUnreadableExit.
+[[nodiscard]] bool expand_complex_chain(std::span<const std::uint8_t> header, std::int32_t header_position,
+                                        int dimension, bool stroke_curves, const StrokeTolerances& tolerances,
+                                        std::vector<format::Vertex>& out);
 
 // An arc (16) or a curve (11) stroked with `tolerance`.
 int stroke_arc_or_curve(std::span<const std::uint8_t> element, double tolerance, int dimension,

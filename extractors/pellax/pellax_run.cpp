@@ -27,6 +27,7 @@
 #include "format/element_vertices.h"
 #include "format/element_view.h"
 #include "pointlist/point_list_file.h"
+#include "toolkit/complex/type12_to_verts.h"
 #include "toolkit/linkage/get_mslink.h"
 
 namespace vornel::pellax {
@@ -294,6 +295,7 @@ int Run::process_element(const ElementBuffer& element, const client::ScanPositio
                                       }};
   const extract::PointsResult points = extract::read_element_points(bytes, file_dimension_, sources, vertices_);
   if (scan_failed) return kExitBsplinePart;
+  if (points == extract::PointsResult::unreadable_component) return toolkit::kComponentUnreadableExit;
   if (points != extract::PointsResult::ok) {
     std::printf("\n*** element at Block: %d, Byte: %d is shorter than its counts - skipped ***\n",
                 static_cast<int>(at.block), static_cast<int>(at.word * 2));

@@ -26,6 +26,7 @@
 #include "format/element_view.h"
 #include "format/element_words.h"
 #include "pointlist/point_list_file.h"
+#include "toolkit/complex/type12_to_verts.h"
 
 namespace vornel::quillet {
 namespace {
@@ -213,6 +214,7 @@ int Run::points_of(int kind, std::span<const std::uint8_t> element, const ListRe
                                       }};
   const extract::PointsResult points = extract::read_element_points(element, dimension_, sources, vertices_);
   if (fetch_failed != 0) return fetch_failed;
+  if (points == extract::PointsResult::unreadable_component) return toolkit::kComponentUnreadableExit;
   if (points != extract::PointsResult::ok) {
     const format::ElementPosition at{position};
     std::printf("\n*** element at Block: %d, Byte: %d is shorter than its counts - skipped ***\n",

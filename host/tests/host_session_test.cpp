@@ -13,6 +13,7 @@
 #include "protocol/session_requests.h"
 #include "protocol/status.h"
 #include "protocol/tcb_layout.h"
+#include "testsupport/run_objects.h"
 #include "testsupport/squatted_object.h"
 
 #include <gtest/gtest.h>
@@ -432,6 +433,25 @@ TEST_F(HostSessionTest, HostKilledMidRequestIsNoticedWithinASecond) {
   EXPECT_EQ(output, "Design host terminated due to signal of 9\nERROR (925): Communication\n");
   EXPECT_EQ(client::dedfpi(nullptr), 0);
   EXPECT_EQ(leftovers({host}), std::vector<std::string>{});
+}
+
+// A tool whose host was killed and that ends without closing its session
+// still removes its own objects and the dead host's as it exits.
+TEST_F(HostSessionTest, ClientEndingWithoutCloseAfterItsHostDiedLeavesNothing) {
+  const std::string file = design("f.dgn", {});
+  const std::string record = (dir_ / "hosts.record").string();
+  setenv("MS_RUNRECORD", record.c_str(), 1);
+  protocol::ProcessHandle probe;
+  ASSERT_EQ(protocol::ProcessHandle::spawn(
+                {std::string(VORNEL_BIN_DIR) + "/../tests/session_probe", file, "host-killed"}, probe),
+            0);
+  unsetenv("MS_RUNRECORD");
+  ASSERT_TRUE(probe.wait_for_end(30000));
+  EXPECT_EQ(probe.end()->exit_status, 0);
+  const std::vector<pid_t> hosts = testing::hosts_in_run_record(record);
+  ASSERT_EQ(hosts.size(), 1u);
+  EXPECT_TRUE(wait_gone(hosts.front()));
+  EXPECT_EQ(testing::objects_of_run(probe.pid(), hosts), std::vector<std::string>{});
 }
 
 TEST_F(HostSessionTest, ClientKilledHoldingTheQueueMutexDoesNotBlockTheNext) {

@@ -2,11 +2,14 @@
 // library, prints two TCB values, closes, and exits with the status (mod 256).
 //   session_probe FILE            open, read, close
 //   session_probe FILE die-locked open, then die holding the queue mutex
+//   session_probe FILE host-killed open, kill the host, ask it something
+//                                  and end without closing
 
 #include "client/connection/host_connection.h"
 #include "client/session/session.h"
 #include "protocol/named_mutex.h"
 #include "protocol/object_names.h"
+#include "protocol/tcb_layout.h"
 
 #include <csignal>
 #include <cstdio>
@@ -31,6 +34,14 @@ int main(int argc, char** argv) {
     mutex.lock(5000);
     std::fflush(stdout);
     raise(SIGKILL);
+  }
+  if (argc > 2 && std::strcmp(argv[2], "host-killed") == 0) {
+    kill(static_cast<pid_t>(protocol::kTcbHostProcessId.load(client::tcb_bytes())), SIGKILL);
+    char value[16];
+    std::int16_t size = sizeof value;
+    const int asked = client::host_config_variable("PATH", value, &size, &status);
+    std::printf("asked %d\n", asked);
+    return 0;  // without dedfpi: what the library holds is released at exit
   }
   std::int16_t words = 16;
   std::int16_t dimension = 0;

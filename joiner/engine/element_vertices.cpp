@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "client/operations/operations.h"
@@ -11,6 +12,8 @@
 #include "format/stroke_retry.h"
 #include "joiner/console_print.h"
 #include "joiner/diag.h"
+#include "joiner/exit_status.h"
+#include "joiner/run/run_end.h"
 #include "toolkit/complex/following_elements.h"
 #include "toolkit/complex/type12_to_verts.h"
 
@@ -58,9 +61,15 @@ class CurrentVertices final : public format::VertexVisitor {
   }
   void complex_chain() override {
     const StrokeTolerances& tolerances = run_.setup.stroke_tolerances;
-    current_.linepts = take_chain(toolkit::type12_vertices(
+    const std::optional<toolkit::Vertices> chain = toolkit::type12_vertices(
         run_.out, element_.word_span(), current_.position, static_cast<std::int16_t>(run_.dimen()),
-        run_.cfg.stroke_curves, tolerances.arc, tolerances.bspline, tolerances.curve, diag));
+        run_.cfg.stroke_curves, tolerances.arc, tolerances.bspline, tolerances.curve, diag);
+    if (!chain) {
+      // Reported already; the run's owner closes the design before it ends.
+      run_.out.flush();
+      throw RunEnd{kExitComplexComponentUnreadable};
+    }
+    current_.linepts = take_chain(*chain);
     source_ = VertexSource::stroked;
   }
   void no_vertices() override {
@@ -143,6 +152,8 @@ class CurrentVertices final : public format::VertexVisitor {
   CurrentElement& current_;
   VertexSource source_ = VertexSource::element;
 };
+
+static_assert(kExitComplexComponentUnreadable == toolkit::kComponentUnreadableExit);
 
 }  // namespace
 

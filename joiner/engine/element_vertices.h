@@ -32,7 +32,9 @@ enum class VertexSource { element, stroked, unavailable };
 // Fills `current` (type code, linepts, vertices, and with `start_element`
 // the loop test) from the element in `element`, which lies at file position
 // current.position; complex chains are expanded from their components.
-// `unavailable` for an element that yields no vertex.
+// `unavailable` for an element that yields no vertex. A complex chain whose
+// component cannot be read ends the run: RunEnd with
+// kExitComplexComponentUnreadable, after its message.
 [[nodiscard]] VertexSource load_element_vertices(const RunContext& run, const ElementBuffer& element,
                                                  CurrentElement& current, bool start_element);
 

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "testsupport/run_objects.h"
 #include "testsupport/run_program.h"
+#include "testsupport/started_program.h"
 
 namespace {
 
@@ -157,6 +160,37 @@ TEST(VornelExits, AnErrorFinishKeepsWhatWasDoneAndPrintsThePartialSummary) {
             std::string::npos)
       << dump.output;
   EXPECT_NE(dump.output.find("vertices=0,0;1000,0;2000,0"), std::string::npos) << dump.output;
+}
+
+// A complex chain whose component cannot be read (its count claims one more
+// than the file holds) ends the run with 97 and the toolkit's message; the
+// design is closed first, so neither vornel nor its host leaves a shared
+// object behind. The chain's header lies at 1536, its count at byte 38.
+TEST(VornelExits, AnUnreadableChainComponentEndsWith97AndLeavesNoSharedObject) {
+  TempDir dir;
+  write_file(dir / "d.txt", "chain level=10 {\n  line level=10 : 0 0 5 5\n  line level=10 : 5 5 9 0\n}\n");
+  ASSERT_EQ(run_program("dgntool", {"make", "d.txt", "d.dgn"}, dir.path()).exit_status, 0);
+  std::string bytes = vornel::testing::read_file(dir / "d.dgn");
+  bytes[kFirst + 38] = 3;
+  write_file(dir / "d.dgn", bytes);
+  write_file(dir / "sorted.12345", record(0, 0, kFirst) + record(0, 9, kFirst));
+
+  const std::filesystem::path hosts_record = dir / "hosts.record";
+  vornel::testing::StartedProgram vornel("vornel", {"-F", "d.dgn"}, dir.path(),
+                                         {{"QBT_segpid", "12345"},
+                                          {"QBT_segdim", "2"},
+                                          {"QBT_maxverts", "2"},
+                                          {"MS_EXE", VORNEL_BIN_DIR},
+                                          {"MS_RUNRECORD", hosts_record.string()}});
+  const ProgramResult run = vornel.wait();
+  EXPECT_EQ(run.exit_status, 97) << run.output;
+  EXPECT_NE(run.output.find("\nError reading dgn file in 12 - type 3 at Block: 3 byte: 144\nERROR (1011): At end of "
+                            "file\n"),
+            std::string::npos)
+      << run.output;
+  const std::vector<pid_t> hosts = vornel::testing::hosts_in_run_record(hosts_record);
+  EXPECT_EQ(hosts.size(), 1u);
+  EXPECT_EQ(vornel::testing::objects_of_run(vornel.pid(), hosts), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -44,29 +44,44 @@ bool is_regular_file(std::FILE* file) {
   return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// The stderr line of a failure: program, file, cause.
+void report_failure(const char* file, const char* what, int error) {
+  std::fflush(stdout);  // after the stdout message, in a shared log too
+  std::fprintf(stderr, "sorvik: %s: %s: %s\n", file, what, std::strerror(error));
+}
+
 // Collects output lines in a large block so that a million short lines cost
-// a few dozen writes.
+// a few dozen writes. The first failed write keeps its errno: buffered
+// writes may fail only at the flush or the close.
 class BlockWriter {
  public:
   explicit BlockWriter(std::FILE* out) : out_(out) { block_.reserve(kBlock); }
 
-  bool put_line(std::string_view line) {
+  [[nodiscard]] bool put_line(std::string_view line) {
     if (block_.size() + line.size() + 1 > kBlock && !flush()) return false;
     block_.append(line);
     block_.push_back('\n');
     return true;
   }
 
-  bool flush() {
+  [[nodiscard]] bool flush() {
     const bool ok = std::fwrite(block_.data(), 1, block_.size(), out_) == block_.size();
     block_.clear();
+    if (!ok) failed(errno);
     return ok;
   }
+
+  // Records a failure of the stream's own flush or close.
+  void failed(int error) {
+    if (error_ == 0) error_ = error != 0 ? error : EIO;
+  }
+  int error() const { return error_; }
 
  private:
   static constexpr std::size_t kBlock = 1 << 20;
   std::FILE* out_;
   std::string block_;
+  int error_ = 0;
 };
 
 int run(int argc, char** argv) {
@@ -85,15 +100,19 @@ int run(int argc, char** argv) {
 
   vornel::pointlist::MappedInput in;
   if (!in.open(input)) {
+    const int error = errno;
     std::printf("Error opening %s", input);
+    report_failure(input, "cannot open", error);
     return kInputOpenFailed;
   }
   FileHandle out;
   const auto opened = vornel::pointlist::open_sorted_output(output, in.identity(), out);
   if (opened != vornel::pointlist::OutputOpen::opened) {
+    const int error = errno;
     if (opened == vornel::pointlist::OutputOpen::is_the_input)
       std::printf("\nSorvik: the output %s is the input %s itself; nothing was written\n", output, input);
     std::printf("Error opening %s", output);
+    if (opened == vornel::pointlist::OutputOpen::failed) report_failure(output, "cannot open", error);
     return kOutputOpenFailed;
   }
   // A sort that fails part way leaves no half-written list behind. Only a
@@ -119,10 +138,13 @@ int run(int argc, char** argv) {
     std::printf("\nSorvik: %s line %zu holds no point record (Y and X are required)\n", input, failure.line_number);
     return fail(kMalformedInput);
   }
-  const bool written = sorted && writer.flush() && std::fflush(out.get()) == 0;
-  const bool closed = std::fclose(out.release()) == 0;
-  if (!written || !closed) {
+  const bool written = sorted && writer.flush();
+  if (!written) writer.failed(EIO);  // kept only when no write said why
+  if (written && std::fflush(out.get()) != 0) writer.failed(errno);
+  if (std::fclose(out.release()) != 0) writer.failed(errno);
+  if (!written || writer.error() != 0) {
     std::printf("Error writing to output file");
+    report_failure(output, "cannot write", writer.error());
     return fail(kWriteFailed);
   }
   if (maxverts >= 0 && lines > static_cast<std::size_t>(maxverts)) {

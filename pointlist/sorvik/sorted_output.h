@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "pointlist/point_list_file.h"
@@ -23,7 +24,7 @@ inline bool same_file(const struct stat& info, const FileIdentity& input) {
 }
 
 // Opens `path` for writing into `out`, emptied only once it is known not to
-// be `input`.
+// be `input`. On `failed`, errno tells why.
 inline OutputOpen open_sorted_output(const char* path, const FileIdentity& input, FileHandle& out) {
   // Checked before the open too: opening a pipe that is the input would wait
   // for a reader that never comes.
@@ -41,7 +42,9 @@ inline OutputOpen open_sorted_output(const char* path, const FileIdentity& input
     result = OutputOpen::failed;
   if (result == OutputOpen::opened) out.reset(fdopen(fd, "w"));
   if (result != OutputOpen::opened || !out) {
+    const int error = errno;  // the caller reports why
     ::close(fd);
+    errno = error;
     return result == OutputOpen::opened ? OutputOpen::failed : result;
   }
   return result;

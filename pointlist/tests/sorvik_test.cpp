@@ -134,27 +134,44 @@ TEST(Sorvik, FailuresGiveTheirMessagesAndStatuses) {
   TempDir dir;
   write_file(dir / "in", "          01           01       10\n");
   std::filesystem::create_directory(dir / "adir");
+  // The stdout message is kept as it was; the stderr line after it names the
+  // file and the cause.
   struct Case {
     const char* name;
     std::vector<std::string> args;
     int status;
     std::string message;
+    std::string error_line;
   } const cases[] = {
-      {"no arguments", {}, 100, "\nUsage: sorvik <infile> <outfile>\n"},
-      {"one argument", {"in"}, 100, "\nUsage: sorvik <infile> <outfile>\n"},
-      {"three arguments", {"in", "out", "x"}, 100, "\nUsage: sorvik <infile> <outfile>\n"},
-      {"missing input", {"nothing", "out"}, 99, "\nSorvik sorting from nothing to out\nError opening nothing"},
-      {"output is a folder", {"in", "adir"}, 98, "\nSorvik sorting from in to adir\nError opening adir"},
+      {"no arguments", {}, 100, "\nUsage: sorvik <infile> <outfile>\n", ""},
+      {"one argument", {"in"}, 100, "\nUsage: sorvik <infile> <outfile>\n", ""},
+      {"three arguments", {"in", "out", "x"}, 100, "\nUsage: sorvik <infile> <outfile>\n", ""},
+      {"missing input",
+       {"nothing", "out"},
+       99,
+       "\nSorvik sorting from nothing to out\nError opening nothing",
+       "sorvik: nothing: cannot open: No such file or directory\n"},
+      {"input is a folder",
+       {"adir", "out"},
+       99,
+       "\nSorvik sorting from adir to out\nError opening adir",
+       "sorvik: adir: cannot open: Is a directory\n"},
+      {"output is a folder",
+       {"in", "adir"},
+       98,
+       "\nSorvik sorting from in to adir\nError opening adir",
+       "sorvik: adir: cannot open: Is a directory\n"},
       {"output device full",
        {"in", "/dev/full"},
        97,
-       "\nSorvik sorting from in to /dev/full\nError writing to output file"},
+       "\nSorvik sorting from in to /dev/full\nError writing to output file",
+       "sorvik: /dev/full: cannot write: No space left on device\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const ProgramResult result = run_program("sorvik", c.args, dir.path(), k2d);
     EXPECT_EQ(result.exit_status, c.status);
-    EXPECT_EQ(result.output, c.message);
+    EXPECT_EQ(result.output, c.message + c.error_line);
   }
   // A failed sort removes its half-written output, but never a device.
   EXPECT_TRUE(std::filesystem::exists("/dev/full"));

@@ -1,6 +1,8 @@
 #include "protocol/message_queue.h"
 
 #include "protocol/object_names.h"
+#include "protocol/process.h"
+#include "protocol/queue_image.h"
 #include "protocol/stale_objects.h"
 #include "protocol/status.h"
 #include "protocol/wire.h"
@@ -176,6 +178,65 @@ TEST(StaleObjectsTest, ObjectsOfDeadProcessesAreRemovedOthersKept) {
   EXPECT_TRUE(SharedMemory::exists(queue_event_name(live_key.key, 1)));
   EXPECT_TRUE(SharedMemory::exists(send_event_name(getpid())));
   NamedEvent::remove(send_event_name(getpid()));
+}
+
+// A queue with no attachment is swept once its creator is dead, told by pid
+// and start time; one whose creator lives may be about to be joined.
+TEST(StaleObjectsTest, UnattachedQueueGoesOnlyWhenItsCreatorIsDead) {
+  const pid_t self = getpid();
+  const std::uint64_t started = process_start_time(self);
+  ASSERT_NE(started, 0u);
+  enum class Creator { dead_child, this_process, reused_pid };
+  const struct Case {
+    const char* name;
+    std::uint32_t salt;
+    Creator creator;
+    bool live_attachment;
+    bool removed;
+  } cases[] = {
+      {"creator dead", 6, Creator::dead_child, false, true},
+      {"creator alive", 7, Creator::this_process, false, false},
+      {"creator's pid taken by a later process", 8, Creator::reused_pid, false, true},
+      {"creator dead, a live process attached", 9, Creator::dead_child, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyGuard guard(test_key(c.salt));
+    // A child makes the queue and leaves it as a creator killed before it
+    // joined would: no attachment, no event. _exit: no clean-up.
+    const pid_t child = fork();
+    if (child == 0) {
+      MessageQueue queue;
+      if (MessageQueue::create(guard.key, queue) != 0) _exit(2);
+      SharedMemory memory;
+      if (SharedMemory::open(queue_memory_name(guard.key), kQueueBytes, memory) != 0) _exit(3);
+      QueueImage image(memory.bytes());
+      image.set_slot(0, 0);
+      NamedEvent::remove(queue_event_name(guard.key, queue.attachment_id()));
+      if (c.creator == Creator::this_process) image.set_creator(self, started);
+      if (c.creator == Creator::reused_pid) image.set_creator(self, started + 1);
+      _exit(0);
+    }
+    ASSERT_EQ(finish(child), 0);
+    MessageQueue attached;
+    if (c.live_attachment) {
+      ASSERT_EQ(MessageQueue::attach(guard.key, attached), 0);
+    }
+
+    remove_stale_objects();
+    EXPECT_EQ(SharedMemory::exists(queue_memory_name(guard.key)), !c.removed);
+    EXPECT_EQ(SharedMemory::exists(queue_mutex_name(guard.key)), !c.removed);
+  }
+
+  // The creator the sweep goes by is the process that called create().
+  KeyGuard guard(test_key(10));
+  MessageQueue queue;
+  ASSERT_EQ(MessageQueue::create(guard.key, queue), 0);
+  SharedMemory memory;
+  ASSERT_EQ(SharedMemory::open(queue_memory_name(guard.key), kQueueBytes, memory), 0);
+  const QueueImage image(memory.bytes());
+  EXPECT_EQ(image.creator_pid(), self);
+  EXPECT_EQ(image.creator_start_time(), started);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <optional>
 
 #include "client/operations/operations.h"
 #include "format/bspline_components.h"
@@ -23,7 +23,6 @@ namespace {
 
 namespace element = format::element;
 
-constexpr int kUnreadableComponentExit = 97;
 constexpr int16_t kEndOfFileStatus = protocol::kAtEndOfFile;
 constexpr std::size_t kMaxBsplineParts = format::kMaxBsplineComponents + 1;  // with the header
 // Valid design files never nest complex chains; deeper nesting than this
@@ -45,8 +44,9 @@ int32_t file_bytes(const ElementBuffer& element, int16_t dimension) { return fil
 
 int element_type_of(const ElementBuffer& element) { return format::element_type(element[0]); }
 
-// Reads the element at `position`; a failure ends the program.
-void read_component(std::ostream& console, ElementBuffer& element, int32_t position) {
+// Reads the element at `position`; a failure is reported on `console` and
+// returns false.
+[[nodiscard]] bool read_component(std::ostream& console, ElementBuffer& element, int32_t position) {
   const int held_type = element_type_of(element);
   const int32_t file = 0;
   int16_t status = static_cast<int16_t>(client::ms_read_element(element.data(), &file, &position));
@@ -56,8 +56,9 @@ void read_component(std::ostream& console, ElementBuffer& element, int32_t posit
           static_cast<int>(at.block()), static_cast<int>(at.byte()));
     print_library_error(console, status);
     console.flush();
-    std::exit(kUnreadableComponentExit);
+    return false;
   }
+  return true;
 }
 
 const uint16_t* words_of(const format::ElementView& record) {
@@ -90,8 +91,12 @@ void trace_vertices(std::ostream& console, const char* format, const Vertices& v
   }
 }
 
-int32_t expand(std::span<const uint16_t> header, int32_t header_position, Vertices& chain, const Expansion& how,
-               int depth);
+// The position after a chain's last component, or nothing when one of its
+// components could not be read.
+using ChainEnd = std::optional<int32_t>;
+
+ChainEnd expand(std::span<const uint16_t> header, int32_t header_position, Vertices& chain, const Expansion& how,
+                int depth);
 
 // One component of a chain, whatever its kind: its vertices, and where the
 // component after it begins.
@@ -107,6 +112,8 @@ class Component final : public format::VertexVisitor {
 
   Vertices& vertices() { return vertices_; }
   int32_t next_position() const { return next_position_; }
+  // A nested chain had a component that could not be read.
+  bool unreadable() const { return unreadable_; }
 
   void stored(const format::StoredVertices& stored) override {
     vertices_ = record_vertices(how_.console, record(), stored);
@@ -122,7 +129,11 @@ class Component final : public format::VertexVisitor {
   void complex_chain() override {
     if (depth_ >= kMaxNesting) return;
     const Expansion nested{how_.console, how_.dimension, true, {-1.0, -1.0, -1.0}, how_.debug};
-    next_position_ = expand(element_, position_, vertices_, nested, depth_ + 1);
+    const ChainEnd end = expand(element_, position_, vertices_, nested, depth_ + 1);
+    if (end)
+      next_position_ = *end;
+    else
+      unreadable_ = true;
   }
   void no_vertices() override {}
 
@@ -138,12 +149,14 @@ class Component final : public format::VertexVisitor {
   int depth_;
   int32_t next_position_;
   Vertices vertices_;
+  bool unreadable_ = false;
 };
 
 // Expands the chain whose header was read at header_position into `chain`;
-// returns the position after its last component.
-int32_t expand(std::span<const uint16_t> header, int32_t header_position, Vertices& chain, const Expansion& how,
-               int depth) {
+// returns the position after its last component. A component that cannot be
+// read stops the expansion: nothing is returned.
+ChainEnd expand(std::span<const uint16_t> header, int32_t header_position, Vertices& chain, const Expansion& how,
+                int depth) {
   const int32_t components =
       header.size() > kComponentCountOffset ? static_cast<int16_t>(header[kComponentCountOffset]) : 0;
   if (how.debug) {
@@ -156,7 +169,7 @@ int32_t expand(std::span<const uint16_t> header, int32_t header_position, Vertic
   int32_t remaining = components;
   int ordinal = 0;
   for (int k = 1; remaining > 0; ++k, --remaining) {
-    read_component(how.console, element, position);
+    if (!read_component(how.console, element, position)) return std::nullopt;
     if (how.debug) {
       const format::ElementPosition at{position};
       print(how.console, "\n elm %d of %d at %d/%d : %ld -", k, components, static_cast<int>(at.block()),
@@ -165,6 +178,7 @@ int32_t expand(std::span<const uint16_t> header, int32_t header_position, Vertic
     }
     Component component(element, position, remaining, how, depth);
     format::visit_vertices(component.record(), format::dimension_of(how.dimension), how.stroke_curves, component);
+    if (component.unreadable()) return std::nullopt;
     Vertices& next = component.vertices();
     if (how.debug) trace_vertices(how.console, "\n %d %ld %ld", next);
     const size_t before = chain.size();
@@ -179,14 +193,15 @@ int32_t expand(std::span<const uint16_t> header, int32_t header_position, Vertic
   return position;
 }
 
-Vertices expand_chain(std::ostream& console, std::span<const uint16_t> header, int32_t header_position,
-                      int16_t dimension, int16_t stroke_curves, double arc_tolerance, double bspline_tolerance,
-                      double curve_tolerance, int16_t debug) {
+// Nothing when a component could not be read.
+std::optional<Vertices> expand_chain(std::ostream& console, std::span<const uint16_t> header, int32_t header_position,
+                                     int16_t dimension, int16_t stroke_curves, double arc_tolerance,
+                                     double bspline_tolerance, double curve_tolerance, int16_t debug) {
   Vertices chain;
   if (dimension != 2 && dimension != 3) return chain;
   const Expansion how{
       console, dimension, stroke_curves != 0, {arc_tolerance, bspline_tolerance, curve_tolerance}, debug};
-  expand(header, header_position, chain, how, 0);
+  if (!expand(header, header_position, chain, how, 0)) return std::nullopt;
   return chain;
 }
 
@@ -201,8 +216,10 @@ int type12toVerts(std::ostream& console, std::span<const uint16_t> header, int32
                   double arc_tolerance, double bspline_tolerance, double curve_tolerance, int16_t debug) {
   *out_count = 0;
   if (dimension != 2 && dimension != 3) return 1;
-  Vertices chain = expand_chain(console, header, header_position, dimension, stroke_curves, arc_tolerance,
-                                bspline_tolerance, curve_tolerance, debug);
+  std::optional<Vertices> expanded = expand_chain(console, header, header_position, dimension, stroke_curves,
+                                                  arc_tolerance, bspline_tolerance, curve_tolerance, debug);
+  if (!expanded) return kComponentUnreadable;
+  Vertices& chain = *expanded;
 
   const size_t capacity = std::min<size_t>(out.size() / static_cast<size_t>(dimension), kMaxExpandedVertices);
   const bool cut = chain.size() > capacity;
@@ -219,12 +236,13 @@ int type12toVerts(std::ostream& console, std::span<const uint16_t> header, int32
   return cut ? 1 : 0;
 }
 
-Vertices type12_vertices(std::ostream& console, std::span<const uint16_t> header, int32_t header_position,
-                         int16_t dimension, int16_t stroke_curves, double arc_tolerance, double bspline_tolerance,
-                         double curve_tolerance, int16_t debug) {
-  Vertices chain = expand_chain(console, header, header_position, dimension, stroke_curves, arc_tolerance,
-                                bspline_tolerance, curve_tolerance, debug);
-  if (debug) trace_end(console, chain.size());
+std::optional<Vertices> type12_vertices(std::ostream& console, std::span<const uint16_t> header,
+                                        int32_t header_position, int16_t dimension, int16_t stroke_curves,
+                                        double arc_tolerance, double bspline_tolerance, double curve_tolerance,
+                                        int16_t debug) {
+  std::optional<Vertices> chain = expand_chain(console, header, header_position, dimension, stroke_curves,
+                                               arc_tolerance, bspline_tolerance, curve_tolerance, debug);
+  if (chain && debug) trace_end(console, chain->size());
   return chain;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,20 +152,33 @@ TEST_F(ComplexChain, ChainLongerThanTheOutputIsCutUnlessExpandedWhole) {
   EXPECT_EQ(count, 3);
   EXPECT_EQ(small, (std::vector<int32_t>{0, 0, 10, 0, 20, 0}));
 
-  const Vertices whole = type12_vertices(console_, header_, kFirstElement, 2, 0, -1.0, -1.0, -1.0, 0);
+  const std::optional<Vertices> whole = type12_vertices(console_, header_, kFirstElement, 2, 0, -1.0, -1.0, -1.0, 0);
   EXPECT_EQ(whole, (Vertices{{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {20, 10, 0}, {30, 10, 0}}));
 }
 
-TEST_F(ComplexChain, UnreadableComponentEndsTheProgramWith97) {
+// A component count that claims more than the file holds: the read past the
+// last component fails. Both entry points report it and return it to their
+// caller, who ends the program after closing its session.
+TEST_F(ComplexChain, UnreadableComponentIsReportedAndReturned) {
   open("dimension 2\nchain {\nline : 0 0 10 0\nline : 10 0 20 0\n}\n");
   read_header();
   header_[21] = 3;  // one component more than the file holds
-  EXPECT_EXIT(
-      {
-        int16_t count = 0;
-        static_cast<void>(type12toVerts(console_, header_, kFirstElement, out_, &count, 2, 0, -1.0, -1.0, -1.0, 0));
-      },
-      ::testing::ExitedWithCode(97), "");
+  const std::string message = "\nError reading dgn file in 12 - type 3 at Block: ";
+
+  int16_t count = -1;
+  EXPECT_EQ(type12toVerts(console_, header_, kFirstElement, out_, &count, 2, 0, -1.0, -1.0, -1.0, 0),
+            kComponentUnreadable);
+  EXPECT_EQ(count, 0);
+  EXPECT_TRUE(console_.str().starts_with(message)) << console_.str();
+
+  console_.str("");
+  EXPECT_EQ(type12_vertices(console_, header_, kFirstElement, 2, 0, -1.0, -1.0, -1.0, 0), std::nullopt);
+  EXPECT_TRUE(console_.str().starts_with(message)) << console_.str();
+
+  // The session is still usable: the intact chain expands afterwards.
+  header_[21] = 2;
+  EXPECT_EQ(type12_vertices(console_, header_, kFirstElement, 2, 0, -1.0, -1.0, -1.0, 0),
+            (Vertices{{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}));
 }
 
 }  // namespace

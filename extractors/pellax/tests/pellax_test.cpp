@@ -2,11 +2,17 @@
 // variants it writes, reference files, messages and exit codes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "extractors/testsupport/extractor_fixture.h"
+#include "testsupport/run_objects.h"
+#include "testsupport/started_program.h"
 
 namespace vornel::extract::testing {
 namespace {
@@ -389,5 +395,93 @@ TEST_F(Pellax, AComplexChainLongerThanAnyBufferGivesItsTrueEnds) {
   EXPECT_NE(settings().find("set QBT_maxverts=12701"), std::string::npos);
 }
 
+// A chain whose component cannot be read ends pellax with 97 and its
+// message, after the session is closed as on any other failure: neither the
+// tool nor the host it started leaves a shared object behind. Positions: the
+// header 1536 (its component count at byte 38), the lines 1576 and 1628.
+TEST_F(Pellax, AnUnreadableChainComponentEndsWith97AndLeavesNoSharedObject) {
+  make_design("chain.dgn", R"(chain level=1 {
+  line level=1 : 0 0 5 5
+  line level=1 : 5 5 9 0
+}
+)");
+  std::string more = file("chain.dgn");
+  more[1536 + 38] = 3;  // one component more than the file holds
+  const std::string cut = file("chain.dgn").substr(0, 1640);
+  const struct Case {
+    const char* name;
+    std::string bytes;
+    const char* message;
+  } cases[] = {
+      {"count beyond the file's end", more,
+       "\nError reading dgn file in 12 - type 3 at Block: 3 byte: 144\nERROR (1011): At end of file\n"},
+      {"last component cut off", cut,
+       "\nError reading dgn file in 12 - type 3 at Block: 3 byte: 92\nERROR (1011): At end of file\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vornel::testing::write_file(dir_ / "bad.dgn", c.bytes);
+    const std::filesystem::path record = dir_ / "hosts.record";
+    std::filesystem::remove(record);
+    vornel::testing::StartedProgram pellax("pellax", {"-F", "bad.dgn"}, dir_.path(),
+                                           {{"QBT_segpid", "run01xyz"},
+                                            {"QBT_proc", "vornel"},
+                                            {"MS_EXE", VORNEL_BIN_DIR},
+                                            {"MS_RUNRECORD", record.string()}});
+    const auto result = pellax.wait();
+    EXPECT_EQ(result.exit_status, 97) << result.output;
+    EXPECT_TRUE(result.output.ends_with(c.message)) << result.output;
+    const std::vector<pid_t> hosts = vornel::testing::hosts_in_run_record(record);
+    EXPECT_EQ(hosts.size(), 1u);
+    EXPECT_EQ(vornel::testing::objects_of_run(pellax.pid(), hosts), std::vector<std::string>{});
+  }
+}
+
+// Either end of a run killed while pellax works: the one left removes its
+// own objects and the dead one's (TCB, queue, mutex, events), so that no
+// object of the run remains once both have ended.
+TEST_F(Pellax, EitherEndKilledMidRunLeavesNoSharedObjectOfTheRun) {
+  // Each arc is stroked by the host: a run of a second or so.
+  std::string description;
+  for (int i = 0; i < 20000; ++i)
+    description += "arc level=1 origin=" + std::to_string(i) + ",0 axes=1000,1000 start=0 sweep=90\n";
+  make_design("many.dgn", description);
+  const struct Case {
+    const char* name;
+    bool kill_host;  // otherwise pellax is killed
+  } cases[] = {{"host killed", true}, {"pellax killed", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path record = dir_ / "hosts.record";
+    std::filesystem::remove(record);
+    std::filesystem::remove(dir_ / "dimen.run01");
+    vornel::testing::StartedProgram pellax("pellax", {"-F", "many.dgn", "-sa", "-e", "16"}, dir_.path(),
+                                           {{"QBT_segpid", "run01xyz"},
+                                            {"QBT_proc", "vornel"},
+                                            {"MS_EXE", VORNEL_BIN_DIR},
+                                            {"MS_RUNRECORD", record.string()}});
+    // The settings file is made once the design is open; pellax is held
+    // there while the host is killed, so that it dies mid-run.
+    ASSERT_TRUE(vornel::testing::wait_until(
+        [&] { return std::filesystem::exists(dir_ / "dimen.run01") || pellax.has_ended(); }, std::chrono::seconds(30)));
+    kill(pellax.pid(), SIGSTOP);
+    const std::vector<pid_t> hosts = vornel::testing::hosts_in_run_record(record);
+    ASSERT_EQ(hosts.size(), 1u);
+    const pid_t host = hosts.front();
+    if (c.kill_host) {
+      kill(host, SIGKILL);
+      kill(pellax.pid(), SIGCONT);
+      const auto result = pellax.wait();
+      EXPECT_NE(result.output.find("Design host terminated due to signal of 9"), std::string::npos) << result.output;
+    } else {
+      kill(pellax.pid(), SIGKILL);
+      pellax.wait();
+    }
+    // A host whose client died is told so and ends by itself.
+    EXPECT_TRUE(
+        vornel::testing::wait_until([&] { return vornel::testing::process_ended(host); }, std::chrono::seconds(10)));
+    EXPECT_EQ(vornel::testing::objects_of_run(pellax.pid(), hosts), std::vector<std::string>{});
+  }
+}
 }  // namespace
 }  // namespace vornel::extract::testing
