@@ -89,6 +89,7 @@ my $marked = 0;
 my $copier;
 my $running_tool;
 my $interrupt;
+my $tools_started = 0;
 my $backup = 1;
 my $changing = 0;
 my $COMMAND = join(' ', 'perl -S vornel.pl', @ARGV);
@@ -182,12 +183,29 @@ sub settle_failed_run {
 sub leave {
     my ($status) = @_;
     write_summary($status);
+    sweep_shared_objects() if $status != 0 && $tools_started;
     if ($lock) {
         unlink $safety->path('hosts');
         $safety->remove_if_unused;
         $lock->release;
     }
     exit($status & 255);
+}
+
+# Tools that were stopped, or whose host died, leave their shared-memory
+# objects behind; the run that ends removes them (dgnhost --sweep takes
+# those of every process of ours that has ended).
+sub sweep_shared_objects {
+    my ($host) = grep { -f $_ && -x _ } map { File::Spec->catfile($_, 'dgnhost') } $TOOL_DIR, File::Spec->path();
+    return unless defined $host;
+    my $pid = fork;
+    return unless defined $pid;
+    if ($pid == 0) {
+        open(STDOUT, '>', '/dev/null');
+        { no warnings 'exec'; exec { $host } 'dgnhost', '--sweep'; }
+        _exit(127);
+    }
+    Vornel::ToolGroup::wait_for_child($pid);
 }
 
 # A tool of the chain failed: the driver's line on standard output as
@@ -651,6 +669,7 @@ sub run_tool {
     check_interrupt();
     my $program = find_tool($name);
     my $record = host_record();
+    $tools_started = 1;
     my $group = eval { Vornel::ToolGroup::start($program, $name, @args) };
     fail(127, "cannot start $name: $@") unless defined $group;
     $running_tool = { name => $name, group => $group };

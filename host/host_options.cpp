@@ -11,6 +11,14 @@ std::optional<HostOptions> parse_host_options(const std::vector<std::string>& ar
       options.help = true;
       return options;
     }
+    if (arg == "--sweep") {
+      if (args.size() != 1) {
+        error = "--sweep takes no other argument";
+        return std::nullopt;
+      }
+      options.sweep = true;
+      return options;
+    }
     if (arg == "-client") {
       options.started_by_client = true;
     } else if (arg.rfind("-c", 0) == 0) {

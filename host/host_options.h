@@ -2,6 +2,7 @@
 // The host's command line:
 //   dgnhost -client TASK DESIGNFILE [-cCACHE]   (as a client library starts it)
 //   dgnhost DESIGNFILE                          (by hand; tools join it)
+//   dgnhost --sweep                             (removes what ended processes left)
 //   dgnhost --help (its text: docs/options/dgnhost.md)
 
 #include <optional>
@@ -12,6 +13,7 @@ namespace vornel::host {
 
 struct HostOptions {
   bool help = false;
+  bool sweep = false;
   bool started_by_client = false;
   std::string task_name;
   std::string design_file;

@@ -7,6 +7,7 @@
 #include "host/host_session.h"
 #include "host/server.h"
 #include "protocol/process.h"
+#include "protocol/stale_objects.h"
 #include "protocol/status.h"
 
 #include <fcntl.h>
@@ -76,6 +77,11 @@ int main(int argc, char** argv) {
   }
   if (options->help) {
     std::fwrite(help::kDgnhostHelp.data(), 1, help::kDgnhostHelp.size(), stdout);
+    return 0;
+  }
+  // A run driver whose tools were stopped or died removes what they left.
+  if (options->sweep) {
+    protocol::remove_stale_objects();
     return 0;
   }
   default_resource_file(argv[0]);

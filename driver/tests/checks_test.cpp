@@ -185,6 +185,28 @@ TEST_F(RunChecks, EachUnusableDesignFileGivesItsOwnReason) {
   }
 }
 
+// pellax ends with 97 for a -v value it refuses and for a complex chain
+// whose component cannot be read: the driver tells which from the options.
+TEST_F(RunChecks, TheExtractorsStatus97IsExplainedByWhatTheRunAsked) {
+  write_file(dir_ / "chain.txt", "chain level=1 {\n  line level=1 : 0 0 5 5\n  line level=1 : 5 5 9 0\n}\n");
+  ASSERT_EQ(run_program("dgntool", {"make", "chain.txt", "chain.dgn"}, dir_.path()).exit_status, 0);
+  std::string bytes = read_file(dir_ / "chain.dgn");
+  bytes[1536 + 38] = 3;  // the chain header claims one component more than the file holds
+  write_file(dir_ / "chain.dgn", bytes);
+  const struct Case {
+    std::vector<std::string> options;
+    const char* meaning;
+  } cases[] = {
+      {{"-F", "chain.dgn"}, "pellax status 97: a component of a complex chain could not be read"},
+      {{"-F", "d.dgn", "-v", "102"}, "pellax status 97: the -v value is not 1 to 101"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult result = drive(c.options);
+    EXPECT_EQ(result.exit_status, 97) << result.output;
+    EXPECT_NE(result.output.find(c.meaning), std::string::npos) << result.output;
+  }
+}
+
 TEST_F(RunChecks, AnUnreadableDesignFileIsReportedAsSuchToAUserWhoCannotReadIt) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run the driver as the user nobody";
   fs::copy_file(dir_ / "d.dgn", dir_ / "locked.dgn");

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "driver/tests/driver_fixture.h"
+#include "testsupport/run_objects.h"
 #include "testsupport/started_program.h"
 
 namespace {
@@ -419,6 +420,45 @@ TEST_F(FaultTest, ARunThatRunsOutOfDiskSpaceLeavesTheFilesAsTheyWere) {
     EXPECT_NE(result.output.find(c.files_said), std::string::npos) << result.output;
     EXPECT_EQ(byte_difference("after.dgn", "original.dgn"), "");
     EXPECT_EQ(rows_after, original_rows_);
+    remove_run_files();
+  }
+}
+
+// Whoever ends a run removes its shared-memory objects: a tool killed, or
+// one whose host was killed, leaves none once the driver has put the files
+// back, whichever process saw the end first.
+TEST_F(FaultTest, ARunWhoseProcessesWereKilledLeavesNoSharedObjects) {
+  const struct Case {
+    const char* name;
+    const char* client;               // the tool whose step is struck
+    bool kill_host;                   // its host, else the tool itself
+    std::chrono::milliseconds after;  // so long after the host is seen
+  } cases[] = {
+      {"the joiner's host", "vornel", true, 200ms},
+      {"the joiner", "vornel", false, 200ms},
+      {"the extractor's host", "pellax", true, 0ms},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    restore_originals();
+    StartedProgram run = start_driver(node_run());
+    const pid_t client = await_process(run, c.client);
+    ASSERT_NE(client, 0);
+    std::vector<pid_t> hosts;
+    ASSERT_TRUE(wait_until(
+        [&] {
+          hosts = descendants_named(client, "dgnhost");
+          return !hosts.empty() || run.has_ended();
+        },
+        60s));
+    ASSERT_FALSE(hosts.empty()) << "the run ended before its host was seen";
+    std::this_thread::sleep_for(c.after);
+    ASSERT_EQ(kill(c.kill_host ? hosts.front() : client, SIGKILL), 0) << "the step ended before the kill";
+    const ProgramResult result = run.wait();
+    EXPECT_NE(result.exit_status, 0) << result.output;
+    EXPECT_EQ(byte_difference("pieces.dgn", "original.dgn"), "") << result.output;
+    EXPECT_EQ(vornel::testing::objects_of_run(client, hosts), std::vector<std::string>{}) << result.output;
+    reap_adopted();
     remove_run_files();
   }
 }

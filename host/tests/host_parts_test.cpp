@@ -74,7 +74,9 @@ TEST(HostOptionsTest, CommandLines) {
   EXPECT_EQ(by_hand->design_file, "b.dgn");
 
   EXPECT_TRUE(parse_host_options(Args{"--help"}, error)->help);
-  for (const Args& bad : {Args{}, Args{"-client", "a.dgn"}, Args{"a.dgn", "b.dgn"}, Args{"-x", "a.dgn"}}) {
+  EXPECT_TRUE(parse_host_options(Args{"--sweep"}, error)->sweep);
+  for (const Args& bad :
+       {Args{}, Args{"-client", "a.dgn"}, Args{"a.dgn", "b.dgn"}, Args{"-x", "a.dgn"}, Args{"--sweep", "a.dgn"}}) {
     error.clear();
     EXPECT_FALSE(parse_host_options(bad, error));
     EXPECT_FALSE(error.empty());
