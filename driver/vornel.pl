@@ -751,13 +751,14 @@ sub open_state_and_lock {
         }
         $lock = Vornel::RunLock->new($safety);
         my $taken = eval { $lock->try_take($COMMAND) };
-        if (!defined $taken && $@) {
-            my $error = $safety->shown($@);
+        if (!defined $taken) {
+            my $error = $@;
+            # The folder went with a run that ended meanwhile: make it again.
+            next if $error eq '' && $tries < 10;
             undef $lock;
-            refuse(1, "cannot lock the run state of $design: $error" . "nothing was changed");
+            refuse(1, "cannot lock the run state of $design: "
+                      . ($error || "its folder is taken away again and again\n") . "nothing was changed");
         }
-        # The folder went with a run that ended meanwhile: make it again.
-        next if !defined $taken && $tries < 10;
         return 1 if $taken;
         # Held: by a run whose driver is alive (refused at once), or by the
         # processes of one whose driver died, which end shortly.
@@ -792,7 +793,7 @@ sub lock_and_recover {
     open_state_and_lock($design) or return 0;
     $lock->inheritable_fd;
     my @recovered = eval { $safety->recover };
-    refuse(1, "cannot finish what an earlier run on $design left: " . $safety->shown($@)) if $@;
+    refuse(1, "cannot finish what an earlier run on $design left: $@") if $@;
     for my $done (@recovered) {
         my ($what, $facts) = @$done;
         my $files = files_of($facts);

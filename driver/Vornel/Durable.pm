@@ -4,7 +4,7 @@ package Vornel::Durable;
 # once the file is synced and so is the folder that names it.
 use strict;
 use warnings;
-use Errno qw(EXDEV EINTR EOPNOTSUPP EINVAL ENOSYS EBADF ENOENT ELOOP);
+use Errno qw(EXDEV EINTR EOPNOTSUPP EINVAL ENOSYS EBADF);
 use Fcntl qw(O_RDONLY O_WRONLY O_CREAT O_EXCL O_DIRECTORY O_NOFOLLOW O_NONBLOCK);
 use File::Basename qw(dirname basename);
 use File::Path qw(remove_tree);

@@ -15,9 +15,8 @@ package Vornel::RunLock;
 use strict;
 use warnings;
 use Errno qw(EINTR EWOULDBLOCK ENOENT EEXIST ELOOP EPERM EOPNOTSUPP ENOSYS);
-use Fcntl qw(:flock F_GETFD F_SETFD FD_CLOEXEC O_RDWR O_CREAT O_EXCL O_NOFOLLOW O_NONBLOCK);
+use Fcntl qw(:flock F_GETFD F_SETFD FD_CLOEXEC O_RDWR O_CREAT O_EXCL O_NOFOLLOW);
 use POSIX qw(strftime);
-use Time::HiRes qw(sleep time);
 use Vornel::Durable qw(open_existing);
 
 # $state: the folder of run state (Vornel::SafetyCopies), opened.
@@ -174,19 +173,6 @@ sub remove_leftovers {
         unlink $self->{state}->path($name);
     }
     closedir($dir);
-}
-
-# Waits up to $seconds for the lock; true when taken, undef when the folder
-# went away.
-sub take_within {
-    my ($self, $seconds, $command) = @_;
-    my $until = time + $seconds;
-    while (1) {
-        my $taken = $self->try_take($command);
-        return $taken if $taken || !defined $taken;
-        return 0 if time >= $until;
-        sleep(0.1);
-    }
 }
 
 # Who held the lock at the last failed try: pid, process_start, started,

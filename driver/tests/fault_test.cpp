@@ -25,7 +25,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -54,8 +53,11 @@ using Clock = std::chrono::steady_clock;
 std::vector<pid_t> steps_named(pid_t root, const std::string& name) {
   std::vector<pid_t> pids = descendants_named(root, name);
   std::erase_if(pids, [](pid_t pid) {
+    // Read through the stream, which turns the read error of a process that
+    // ends meanwhile into an empty line (a buffer iterator would throw).
     std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-    const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string cmdline;
+    std::getline(in, cmdline);
     return cmdline.empty() || cmdline.find("--check-options") != std::string::npos;
   });
   return pids;
