@@ -48,6 +48,8 @@ use FindBin;
 use lib $FindBin::RealBin, "$FindBin::RealBin/../share/vornel/perl5";
 use POSIX qw(strftime _exit);
 use Time::HiRes ();
+use Fcntl qw(:flock O_RDONLY O_CREAT O_NOFOLLOW O_NONBLOCK);
+use Errno qw(ELOOP EWOULDBLOCK EINTR);
 use Vornel::RunLock;
 use Vornel::SafetyCopies;
 use Vornel::RunSummary;
@@ -486,6 +488,37 @@ sub next_free_mslink {
     return defined $largest && $largest >= $next ? $largest + 1 : $next;
 }
 
+# Runs that place nodes in one SQLite database take turns, as those on
+# PostgreSQL do (prepare_postgres_joiner): from reading the node table's next
+# number to the driver's end. Else two runs read the same number and the
+# second one's rows collide; and the second run's safety copy would be taken
+# in the middle of the first run, so putting it back would undo the first.
+# The turn is an flock on a file beside the database, which the kernel lets
+# go however the driver ends: no stale lock, nothing to clean up. The file
+# is made when missing, never through a symbolic link, and only ever opened
+# for reading and locked, so a name that another user planted there can do
+# no harm.
+my $sqlite_node_lock;
+sub lock_sqlite_node_numbers {
+    my ($db) = @_;
+    return if $sqlite_node_lock;
+    my $path = real_path($db) . '.vornel-nodes';
+    my $fh;
+    if (!sysopen($fh, $path, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0644)) {
+        fail(1, "$path is a symbolic link: the run never follows one to lock its node numbers") if $! == ELOOP;
+        fail(1, "cannot open $path to lock the node numbers of $db: $!");
+    }
+    fail(1, "$path is not a regular file: the node numbers of $db cannot be locked") unless -f $fh;
+    my $waiting;
+    until (flock($fh, LOCK_EX | LOCK_NB)) {
+        fail(1, "cannot lock $path: $!") unless $! == EWOULDBLOCK || $! == EINTR;
+        say_note("waiting for another run that places nodes in $db") unless $waiting++;
+        check_interrupt();
+        Time::HiRes::sleep(0.1);
+    }
+    $sqlite_node_lock = $fh;
+}
+
 # Gives the default database an empty catalog when it has none, making the
 # file when it is missing. Only called once the design file is known to
 # open, so that a run on a file that does not open leaves no database behind.
@@ -517,6 +550,7 @@ sub set_database_environment {
         fail(1, $is_default ? "table $wanted[0][1] is not in the catalog of $db"
                             : "database $db not found");
     }
+    lock_sqlite_node_numbers($db) if !is_postgres_name($db) && grep { defined $_->[2] } @wanted;
     my $dbh = open_database($db, 'rw');
     my $lookup = $dbh->prepare(
         'SELECT entitynum, nextocc FROM mscatalog WHERE lower(tablename) = lower(?)')

@@ -57,8 +57,7 @@ void load_point_table(const RunConfig& cfg, HostLink& host, PointTable& table, s
 }
 
 // Sets the run up, walks the point table and finishes; the exit status.
-int walk(const RunConfig& cfg, RunCounters& counters, std::ostream& console) {
-  PendingUpdates updates(console);
+int walk(const RunConfig& cfg, RunCounters& counters, PendingUpdates& updates) {
   std::ostream& out = updates.out();
   HostLink host(out);
   try {
@@ -87,7 +86,15 @@ int walk(const RunConfig& cfg, RunCounters& counters, std::ostream& console) {
 // The run, and its counters for the driver when it asks for them.
 int join(const RunConfig& cfg, std::ostream& out) {
   RunCounters counters(cfg);
-  const int status = walk(cfg, counters, out);
+  int status = 0;
+  {
+    PendingUpdates updates(out);
+    status = walk(cfg, counters, updates);
+    // Every answer is in and printed before the line on refused writes.
+    updates.settle();
+    out.flush();
+    status = fail_on_refused_writes(updates, status, std::cerr);
+  }
   if (const char* counts = std::getenv(kRunCountsVariable); counts != nullptr && *counts != '\0') {
     if (!write_run_counts_file(counts, cfg, counters, status))
       std::cerr << "vornel: " << counts << ": the run's counts could not be written\n";

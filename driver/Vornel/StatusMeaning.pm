@@ -91,6 +91,7 @@ my %MEANING = (
         88  => 'the database could not be selected (DB-Define)',
         89  => 'a table\'s columns could not be listed',
         90  => 'a column an option names is not in its table',
+        92  => 'a database write was refused: the run is put back',
         101 => 'the -XY slope option is not 1 to 4',
         111 => 'the slope-break intervals are out of order or missing',
         199 => 'the design file could not be written',

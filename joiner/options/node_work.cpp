@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "client/operations/operations.h"
 #include "format/element_vertices.h"
@@ -21,6 +22,9 @@ client::Symbology node_symbology(int line_count) {
   s.weight = static_cast<std::int16_t>(line_count + 16);
   return s;
 }
+
+// The refusals of node-row updates, which the count of updated rows leaves out.
+constexpr std::string_view kNodeRowGroup = "node rows";
 
 bool is_line_end(const PointTable& table, std::int32_t record) { return std::abs(table.offset(record)) != 1; }
 
@@ -74,13 +78,21 @@ bool NodeWork::update_id(const Name& table, const Name& column, const std::strin
         !value.empty() && *end == '\0' && value.find_first_not_of("0123456789+-.eE") == std::string::npos;
     const std::string statement = format_statement("update %s set %s=%s where mslink=%ld;", table.c_str(),
                                                    column.c_str(), value.c_str(), static_cast<long>(mslink));
-    if (number) return send_row_update(run_.out, table.c_str(), statement);
+    if (number) return send_update(table, statement);
     print(run_.out, "\nError updating row in %s: %s", table.c_str(), statement.c_str());
     return false;
   }
-  return send_row_update(run_.out, table.c_str(),
-                         format_statement("update %s set %s='%s' where mslink=%ld;", table.c_str(), column.c_str(),
-                                          quoted_literal(value).c_str(), static_cast<long>(mslink)));
+  return send_update(table, format_statement("update %s set %s='%s' where mslink=%ld;", table.c_str(), column.c_str(),
+                                             quoted_literal(value).c_str(), static_cast<long>(mslink)));
+}
+
+// Sends one update and waits for it; a refusal is printed and tallied.
+bool NodeWork::send_update(const Name& table, const std::string& statement) {
+  const std::int16_t status = send_statement(statement);
+  if (status == 0) return true;
+  print(run_.out, "\nError updating row in %s: %s", table.c_str(), statement.c_str());
+  run_.updates.note_refused(statement, status);
+  return false;
 }
 
 // One column of one row as text; false, with the library's message, when
@@ -134,7 +146,6 @@ bool NodeWork::is_from_end(std::int32_t record) {
 
 void NodeWork::place_node(const Tally& t, const Place& place) {
   const RunConfig& cfg = run_.cfg;
-  ++nodes_placed_;
   // The new row's mslink goes into the node linkage, low word first; a
   // database linkage marks its link value with a top byte of 1.
   const auto at = static_cast<std::size_t>(cfg.node_link_words);
@@ -147,10 +158,14 @@ void NodeWork::place_node(const Tally& t, const Place& place) {
       "insert into %s(mslink,%s,%s,%s,%s) values (%ld,'%ld',%d,%.2lf,%.2lf);", cfg.nodeTable.c_str(),
       cfg.nodeIdCol.c_str(), cfg.nodeCntCol.c_str(), cfg.nodeXCol.c_str(), cfg.nodeYCol.c_str(),
       static_cast<long>(next_occurrence_), static_cast<long>(next_occurrence_), t.line_count, place.x, place.y);
-  if (send_statement(insert) != 0) {
+  // A node without its row is neither placed nor counted, and its number
+  // is handed to the next node.
+  if (const std::int16_t status = send_statement(insert); status != 0) {
     print(run_.out, "\nError inserting row into %s - values: %s", cfg.nodeTable.c_str(), insert.c_str());
+    run_.updates.note_refused(insert, status);
     return;
   }
+  ++nodes_placed_;
 
   const int d = run_.dimen();
   std::array<std::int32_t, 6> points{};
@@ -163,8 +178,9 @@ void NodeWork::place_node(const Tally& t, const Place& place) {
   if (status != 0) print(run_.out, "\nError %d placing POINT\n", status);
 
   ++next_occurrence_;
-  const std::string catalog = format_statement("update mscatalog set nextocc=%ld where tablename='%s';",
-                                               static_cast<long>(next_occurrence_), cfg.nodeTable.c_str());
+  const std::string catalog =
+      format_statement("update mscatalog set nextocc=%ld where tablename='%s' and (nextocc is null or nextocc<%ld);",
+                       static_cast<long>(next_occurrence_), cfg.nodeTable.c_str(), static_cast<long>(next_occurrence_));
   run_.updates.queue(catalog, format_statement("\nError updating row in mscatalog - values: %s", catalog.c_str()));
 }
 
@@ -174,8 +190,9 @@ void NodeWork::update_node_row(const Tally& t, const Place& place) {
   const std::string update = format_statement(
       "update %s set %s=%d,%s=%.2lf,%s=%.2lf where mslink=%ld;", cfg.nodeTable.c_str(), cfg.nodeCntCol.c_str(),
       t.line_count, cfg.nodeXCol.c_str(), place.x, cfg.nodeYCol.c_str(), place.y, static_cast<long>(t.common_mslink));
-  run_.updates.queue(
-      update, format_statement("\nError updating row in %s - values: %s", cfg.nodeTable.c_str(), update.c_str()));
+  run_.updates.queue(update,
+                     format_statement("\nError updating row in %s - values: %s", cfg.nodeTable.c_str(), update.c_str()),
+                     std::string(kNodeRowGroup));
 }
 
 // The lines' from/to ids at the node become the node's id, when they agree.
@@ -247,10 +264,15 @@ void NodeWork::work(const Node& node) {
 
 void NodeWork::finish() {
   const RunConfig& cfg = run_.cfg;
-  print(run_.out, "\nplaced %d nodes on level %d\\updated %d node values\n", nodes_placed_, cfg.node_level,
-        rows_updated_);
-  const std::string catalog = format_statement("update mscatalog set nextocc=%ld where entitynum=%d;",
-                                               static_cast<long>(next_occurrence_), cfg.nodeEnt);
+  // The node rows' updates are answered first: only those written count.
+  run_.updates.settle();
+  const auto updated = static_cast<int>(rows_updated_ - run_.updates.refused_in(std::string(kNodeRowGroup)));
+  print(run_.out, "\nplaced %d nodes on level %d\\updated %d node values\n", nodes_placed_, cfg.node_level, updated);
+  // The catalog's next number only moves forward: a run that placed fewer
+  // nodes than another run on the database since never lowers it.
+  const std::string catalog =
+      format_statement("update mscatalog set nextocc=%ld where entitynum=%d and (nextocc is null or nextocc<%ld);",
+                       static_cast<long>(next_occurrence_), cfg.nodeEnt, static_cast<long>(next_occurrence_));
   run_.updates.queue(catalog, format_statement("\nError updating row in mscatalog - values: %s", catalog.c_str()));
 }
 

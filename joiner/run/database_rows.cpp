@@ -46,12 +46,6 @@ std::int16_t send_statement(const std::string& statement, std::int32_t operation
   return status;
 }
 
-bool send_row_update(std::ostream& out, const char* table, const std::string& statement) {
-  if (send_statement(statement) == 0) return true;
-  print(out, "\nError updating row in %s: %s", table, statement.c_str());
-  return false;
-}
-
 FieldValue read_field_value(std::int16_t entity, std::int32_t mslink, std::int16_t column) {
   std::array<char, protocol::kFieldValueBytes> text{};
   FieldValue value;

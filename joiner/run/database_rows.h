@@ -2,7 +2,7 @@
 // and statements composed from the joiner's fixed formats, sent one at a
 // time (the updates whose answers the run need not wait for go through
 // PendingUpdates). A refused update is printed with its statement and the
-// run goes on.
+// run goes on; it fails at its end (PendingUpdates tallies the refusals).
 #pragma once
 
 #include <cstdint>
@@ -22,10 +22,6 @@ std::string quoted_literal(std::string_view value);
 
 // Sends one statement (request type 3, or `operation`); the database's status.
 [[nodiscard]] std::int16_t send_statement(const std::string& statement, std::int32_t operation = 3);
-
-// Sends one update; false, with "Error updating row", when the database
-// refuses it.
-[[nodiscard]] bool send_row_update(std::ostream& out, const char* table, const std::string& statement);
 
 // Column `column` (from 1) of row `mslink` of the table of `entity`: the
 // status of the read and, when it is 0, the value.

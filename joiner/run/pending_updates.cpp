@@ -17,14 +17,32 @@ PendingUpdates::~PendingUpdates() {
   }
 }
 
-void PendingUpdates::queue(const std::string& statement, std::string refusal) {
+void PendingUpdates::queue(const std::string& statement, std::string refusal, std::string group) {
   std::uint64_t number = 0;
-  if (client::db_queue_statement(statement, &number) != 0) {
+  const int status = client::db_queue_statement(statement, &number);
+  Waiting waiting{number, statement, std::move(refusal), std::move(group)};
+  if (status != 0) {
     // Not attached: refused at once, as a request would have been.
-    out_ << refusal;
+    out_ << waiting.refusal;
+    refused(waiting, static_cast<std::int16_t>(status));
     return;
   }
-  waiting_.push_back({number, std::move(refusal)});
+  waiting_.push_back(std::move(waiting));
+}
+
+void PendingUpdates::note_refused(const std::string& statement, std::int16_t status) {
+  ++refused_count_;
+  if (!first_refused_) first_refused_ = Refusal{statement, status};
+}
+
+void PendingUpdates::refused(const Waiting& waiting, std::int16_t status) {
+  note_refused(waiting.statement, status);
+  if (!waiting.group.empty()) ++refused_by_group_[waiting.group];
+}
+
+std::int64_t PendingUpdates::refused_in(const std::string& group) const {
+  const auto found = refused_by_group_.find(group);
+  return found == refused_by_group_.end() ? 0 : found->second;
 }
 
 void PendingUpdates::queue_row_update(const char* table, const std::string& statement) {
@@ -40,6 +58,7 @@ void PendingUpdates::settle() {
     if (waiting_.empty()) break;
     if (waiting_.front().number != failure.number) continue;
     console_ << waiting_.front().refusal;
+    refused(waiting_.front(), failure.status);
     waiting_.pop_front();
   }
   waiting_.clear();

@@ -1,5 +1,8 @@
 #include "joiner/run/run_finish.h"
 
+#include <array>
+
+#include "client/session/session.h"
 #include "joiner/console_print.h"
 #include "joiner/diag.h"
 #include "joiner/exit_status.h"
@@ -36,6 +39,19 @@ void print_conversion(const RunConfig& cfg, const RunCounters& c, bool with_shap
 }
 
 }  // namespace
+
+int fail_on_refused_writes(const PendingUpdates& updates, int status, std::ostream& err) {
+  const std::uint64_t count = updates.refused_count();
+  if (count == 0 || !updates.first_refused()) return status;
+  const PendingUpdates::Refusal& first = *updates.first_refused();
+  std::array<char, client::kErrorTextBytes> reason{};
+  client::get_error(reason.data(), &first.status);
+  err << "vornel: " << count
+      << (count == 1 ? " database write was refused; the first: " : " database writes were refused; the first: ")
+      << first.statement << ": " << reason.data() << '\n';
+  err.flush();
+  return status == kExitNormal ? kExitDatabaseWriteRefused : status;
+}
 
 void print_summary(const RunConfig& cfg, const RunCounters& c, SummaryVariant variant, std::ostream& out) {
   const bool normal = variant == SummaryVariant::normal;

@@ -7,10 +7,16 @@
 
 #include "joiner/options/node_work.h"
 #include "joiner/run/host_link.h"
+#include "joiner/run/pending_updates.h"
 #include "joiner/run/run_counters.h"
 #include "joiner/run_config.h"
 
 namespace vornel::joiner {
+
+// After the run's last message: when the database refused writes, one line
+// on `err` tells how many and the first, and a status that said the run went
+// to its end becomes kExitDatabaseWriteRefused; other statuses stay.
+[[nodiscard]] int fail_on_refused_writes(const PendingUpdates& updates, int status, std::ostream& err);
 
 enum class SummaryVariant { normal, early, line_pass_error };
 

@@ -110,15 +110,21 @@ TEST_F(LinearParameters, EveryOptionAndColumnTakesItsValue) {
 }
 
 // A refused column update is reported with its statement, in the order the
-// columns are written; the other columns are still written.
+// columns are written; the other columns are still written, and the run
+// fails at its end (without safety copies, so that its writes stay).
 TEST_F(LinearParameters, ARefusedColumnIsReportedInTurnAndTheOthersAreWritten) {
   make_database(kParameters);
   for (const char* column : {"dist", "tx"})
     query(std::string("create trigger refuse_") + column + " before update of " + column +
           " on lin begin select raise(abort, 'refused'); end;");
-  const ProgramResult run = join("units 1 100\nline level=10 link=9/1 : 0 0 300 400\n", {"-XY", all_columns(1, 1, 1)});
-  ASSERT_EQ(run.exit_status, 0) << run.output;
+  const ProgramResult run =
+      join("units 1 100\nline level=10 link=9/1 : 0 0 300 400\n", {"-XY", all_columns(1, 1, 1), "--no-backup"});
+  ASSERT_EQ(run.exit_status, 92) << run.output;
   EXPECT_EQ(row(), "0.0||0.0|0.0|0.0||4.0|0.0\n");
+  EXPECT_NE(run.output.find("vornel: 2 database writes were refused; the first: update lin set dist=5.00 where "
+                            "mslink=1;"),
+            std::string::npos)
+      << run.output;
   const auto dist = run.output.find("\nError updating row in lin: update lin set dist=5.00 where mslink=1;");
   const auto tx = run.output.find("\nError updating row in lin: update lin set tx=3.00 where mslink=1;");
   EXPECT_NE(dist, std::string::npos) << run.output;

@@ -117,7 +117,8 @@ TEST_F(NodeRun, UpdatesTheRowOfANodeElementAlreadyThere) {
 
 // Node rows are updated without waiting for each answer; a refused one is
 // still reported in its place among the run's lines, and the rows around it
-// are written.
+// are written. Only the row written counts, and the run fails at its end
+// (without safety copies, so that what it wrote stays to be looked at).
 TEST_F(NodeRun, ARefusedNodeRowIsReportedInItsPlaceAndTheOthersAreUpdated) {
   make_database(std::string(kNodeTable) + "row 7 'N7' null null null\nrow 8 'N8' null null null\n" +
                 "row 9 'N9' null null null\n");
@@ -128,8 +129,15 @@ TEST_F(NodeRun, ARefusedNodeRowIsReportedInItsPlaceAndTheOthersAreUpdated) {
       "line level=30 link=18/9 : 50000 0 50000 0\n"
       "line level=10 link=17/1 : 10000 0 30000 0\n"
       "line level=10 link=17/2 : 30000 0 50000 0\n";
-  const ProgramResult result = run_ok(design, {"-PNU", "30,nodes,node_id,cnt,x,y"});
+  const ProgramResult result = join(design, {"-PNU", "30,nodes,node_id,cnt,x,y", "--no-backup"});
+  EXPECT_EQ(result.exit_status, 92) << result.output;
   EXPECT_EQ(query("select * from nodes order by mslink;"), "7|N7|||\n8|N8|2|3.0|0.0\n9|N9|||\n");
+  EXPECT_NE(result.output.find("\nplaced 0 nodes on level 30\\updated 1 node values\n"), std::string::npos)
+      << result.output;
+  EXPECT_NE(result.output.find("vornel: 2 database writes were refused; the first: update nodes set cnt=1,x=1.00,"
+                               "y=0.00 where mslink=7;: ERROR (912)"),
+            std::string::npos)
+      << result.output;
   // Each refusal stands where the node's update was made: before the
   // progress line of the points that follow.
   const std::string expected =
