@@ -1047,14 +1047,12 @@ count_database_changes();
 commit_run();
 undef $unfinished_run_id;
 $summary->set(completed => 1) if $summary;
-if ($joined != 0) {
-    print "\n$ME: vornel failed with status $joined - run stopped\n";
-    say_note("the joiner stopped at its label limit: the run counts as completed, "
-             . "its changes are kept and --undo can take them back");
-    leave($joined);
-}
-
 unless (has_option('-k')) {
     unlink grep { -e $_ } map { "$_$ppid" } ('startstp.', 'sorted.', 'dimen.', 'counts.');
 }
-leave(0);
+if ($joined != 0) {
+    print "\n$ME: vornel stopped at its label limit (-m) with status $joined - the run completed\n";
+    say_note("the labels up to the limit and every other change of the run are kept; "
+             . "--undo takes them back");
+}
+leave($joined);

@@ -31,7 +31,7 @@ for together in 4 8; do
   for ((r = 0; r < rounds; r++)); do
     pids=()
     for ((i = 0; i < together; i++)); do
-      ( start=$(date +%s%N); "${run[@]}" >"out.$i" 2>&1; status=$?
+      ( start=$(date +%s%N); status=0; "${run[@]}" >"out.$i" 2>&1 || status=$?
         echo "$status $(( ($(date +%s%N) - start) / 1000000 ))" >"status.$i" ) &
       pids+=($!)
     done

@@ -146,6 +146,21 @@ TEST_F(Driver, StopsAtTheFirstToolThatFailsWithItsStatus) {
   }
 }
 
+// The joiner's label limit ends a completed run: it is said as such, with
+// the joiner's status, and its changes stay.
+TEST_F(Driver, ALabelLimitEndsACompletedRunAndSaysSo) {
+  std::filesystem::copy_file(dir_ / "d.dgn", dir_ / "before.dgn");
+  const ProgramResult result = drive({"-F", "d.dgn", "-label", "x,ZEE,20,1,0,1,1,0,0,0,0,0,0", "-m", "1"});
+  EXPECT_EQ(result.exit_status, 1000 & 255) << result.output;
+  EXPECT_NE(
+      result.output.find("vornel.pl: vornel stopped at its label limit (-m) with status 232 - the run completed\n"),
+      std::string::npos)
+      << result.output;
+  EXPECT_EQ(result.output.find("failed"), std::string::npos) << result.output;
+  EXPECT_NE(read_file(dir_ / "d.dgn"), read_file(dir_ / "before.dgn"));
+  EXPECT_EQ(run_files(), std::vector<std::string>{});
+}
+
 TEST_F(Driver, AFailedRunKeepsADatabaseItDidNotMake) {
   make_database("table nodes 77 40\ncolumn node_id text\n");
   const std::string before = read_file(dir_ / "d.db");
