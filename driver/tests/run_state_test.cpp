@@ -5,9 +5,13 @@
 // changes. Also: many runs started at once on one file, of which one works
 // and the others are refused at once; and a file system that cannot hold the
 // folder. Real tools and hosts, design files made by dgntool.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -46,9 +50,9 @@ class RunState : public vornel::testing::DriverFixture {
 
   fs::path state() const { return dir_ / "d.dgn.vornel"; }
 
-  std::unique_ptr<StartedProgram> start_run() const {
+  std::unique_ptr<StartedProgram> start_run(const std::vector<std::string>& options) const {
     std::vector<std::string> args = {"-S", "vornel.pl"};
-    args.insert(args.end(), kRun.begin(), kRun.end());
+    args.insert(args.end(), options.begin(), options.end());
     return std::make_unique<StartedProgram>("/usr/bin/perl", args, dir_.path(),
                                             std::vector<std::pair<std::string, std::string>>{
                                                 {"PATH", std::string(VORNEL_BIN_DIR) + ":" + std::getenv("PATH")}});
@@ -56,7 +60,7 @@ class RunState : public vornel::testing::DriverFixture {
   fs::path victim() const { return dir_ / "elsewhere" / "victim"; }
   std::string real(const std::string& name) const { return fs::weakly_canonical(dir_ / name).string(); }
 
-  // A folder of run state as a run would make i
+  // A folder of run state as a run would make it.
   void make_state_folder() const {
     fs::create_directory(state());
     fs::permissions(state(), fs::perms::owner_all, fs::perm_options::replace);
@@ -180,16 +184,30 @@ TEST_F(RunState, TheFolderIsMadeForItsUserAlone) {
 
 // Runs started together on one file: one works, the others are refused at
 // once with 75 and never take the working run for a dead one, so the file
-// is joined exactly once.
+// is joined exactly once. The run that gets the lock is held at the node
+// numbers (a lock the test holds) until the others have ended, so that
+// however the machine schedules them, they all meet it at work.
 TEST_F(RunState, OfRunsStartedTogetherOneWorksAndTheOthersAreRefusedAtOnce) {
-  ASSERT_EQ(drive(kRun).exit_status, 0);
+  make_node_database("d.db");
+  const std::vector<std::string> node_run = {"-F", "d.dgn", "-ll", "10-11", "-PN", "5,nodes,node_id,cnt,x,y"};
+  ASSERT_EQ(drive(node_run).exit_status, 0);
   fs::copy_file(dir_ / "d.dgn", dir_ / "joined.dgn");
+  const std::string joined_rows = dump_database("d.db");
   ASSERT_EQ(drive({"--undo", "-F", "d.dgn"}).exit_status, 0);
+  const std::string node_lock = fs::canonical(dir_ / "d.db").string() + ".vornel-nodes";
   for (int together : {4, 8}) {
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 2; ++round) {
       SCOPED_TRACE(std::to_string(together) + " runs, round " + std::to_string(round));
+      const int held = ::open(node_lock.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+      ASSERT_GE(held, 0);
+      ASSERT_EQ(flock(held, LOCK_EX), 0);
       std::vector<std::unique_ptr<StartedProgram>> runs;
-      for (int i = 0; i < together; ++i) runs.push_back(start_run());
+      for (int i = 0; i < together; ++i) runs.push_back(start_run(node_run));
+      const auto ended = [&] {
+        return std::count_if(runs.begin(), runs.end(), [](auto& run) { return run->has_ended(); });
+      };
+      EXPECT_TRUE(vornel::testing::wait_until([&] { return ended() >= together - 1; }, std::chrono::seconds(60)));
+      ::close(held);
       int worked = 0, refused = 0;
       for (auto& run : runs) {
         const ProgramResult result = run->wait();
@@ -201,6 +219,7 @@ TEST_F(RunState, OfRunsStartedTogetherOneWorksAndTheOthersAreRefusedAtOnce) {
       EXPECT_EQ(worked, 1);
       EXPECT_EQ(refused, together - 1);
       EXPECT_EQ(byte_difference("d.dgn", "joined.dgn"), "");
+      EXPECT_EQ(dump_database("d.db"), joined_rows);
       ASSERT_EQ(drive({"--undo", "-F", "d.dgn"}).exit_status, 0);
       ASSERT_EQ(byte_difference("d.dgn", "before.dgn"), "");
     }
@@ -208,7 +227,7 @@ TEST_F(RunState, OfRunsStartedTogetherOneWorksAndTheOthersAreRefusedAtOnce) {
 }
 
 // A folder on a read-only file system: the reason is the file system's, in
-// a mount namespace of the test's own where the machine lets it moun
+// a mount namespace of the test's own where the machine lets it mount.
 TEST_F(RunState, AFolderThatCannotBeMadeSaysWhy) {
   const std::string script =
       "mount -t tmpfs tmpfs ro || exit 99\n"
