@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The PostgreSQL server stops in the middle of a run: the run stops with the
-# database's status 88, the design file is as before the run, and once the
+# joiner's status 92 for its refused writes (or the driver's 88 for changes
+# the server did not keep), the design file is as before the run, and once the
 # server is back the database is too, with no prepared transaction left
 # after --recover. The test stops the server, so it runs beside a cluster
 # of its own (scripts/with-postgres.sh), never the one other tests share.
@@ -61,8 +62,13 @@ kill -CONT "$joiner"
 
 status=0
 wait "$driver" || status=$?
-[[ $status -eq 88 ]] || { cat run.out; fail "the run ended with status $status, not 88"; }
-grep -q "did not keep the run's changes" run.out || { cat run.out; fail "no word of the lost changes"; }
+# The joiner's writes after the server went are refused (92); when it went
+# after the last of them, the driver finds the changes lost (88).
+case $status in
+  92) grep -q "database writes were refused" run.out || { cat run.out; fail "no word of the refused writes"; } ;;
+  88) grep -q "did not keep the run's changes" run.out || { cat run.out; fail "no word of the lost changes"; } ;;
+  *) cat run.out; fail "the run ended with status $status, not 92 or 88" ;;
+esac
 cmp -s d.dgn before.dgn || fail "the design file changed"
 
 # pg_ctl restart starts the server again with the options it had.
@@ -72,4 +78,4 @@ cmp -s d.dgn before.dgn || fail "the design file changed"
 perl -S vornel.pl --recover -F d.dgn -DB "$database" >recover.out 2>&1 || { cat recover.out; fail "--recover failed"; }
 [[ $(rows "select count(*) from pg_prepared_xacts") == 0 ]] || fail "a prepared transaction was left"
 cmp -s d.dgn before.dgn || fail "the design file changed after --recover"
-echo "passed: status 88, design file and database as before"
+echo "passed: status $status, design file and database as before"

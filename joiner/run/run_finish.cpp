@@ -50,7 +50,9 @@ int fail_on_refused_writes(const PendingUpdates& updates, int status, std::ostre
       << (count == 1 ? " database write was refused; the first: " : " database writes were refused; the first: ")
       << first.statement << ": " << reason.data() << '\n';
   err.flush();
-  return status == kExitNormal ? kExitDatabaseWriteRefused : status;
+  // A run that stopped at its label limit counts as completed: with a refused
+  // write it must not.
+  return status == kExitNormal || status == kExitLabelLimit ? kExitDatabaseWriteRefused : status;
 }
 
 void print_summary(const RunConfig& cfg, const RunCounters& c, SummaryVariant variant, std::ostream& out) {

@@ -15,7 +15,8 @@ namespace vornel::joiner {
 
 // After the run's last message: when the database refused writes, one line
 // on `err` tells how many and the first, and a status that said the run went
-// to its end becomes kExitDatabaseWriteRefused; other statuses stay.
+// to its end (normally or at the label limit) becomes
+// kExitDatabaseWriteRefused; other statuses stay.
 [[nodiscard]] int fail_on_refused_writes(const PendingUpdates& updates, int status, std::ostream& err);
 
 enum class SummaryVariant { normal, early, line_pass_error };
