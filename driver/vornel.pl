@@ -349,6 +349,9 @@ sub find_tool {
 
 # The client library looks for dgnhost in the working folder, then in MS_EXE.
 $ENV{MS_EXE} = $TOOL_DIR unless defined $ENV{MS_EXE} && $ENV{MS_EXE} ne '';
+# The host opens the file of MS_DBPATH for the name in MS_DBNAME: only ever
+# the ones this driver sets (set_database_environment).
+delete @ENV{qw(MS_DBNAME MS_DBPATH)};
 
 # ---- the check before anything runs ---------------------------------------
 
@@ -582,8 +585,15 @@ sub set_database_environment {
 # short name is the file's base name marked with '@' and kept to letters,
 # digits, '.', '_' and '-', so that no option reads a part of it.
 my $sqlite_database;
+# SQLite (DBI's as the host's) opens no file whose full path, links
+# resolved, is longer than this.
+my $SQLITE_LONGEST_PATH = 504;
 sub set_sqlite_environment {
     my ($path) = @_;
+    my $full = real_path($path);
+    fail(1, "database $path cannot be opened: its full path has " . length($full)
+            . " bytes, and SQLite opens none longer than $SQLITE_LONGEST_PATH")
+        if length($full) > $SQLITE_LONGEST_PATH;
     $sqlite_database = $path;
     (my $name = basename($path)) =~ s/[^A-Za-z0-9._-]/_/g;
     $name = substr('@' . $name, 0, 31);
