@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -248,11 +249,14 @@ TEST_F(Undo, DatabasesAtOrdinaryPathsTakeTheRunsRowsAndGiveThemBack) {
     make_node_database(c.path);
     const std::string before = dump_database(c.path);
     std::vector<std::string> run = node_rows;
-    run.insert(run.end(), {"-DB", c.path});
+    run.insert(run.end(), {"-DB", c.path, "--summary-json", "s.json"});
     const ProgramResult ran = drive(run);
     ASSERT_EQ(ran.exit_status, 0) << ran.output;
     const std::string after = dump_database(c.path);
     EXPECT_NE(after.find("INSERT INTO nodes VALUES"), std::string::npos) << after;
+    // The summary counts the rows in that file too.
+    const std::string summary = read_file(dir_ / "s.json");
+    EXPECT_TRUE(std::regex_search(summary, std::regex(R"("new_or_changed"\s*:\s*[1-9])"))) << summary;
     EXPECT_EQ(dump_database("d.db"), rows_before_) << "the rows went into another file";
 
     const ProgramResult undone = drive({"--undo", "-F", "d.dgn", "-DB", c.path});
