@@ -291,12 +291,17 @@ if (grep { $_ eq '--help' || $_ eq '-h' } @ARGV) {
 
 my %DRIVER_ONLY = map { $_ => 1 } qw(--undo --recover --no-backup);
 my %mode;
+my %database_option;
 for (my $i = 0; $i < @ARGV; ++$i) {
     if ($ARGV[$i] eq '--summary-json') {
         fail(1, "--summary-json needs a file name") unless $i + 1 < @ARGV;
         $summary_file = $ARGV[++$i];
     } elsif ($DRIVER_ONLY{$ARGV[$i]}) {
         $mode{$ARGV[$i]} = 1;
+    } elsif (($ARGV[$i] eq '-DB' || $ARGV[$i] eq '-Db') && $i + 1 < @ARGV) {
+        # The database reaches the tools through the environment; its path,
+        # which may be longer than a tool's argument, is not passed on.
+        $database_option{$ARGV[$i]} //= $ARGV[++$i];
     } else {
         push @ARGS, $ARGV[$i];
     }
@@ -344,6 +349,9 @@ sub find_tool {
 
 # The client library looks for dgnhost in the working folder, then in MS_EXE.
 $ENV{MS_EXE} = $TOOL_DIR unless defined $ENV{MS_EXE} && $ENV{MS_EXE} ne '';
+# The host opens the file of MS_DBPATH for the name in MS_DBNAME: only ever
+# the ones this driver sets (set_database_environment).
+delete @ENV{qw(MS_DBNAME MS_DBPATH)};
 
 # ---- the check before anything runs ---------------------------------------
 
@@ -470,7 +478,7 @@ sub open_database {
 
 sub database_name {
     my ($design_file) = @_;
-    my $named = option_value('-DB') // option_value('-Db');
+    my $named = $database_option{'-DB'} // $database_option{'-Db'};
     return ($named, 0) if defined $named;
     (my $default = $design_file) =~ s/\.[^.\/]*$//;
     return ("$default.db", 1);
@@ -539,8 +547,12 @@ sub make_default_database {
 sub set_database_environment {
     my ($design_file) = @_;
     my ($db, $is_default) = database_name($design_file);
-    $ENV{QBT_dbName} = $db;
-    set_postgres_environment($db) if is_postgres_name($db);
+    if (is_postgres_name($db)) {
+        delete @ENV{qw(MS_DBNAME MS_DBPATH)};
+        set_postgres_environment($db);
+    } else {
+        set_sqlite_environment($db);
+    }
     $ENV{QBT_linktype} = 'D' unless defined $ENV{QBT_linktype} && $ENV{QBT_linktype} ne '';
     my @wanted = table_requests();
     $ENV{QBT_ft_entnum} //= 0;
@@ -565,6 +577,29 @@ sub set_database_environment {
         $ENV{$next_variable} = next_free_mslink($dbh, $table, $next) if defined $next_variable;
     }
     $dbh->disconnect;
+}
+
+# The joiner keeps at most 31 characters of the database name, and a path
+# may have thousands: it is given a short name, and the host the path
+# beside it (MS_DBNAME, MS_DBPATH), which it opens for that name only. The
+# short name is the file's base name marked with '@' and kept to letters,
+# digits, '.', '_' and '-', so that no option reads a part of it.
+my $sqlite_database;
+# SQLite (DBI's as the host's) opens no file whose full path, links
+# resolved, is longer than this.
+my $SQLITE_LONGEST_PATH = 504;
+sub set_sqlite_environment {
+    my ($path) = @_;
+    my $full = real_path($path);
+    fail(1, "database $path cannot be opened: its full path has " . length($full)
+            . " bytes, and SQLite opens none longer than $SQLITE_LONGEST_PATH")
+        if length($full) > $SQLITE_LONGEST_PATH;
+    $sqlite_database = $path;
+    (my $name = basename($path)) =~ s/[^A-Za-z0-9._-]/_/g;
+    $name = substr('@' . $name, 0, 31);
+    $ENV{QBT_dbName} = $name;
+    $ENV{MS_DBNAME} = $name;
+    $ENV{MS_DBPATH} = $path;
 }
 
 # ---- a PostgreSQL database ---------------------------------------------------
@@ -592,8 +627,9 @@ sub set_postgres_environment {
     $ENV{MS_SERVER} = $uri;
 }
 
-# The run's database as the driver names it: its URI on PostgreSQL.
-sub run_database { $postgres_database // $ENV{QBT_dbName} }
+# The run's database as the driver names it: its URI on PostgreSQL, its
+# path on SQLite.
+sub run_database { $postgres_database // $sqlite_database }
 
 sub open_postgres_database {
     my ($db) = @_;
@@ -948,7 +984,7 @@ sub count_database_changes {
     return unless $summary;
     my $copy = $marked ? $safety->path('run') . '/database.db' : undef;
     my $before = defined $copy && -e $copy ? $copy : defined $made_database ? ':memory:' : undef;
-    $summary->count_database_changes($before, $ENV{QBT_dbName});
+    $summary->count_database_changes($before, $sqlite_database);
 }
 
 # ---- undo and recover ----------------------------------------------------------

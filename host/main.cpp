@@ -107,6 +107,11 @@ int main(int argc, char** argv) {
   if (const char* server = std::getenv("MS_SERVER");
       server != nullptr && host::database::names_postgres_database(server))
     session.database.set_postgres_server(server);
+  // The run driver names an SQLite file whose path does not fit the joiner's
+  // database name by a short name in MS_DBNAME and its path in MS_DBPATH;
+  // only that exact name opens that path.
+  if (const char* name = std::getenv("MS_DBNAME"), *path = std::getenv("MS_DBPATH"); name != nullptr && path != nullptr)
+    session.database.set_sqlite_path(name, path);
   session.startup_status = session.file.open(options->design_file);
   // Without its file the host only tells its client so and ends: no TCB.
   if (session.startup_status == 0) {

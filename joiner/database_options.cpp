@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 
 #include "joiner/diag.h"
@@ -18,7 +19,7 @@ namespace {
 bool load_db_name(OptionContext& ctx, bool cut_at_blank = false) {
   std::string name = ctx.env.text("QBT_dbName");
   if (cut_at_blank) name = name.substr(0, name.find(' '));
-  return ctx.put(ctx.cfg.dbName, name, "QBT_dbName");
+  return put_db_name(ctx, name);
 }
 
 Verdict read_id_transfer(OptionContext& ctx, bool nodes_to_lines) {
@@ -45,6 +46,15 @@ Verdict read_id_transfer(OptionContext& ctx, bool nodes_to_lines) {
 }
 
 }  // namespace
+
+bool put_db_name(OptionContext& ctx, std::string_view name) {
+  if (ctx.put(ctx.cfg.dbName, name, "QBT_dbName")) return true;
+  std::fprintf(stderr,
+               "vornel: QBT_dbName names the database in at most %zu characters; for a database at a longer path "
+               "run vornel.pl -DB PATH, which gives vornel a short name for it and dgnhost the path\n",
+               decltype(ctx.cfg.dbName)::capacity);
+  return false;
+}
 
 Verdict read_BD(OptionContext& ctx) {
   RunConfig& cfg = ctx.cfg;

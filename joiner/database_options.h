@@ -6,6 +6,10 @@
 
 namespace vornel::joiner {
 
+// Copies `name` (QBT_dbName) into dbName. A name too long for it is refused
+// as any text is, and stderr says how a database at a longer path is used.
+[[nodiscard]] bool put_db_name(OptionContext& ctx, std::string_view name);
+
 Verdict read_BD(OptionContext& ctx);        // -BD  break tables
 Verdict read_NV(OptionContext& ctx);        // -NV  compare a column's values
 Verdict read_gdb(OptionContext& ctx);       // -gdb graphic group from a column

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "joiner/database_options.h"
 #include "joiner/diag.h"
 #include "joiner/exit_status.h"
 #include "joiner/level_rules.h"
@@ -141,7 +142,7 @@ Verdict read_label(OptionContext& ctx) {
     cfg.lab_zee = 1;
   } else {
     cfg.labEnt = to_int16(ctx.env.number("QBT_labent"));
-    if (!ctx.put(cfg.dbName, ctx.env.text("QBT_dbName"), "QBT_dbName")) return Verdict::improper();
+    if (!put_db_name(ctx, ctx.env.text("QBT_dbName"))) return Verdict::improper();
     if (cfg.labCol == "mslink") {
       cfg.lab_mslink = 1;
     } else {

@@ -11,6 +11,7 @@ use File::Temp ();
 use JSON::PP ();
 use POSIX qw(strftime);
 use Time::HiRes ();
+use Vornel::SqliteFile qw(sqlite_source);
 
 sub new {
     my ($class) = @_;
@@ -52,8 +53,9 @@ sub count_database_changes {
     my ($self, $before, $after) = @_;
     return unless defined $before && ($before eq ':memory:' || -f $before) && defined $after && -f $after;
     require DBI;
-    my $dbh = DBI->connect("dbi:SQLite:dbname=$after", '', '',
-                           { RaiseError => 0, PrintError => 0, AutoCommit => 1, sqlite_open_flags => 1 })
+    # Through sqlite_source: a path may hold ";" or "=".
+    my $dbh = DBI->connect(sqlite_source($after, 'ro'), '', '',
+                           { RaiseError => 0, PrintError => 0, AutoCommit => 1 })
         or return;
     my $ok = eval {
         $dbh->do('ATTACH DATABASE ? AS before', undef, $before) or die;

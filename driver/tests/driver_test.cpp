@@ -215,4 +215,27 @@ TEST_F(Driver, FileNamesAreNeverReadAsDataSourceSyntax) {
   }
 }
 
+// SQLite opens no file whose full path is longer than 504 bytes: a database
+// deeper than that is refused by its name and the limit before anything is
+// changed, not with a bare "cannot open".
+TEST_F(Driver, ADatabaseDeeperThanSqliteOpensIsRefusedByItsPathsLength) {
+  std::string deep = "deep";
+  for (int i = 0; i < 4; ++i) deep += "/" + std::string(200, static_cast<char>('f' + i));
+  deep += "/" + std::string(197, 'n') + ".db";
+  make_node_database("short.db");
+  std::filesystem::create_directories((dir_.path() / deep).parent_path());
+  std::filesystem::copy_file(dir_ / "short.db", dir_ / deep);
+  const std::string rows = read_file(dir_ / deep);
+  std::filesystem::copy_file(dir_ / "d.dgn", dir_ / "before.dgn");
+
+  const ProgramResult refused = drive({"-F", "d.dgn", "-ll", "10-11", "-DB", deep, "-PN", "5,nodes,node_id,cnt,x,y"});
+  EXPECT_EQ(refused.exit_status, 1) << refused.output;
+  EXPECT_NE(refused.output.find("vornel.pl: database " + deep + " cannot be opened: its full path has "),
+            std::string::npos)
+      << refused.output;
+  EXPECT_NE(refused.output.find("bytes, and SQLite opens none longer than 504"), std::string::npos) << refused.output;
+  EXPECT_EQ(byte_difference("d.dgn", "before.dgn"), "");
+  EXPECT_EQ(read_file(dir_ / deep), rows);
+}
+
 }  // namespace

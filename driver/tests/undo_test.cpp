@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,50 @@ TEST_F(Undo, ACommitCutShortIsFinishedByTheNextStart) {
   EXPECT_EQ(undo().exit_status, 0);
   expect_as_before();
   EXPECT_FALSE(std::filesystem::exists(state / "run"));
+}
+
+// A database at any path the file system takes, however long the joiner's
+// database name is (31 characters): the run writes its node rows in that
+// file, and --undo with the same -DB gives them back. The long case stays
+// within SQLite's own limit of 512 bytes for a file's full path.
+TEST_F(Undo, DatabasesAtOrdinaryPathsTakeTheRunsRowsAndGiveThemBack) {
+  const std::string absolute = (dir_.path() / "abs" / "roads.db").string();
+  std::string deep =
+      "deep/" + std::string(100, 'f') + "/" + std::string(100, 'g') + "/" + std::string(197, 'n') + ".db";
+  const struct Case {
+    const char* name;
+    std::string path;
+  } cases[] = {
+      {"relative, in a subfolder", "maps/sub/roads.db"},
+      {"absolute", absolute},
+      {"with spaces", "a folder with spaces and a long name/roads of the whole town.db"},
+      {"with ; ' and =", "it's;a=b/dbname=x; 'nodes'.db"},
+      {"a name of 200 characters", deep},
+  };
+  ASSERT_LT((dir_.path() / deep).string().size(), 512u) << "the folder of the test is too deep for SQLite";
+  const std::vector<std::string> node_rows = {"-F", "d.dgn", "-ll", "10-11", "-PN", "5,nodes,node_id,cnt,x,y"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path file = dir_.path() / c.path;
+    std::filesystem::create_directories(file.parent_path());
+    make_node_database(c.path);
+    const std::string before = dump_database(c.path);
+    std::vector<std::string> run = node_rows;
+    run.insert(run.end(), {"-DB", c.path, "--summary-json", "s.json"});
+    const ProgramResult ran = drive(run);
+    ASSERT_EQ(ran.exit_status, 0) << ran.output;
+    const std::string after = dump_database(c.path);
+    EXPECT_NE(after.find("INSERT INTO nodes VALUES"), std::string::npos) << after;
+    // The summary counts the rows in that file too.
+    const std::string summary = read_file(dir_ / "s.json");
+    EXPECT_TRUE(std::regex_search(summary, std::regex(R"("new_or_changed"\s*:\s*[1-9])"))) << summary;
+    EXPECT_EQ(dump_database("d.db"), rows_before_) << "the rows went into another file";
+
+    const ProgramResult undone = drive({"--undo", "-F", "d.dgn", "-DB", c.path});
+    EXPECT_EQ(undone.exit_status, 0) << undone.output;
+    EXPECT_EQ(dump_database(c.path), before);
+    EXPECT_EQ(byte_difference("d.dgn", "before.dgn"), "");
+  }
 }
 
 }  // namespace

@@ -48,11 +48,19 @@ bool DatabaseServer::names_server_database(std::string_view name) const {
   return !std::filesystem::exists(std::filesystem::path(name), error);
 }
 
+void DatabaseServer::set_sqlite_path(std::string name, std::string path) {
+  if (name.empty() || path.empty()) name.clear(), path.clear();
+  sqlite_alias_ = std::move(name);
+  sqlite_path_ = std::move(path);
+}
+
 int DatabaseServer::connect(std::string_view name, Locking locking) {
   static_cast<void>(finish());
   std::unique_ptr<DatabaseBackend> backend;
   int status;
-  if (names_postgres_database(name))
+  if (!sqlite_alias_.empty() && name == sqlite_alias_)
+    status = SqliteBackend::open(sqlite_path_, locking, backend);
+  else if (names_postgres_database(name))
     status = PostgresBackend::open(name, {}, prepared_transaction_, backend);
   else if (names_server_database(name))
     status = PostgresBackend::open(postgres_server_, std::string(name), prepared_transaction_, backend);

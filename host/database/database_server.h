@@ -43,6 +43,10 @@ class DatabaseServer {
   // A PostgreSQL connection URI: a database name that is not a URI and not
   // an existing file names a database on that URI's server. Empty: none.
   void set_postgres_server(std::string uri) { postgres_server_ = std::move(uri); }
+  // An SQLite file's path under a short name (the joiner's database name
+  // holds 31 characters): connecting exactly that name opens that path, and
+  // every other name is read as before. An empty name or path sets none.
+  void set_sqlite_path(std::string name, std::string path);
 
   // Clients by process id; the database closes when the last one leaves,
   // keeping what they changed.
@@ -91,6 +95,8 @@ class DatabaseServer {
   std::unique_ptr<DatabaseBackend> backend_;
   std::string prepared_transaction_;
   std::string postgres_server_;
+  std::string sqlite_alias_;
+  std::string sqlite_path_;
   ActiveEntity active_;
   LinkageMode mode_ = LinkageMode::kSameRow;
   std::vector<pid_t> clients_;

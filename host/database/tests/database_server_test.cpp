@@ -95,6 +95,47 @@ TEST_F(DatabaseServerTest, ARelativeNameThatLooksLikeAUriIsAFileName) {
   EXPECT_FALSE(fs::exists(dir_ / "other.db"));
 }
 
+// The run driver gives the host a file's path under a short name: that
+// exact name opens the path, and any other name, a file of the short
+// name beside the host among them, is read as it always was.
+TEST_F(DatabaseServerTest, OnlyTheShortNameSetBesideAPathOpensThatPath) {
+  const fs::path folder = dir_ / "a folder; with 'quotes' = and spaces";
+  fs::create_directories(folder);
+  const fs::path far = folder / "far.db";
+  fs::copy_file(path_, far);
+  fs::copy_file(path_, dir_ / "@far.db");
+  ASSERT_EQ(server_.connect((dir_ / "@far.db").string(), Locking::kShared), kDbOk);
+  ASSERT_EQ(server_.execute("update roads set name='near' where mslink=1;"), kDbOk);
+  server_.disconnect();
+  const fs::path old_dir = fs::current_path();
+  fs::current_path(dir_);
+  server_.set_sqlite_path("@far.db", far.string());
+  struct Case {
+    std::string name;
+    std::string wanted;
+  };
+  const std::vector<Case> cases{
+      {"@far.db", "Main"},    // the path set beside it
+      {"./@far.db", "near"},  // the file of that name, named otherwise
+      {"@FAR.db", ""},        // no such file: not opened
+      {"@far.d", ""},         // nor for a part of the name
+  };
+  std::vector<std::string> seen;
+  for (const Case& c : cases) {
+    std::string name;
+    if (server_.connect(c.name, Locking::kShared) == kDbOk) static_cast<void>(server_.field(7, 1, 2, name));
+    server_.disconnect();
+    seen.push_back(name);
+  }
+  server_.set_sqlite_path("", far.string());
+  std::string unset;
+  if (server_.connect("@far.db", Locking::kShared) == kDbOk) static_cast<void>(server_.field(7, 1, 2, unset));
+  server_.disconnect();
+  fs::current_path(old_dir);
+  for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(seen[i], cases[i].wanted) << cases[i].name;
+  EXPECT_EQ(unset, "near") << "without a path set, the short name is a file name again";
+}
+
 TEST_F(DatabaseServerTest, AnExclusiveConnectionKeepsOthersOutUntilItCloses) {
   ASSERT_EQ(server_.connect(path_), kDbOk);
   ASSERT_EQ(server_.execute("update roads set code=9 where mslink=1;"), kDbOk);
