@@ -1,6 +1,7 @@
 #include "host/database/feature_table.h"
 
 #include "host/database/database_status.h"
+#include "host/database/real_text.h"
 
 #include <strings.h>
 
@@ -44,7 +45,9 @@ int FeatureTable::field(std::int64_t mslink, int column, std::string& value) {
   const int rc = sqlite3_step(statement);
   if (rc == SQLITE_DONE) return kDbNoSuchRow;
   if (rc != SQLITE_ROW) return status_for_sqlite(rc);
-  value = column_text(statement, column - 1);
+  value = sqlite3_column_type(statement, column - 1) == SQLITE_FLOAT
+              ? real_text(sqlite3_column_double(statement, column - 1))
+              : column_text(statement, column - 1);
   return kDbOk;
 }
 

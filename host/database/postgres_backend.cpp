@@ -3,6 +3,7 @@
 #include "host/database/database_status.h"
 #include "host/database/postgres_names.h"
 #include "host/database/postgres_statement.h"
+#include "host/database/real_text.h"
 #include "host/database/sqlite_handles.h"
 #include "host/database/statement_cache.h"
 
@@ -427,6 +428,10 @@ int PostgresBackend::field(int entity, std::int64_t mslink, int column, std::str
   if (column < 1 || column > PQnfields(result.get())) return kDbInvalidStatement;
   if (PQntuples(result.get()) == 0) return kDbNoSuchRow;
   value = value_text(result.get(), 0, column - 1);
+  // Floating-point columns read as they do from SQLite.
+  if (const Oid type = PQftype(result.get(), column - 1); type == kPgFloat4 || type == kPgFloat8) {
+    if (std::optional<std::string> text = real_text(value)) value = std::move(*text);
+  }
   return kDbOk;
 }
 

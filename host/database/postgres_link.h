@@ -26,12 +26,15 @@ struct PgResultClearer {
 using PgConnectionHandle = std::unique_ptr<PGconn, PgConnectionCloser>;
 using PgResultHandle = std::unique_ptr<PGresult, PgResultClearer>;
 
-// Type numbers of the server's built-in types that parameters are given.
+// Type numbers of the server's built-in types that parameters are given
+// or that results are read as.
 inline constexpr Oid kPgUnknownType = 0;  // the server infers it, as for a quoted literal
 inline constexpr Oid kPgInt8 = 20;
 inline constexpr Oid kPgInt4 = 23;
 inline constexpr Oid kPgOid = 26;
 inline constexpr Oid kPgNumeric = 1700;
+inline constexpr Oid kPgFloat4 = 700;
+inline constexpr Oid kPgFloat8 = 701;
 
 // A parameter: its text, or nullopt for NULL, and its type.
 struct PgParameter {

@@ -225,6 +225,21 @@ TEST_F(DatabaseServerTest, FieldsAndColumnNamesOfAnEntitysTable) {
   EXPECT_EQ(value, "x");
 }
 
+TEST_F(DatabaseServerTest, FloatingPointColumnsReadAsTheShortestTextOfTheirValue) {
+  connect();
+  std::int64_t mslink = 100;
+  for (const RealReading& c : kRealReadings) {
+    ++mslink;
+    ASSERT_EQ(
+        server_.execute("insert into nodes (mslink, x) values (" + std::to_string(mslink) + ", " + c.written + ");"),
+        kDbOk)
+        << c.written;
+    std::string value;
+    ASSERT_EQ(server_.field(9, mslink, 4, value), kDbOk) << c.written;
+    EXPECT_EQ(value, c.read) << c.written;
+  }
+}
+
 TEST_F(DatabaseServerTest, WithoutACatalogEveryEntityIsUnknown) {
   connect();
   ASSERT_EQ(server_.execute("drop table mscatalog;"), kDbOk);

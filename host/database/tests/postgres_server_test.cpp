@@ -275,6 +275,21 @@ TEST_F(PostgresServer, FieldsColumnNamesAndTheActiveRow) {
   EXPECT_EQ(outside("select count(*) from roads"), "3\n");
 }
 
+TEST_F(PostgresServer, FloatingPointColumnsReadAsTheShortestTextOfTheirValue) {
+  connect(server_);
+  std::int64_t mslink = 100;
+  for (const RealReading& c : kRealReadings) {
+    ++mslink;
+    ASSERT_EQ(
+        server_.execute("insert into nodes (mslink, x) values (" + std::to_string(mslink) + ", " + c.written + ");"),
+        kDbOk)
+        << c.written;
+    std::string value;
+    ASSERT_EQ(server_.field(9, mslink, 4, value), kDbOk) << c.written;
+    EXPECT_EQ(value, c.read) << c.written;
+  }
+}
+
 TEST_F(PostgresServer, NewRowsTakeTheCatalogsNextKeyOrCopyTheActiveRow) {
   connect(server_);
   ASSERT_EQ(server_.null_active(7), kDbOk);

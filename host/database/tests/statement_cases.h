@@ -29,4 +29,16 @@ inline constexpr StatementCase kStatementCases[] = {
     {"update roads set mslink=mslink+1 where mslink<3;", kDbWriteFailed},
 };
 
+// Values written into the nodes table's floating-point column x and the text
+// that reading the column gives: the same from either database.
+struct RealReading {
+  const char* written;
+  const char* read;
+};
+
+inline constexpr RealReading kRealReadings[] = {
+    {"125", "125"},       {"125.0", "125"},           {"2.5", "2.5"}, {"0.1", "0.1"}, {"-3", "-3"}, {"1e21", "1e+21"},
+    {"0.00001", "1e-05"}, {"123456.78", "123456.78"}, {"0", "0"},
+};
+
 }  // namespace vornel::host::database
