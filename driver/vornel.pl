@@ -638,12 +638,17 @@ sub open_postgres_database {
     return $dbh;
 }
 
+# The options whose joiner writes rows; the others of the database only read.
+my %WRITES_ROWS = map { $_ => 1 } qw(-PN -PNU -ID_N2L -ID_L2N -fFrToID -fDbValue -XY -BD);
+sub writes_rows { return scalar grep { $WRITES_ROWS{$_} } @ARGS }
+
 sub postgres_run_facts {
     my ($facts) = @_;
     $facts->{database} = $facts->{database_name};
     $facts->{database_kind} = 'postgresql';
-    # A joiner without database options never connects: nothing to prepare.
-    $facts->{database_transaction} = transaction_name($facts->{design}) if $backup && $safety && table_requests();
+    # A joiner that writes no row has nothing to prepare and commit: one that
+    # only reads rows ends as any other run.
+    $facts->{database_transaction} = transaction_name($facts->{design}) if $backup && $safety && writes_rows();
     $ENV{MS_DBPREPARE} = $facts->{database_transaction} // '';
 }
 

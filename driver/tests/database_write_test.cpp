@@ -134,6 +134,39 @@ TEST_F(DatabaseWrites, ARefusedWriteFailsTheRunAndPutsItBack) {
   }
 }
 
+// Options that only read rows write nothing: a run with them ends well on
+// either database, a PostgreSQL server without prepared transactions too.
+TEST_F(DatabaseWrites, RunsThatOnlyReadRowsEndWellOnEitherDatabase) {
+  make_design("d.dgn", 0);
+  std::filesystem::copy_file(dir_ / "d.dgn", dir_ / "before.dgn");
+  const std::vector<std::vector<std::string>> reading = {
+      {"-NV", "nodes,node_id"},
+      {"-gdb", "nodes,mslink"},
+      {"-feature", "nodes"},
+      {"-label", "nodes,node_id,20,1,0,1,1,0,0,0,0,0,0"},
+  };
+  for (const DatabaseKind kind : {DatabaseKind::kSqlite, DatabaseKind::kPostgres}) {
+    TestDatabase database(kind, dir_.path());
+    if (!database.available()) {
+      std::cout << "skipped: VORNEL_TEST_PG is not set\n";
+      continue;
+    }
+    ASSERT_TRUE(database.make(kNodeTable));
+    for (const std::vector<std::string>& option : reading) {
+      SCOPED_TRACE((kind == DatabaseKind::kSqlite ? "SQLite " : "PostgreSQL ") + option[0]);
+      std::vector<std::string> run = {"-F", "d.dgn", "-ll", "10", "-DB", database.name()};
+      run.insert(run.end(), option.begin(), option.end());
+      const ProgramResult result = drive(run);
+      EXPECT_EQ(result.exit_status, 0) << result.output;
+      ASSERT_EQ(drive({"--undo", "-F", "d.dgn", "-DB", database.name()}).exit_status,
+                kind == DatabaseKind::kSqlite ? 0 : 1);
+      std::filesystem::copy_file(dir_ / "before.dgn", dir_ / "d.dgn",
+                                 std::filesystem::copy_options::overwrite_existing);
+      remove_run_files();
+    }
+  }
+}
+
 // Before the runs took turns, the second read the first one's next number:
 // its inserts collided, and its catalog update set the number back.
 TEST_F(DatabaseWrites, TwoRunsOnOneSqliteDatabaseOneAfterTheOtherKeepTheirNodesApart) {
