@@ -11,6 +11,7 @@ packages=(
   perl libdbi-perl libdbd-sqlite3-perl
   qt6-base-dev qt6-svg-dev
   clang-format git
+  parallel
   groff-base man-db
 )
 

@@ -153,5 +153,38 @@ TEST_F(Batch, FilesRunTogetherOnOnePostgresDatabaseAsTheyDoAlone) {
   }
 }
 
+// A site spreads its sheets over machines with a scheduler of its own, the
+// shared server their meeting point: here GNU parallel runs 8 sheets 4 at a
+// time through its ssh login ':' (this machine). Every node row has a key of
+// its own and every sheet is done.
+TEST_F(Batch, SheetsSpreadByGnuParallelMeetOnOneServer) {
+  TestDatabase shared(DatabaseKind::kPostgres, dir_.path());
+  if (!shared.available()) GTEST_SKIP() << "VORNEL_TEST_PG is not set: no PostgreSQL server to test against";
+  if (!std::filesystem::exists("/usr/bin/parallel")) GTEST_SKIP() << "GNU parallel is not installed";
+  ASSERT_TRUE(shared.make(kNodeTable));
+  std::vector<std::string> sheets;
+  for (int i = 0; i < 8; ++i) {
+    sheets.push_back("s" + std::to_string(i) + ".dgn");
+    make_design(sheets.back(), fan(i));
+    std::filesystem::copy_file(dir_ / sheets.back(), dir_ / ("before_" + sheets.back()));
+  }
+  std::vector<std::string> args = {
+      "--will-cite", "-j", "4",         "--sshlogin", ":",  "--workdir", dir_.path().string(),
+      "perl",        "-S", "vornel.pl", "-F",         "{}", "-DB",       "'" + shared.name() + "'"};
+  args.insert(args.end(), kPlaceNodes.begin(), kPlaceNodes.end());
+  args.push_back(":::");
+  args.insert(args.end(), sheets.begin(), sheets.end());
+  const char* path = std::getenv("PATH");
+  const ProgramResult run = run_program("/usr/bin/parallel", args, dir_.path(),
+                                        {{"PATH", std::string(VORNEL_BIN_DIR) + ":" + (path ? path : "")}});
+  ASSERT_EQ(run.exit_status, 0) << run.output;
+
+  EXPECT_EQ(shared.query("select count(*), count(distinct mslink), min(mslink) from nodes"), "44|44|1\n");
+  EXPECT_EQ(shared.query("select nextocc > (select max(mslink) from nodes) from mscatalog"), "t\n");
+  EXPECT_EQ(shared.query("select count(*) from pg_prepared_xacts"), "0\n");
+  for (const std::string& sheet : sheets)
+    EXPECT_NE(byte_difference(sheet, "before_" + sheet), "") << sheet << " was not done";
+}
+
 }  // namespace
 }  // namespace vornel::testing
