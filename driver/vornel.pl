@@ -619,12 +619,29 @@ sub set_postgres_environment {
     my ($uri) = @_;
     $postgres_database = $uri;
     my $dbh = open_postgres_database($uri);
+    check_prepared_transactions_allowed($dbh, $uri);
     my ($name) = $dbh->selectrow_array('SELECT current_database()');
     $dbh->disconnect;
     fail(1, "cannot read the name of database $uri") unless defined $name;
     fail(1, "the name of database $uri is longer than 31 characters: $name") if length($name) > 31;
     $ENV{QBT_dbName} = $name;
     $ENV{MS_SERVER} = $uri;
+}
+
+# A run that writes rows keeps them in a prepared transaction until its
+# commit: on a server that allows none (max_prepared_transactions = 0, the
+# server's default) it would do all its work and then lose it. Said before
+# anything runs.
+sub check_prepared_transactions_allowed {
+    my ($dbh, $uri) = @_;
+    return unless $backup && $safety && writes_rows();
+    my ($allowed) = $dbh->selectrow_array('SHOW max_prepared_transactions');
+    return if !defined $allowed || $allowed > 0;
+    $dbh->disconnect;
+    fail(1, "database $uri: the server allows no prepared transactions (max_prepared_transactions = 0), "
+            . "in which a run that writes rows keeps its changes until they are committed with the design "
+            . "file; set it above 0 in the server's postgresql.conf and restart the server, or run with "
+            . "--no-backup (no safety copies, no undo) - nothing was run");
 }
 
 # The run's database as the driver names it: its URI on PostgreSQL, its

@@ -10,7 +10,7 @@
 # to its database "vornel" (role "vornel", no password), and can stop or
 # restart it with VORNEL_TEST_PG_CTL, pg_ctl for this cluster run as its
 # owner (its data folder is VORNEL_TEST_PG_DATA). Its exit status is the
-# command's.
+# command's. PG_STOCK=1 starts the server without prepared transactions.
 set -euo pipefail
 
 bindir=${PG_BINDIR:-$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)}
@@ -49,9 +49,12 @@ chmod 755 "$ctl"
 "$ctl" initdb -o "-U vornel --auth=trust -E UTF8 --locale=C.UTF-8" >"$folder/initdb.log" 2>&1 ||
   { cat "$folder/initdb.log" >&2; exit 1; }
 # Prepared transactions carry a run's changes from the joiner's end to the
-# driver's commit; fsync is off since the cluster is thrown away.
+# driver's commit; PG_STOCK=1 leaves the server's default (none), as most
+# servers have it. fsync is off since the cluster is thrown away.
+prepared="-c max_prepared_transactions=64"
+[[ ${PG_STOCK:-} == 1 ]] && prepared=""
 "$ctl" -l "$folder/server.log" -w -t 60 \
-  -o "-c listen_addresses='' -c unix_socket_directories='$folder' -c max_prepared_transactions=64 -c max_connections=100 -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+  -o "-c listen_addresses='' -c unix_socket_directories='$folder' $prepared -c max_connections=100 -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
   start >/dev/null || { cat "$folder/server.log" >&2; exit 1; }
 "$bindir/createdb" -h "$folder" -U vornel vornel
 
