@@ -175,7 +175,7 @@ TEST_F(DatabaseRequestsTest, ReadsFieldsAsText) {
   EXPECT_EQ(field(kLines, 1, 2), "N1");
   EXPECT_EQ(field(kLines, 3, 2), "");  // NULL
   EXPECT_EQ(field(kLines, 3, 4), "7");
-  EXPECT_EQ(field(kLabels, 1, 4), "30.0");
+  EXPECT_EQ(field(kLabels, 1, 4), "30");  // a real column: its shortest text, as from PostgreSQL
   EXPECT_EQ(field(kLabels, 1, 5), "SECTCORN");
   EXPECT_EQ(field(kLines, 9, 2), "<status 1011>");
   EXPECT_EQ(field(kLines, 1, 13), "<status 964>");
