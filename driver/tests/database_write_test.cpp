@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -51,9 +50,12 @@ class DatabaseWrites : public DriverFixture {
   std::vector<std::string> node_links(const std::string& file) const {
     const std::string dump = run_program("dgntool", {"dump", file}, dir_.path()).output;
     std::vector<std::string> links;
-    const std::regex link("links=db:77/([0-9]+)");
-    for (auto it = std::sregex_iterator(dump.begin(), dump.end(), link); it != std::sregex_iterator(); ++it)
-      links.push_back((*it)[1]);
+    const std::string link = "links=db:77/";
+    for (auto at = dump.find(link); at != std::string::npos; at = dump.find(link, at + 1)) {
+      const auto digits = at + link.size();
+      const auto end = dump.find_first_not_of("0123456789", digits);
+      if (end != digits) links.push_back(dump.substr(digits, end - digits));
+    }
     return links;
   }
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/tests/driver_fixture.h"
@@ -256,7 +256,11 @@ TEST_F(Undo, DatabasesAtOrdinaryPathsTakeTheRunsRowsAndGiveThemBack) {
     EXPECT_NE(after.find("INSERT INTO nodes VALUES"), std::string::npos) << after;
     // The summary counts the rows in that file too.
     const std::string summary = read_file(dir_ / "s.json");
-    EXPECT_TRUE(std::regex_search(summary, std::regex(R"("new_or_changed"\s*:\s*[1-9])"))) << summary;
+    const auto key = summary.find("\"new_or_changed\"");
+    ASSERT_NE(key, std::string::npos) << summary;
+    const auto value = summary.find_first_not_of(" :", key + std::string_view("\"new_or_changed\"").size());
+    ASSERT_NE(value, std::string::npos) << summary;
+    EXPECT_TRUE(summary[value] >= '1' && summary[value] <= '9') << summary;
     EXPECT_EQ(dump_database("d.db"), rows_before_) << "the rows went into another file";
 
     const ProgramResult undone = drive({"--undo", "-F", "d.dgn", "-DB", c.path});
