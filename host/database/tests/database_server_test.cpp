@@ -227,17 +227,7 @@ TEST_F(DatabaseServerTest, FieldsAndColumnNamesOfAnEntitysTable) {
 
 TEST_F(DatabaseServerTest, FloatingPointColumnsReadAsTheShortestTextOfTheirValue) {
   connect();
-  std::int64_t mslink = 100;
-  for (const RealReading& c : kRealReadings) {
-    ++mslink;
-    ASSERT_EQ(
-        server_.execute("insert into nodes (mslink, x) values (" + std::to_string(mslink) + ", " + c.written + ");"),
-        kDbOk)
-        << c.written;
-    std::string value;
-    ASSERT_EQ(server_.field(9, mslink, 4, value), kDbOk) << c.written;
-    EXPECT_EQ(value, c.read) << c.written;
-  }
+  expect_real_readings(server_);
 }
 
 TEST_F(DatabaseServerTest, WithoutACatalogEveryEntityIsUnknown) {

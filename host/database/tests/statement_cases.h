@@ -3,7 +3,13 @@
 // name 'Main St' on road 1 afterwards, and no road added or removed.
 #pragma once
 
+#include "host/database/database_server.h"
 #include "host/database/database_status.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
 
 namespace vornel::host::database {
 
@@ -40,5 +46,21 @@ inline constexpr RealReading kRealReadings[] = {
     {"125", "125"},       {"125.0", "125"},           {"2.5", "2.5"}, {"0.1", "0.1"}, {"-3", "-3"}, {"1e21", "1e+21"},
     {"0.00001", "1e-05"}, {"123456.78", "123456.78"}, {"0", "0"},
 };
+
+// Writes each reading into the nodes table (entity 9, from mslink 101) of
+// the connected `server` and reads it back.
+inline void expect_real_readings(DatabaseServer& server) {
+  std::int64_t mslink = 100;
+  for (const RealReading& c : kRealReadings) {
+    ++mslink;
+    ASSERT_EQ(
+        server.execute("insert into nodes (mslink, x) values (" + std::to_string(mslink) + ", " + c.written + ");"),
+        kDbOk)
+        << c.written;
+    std::string value;
+    ASSERT_EQ(server.field(9, mslink, 4, value), kDbOk) << c.written;
+    EXPECT_EQ(value, c.read) << c.written;
+  }
+}
 
 }  // namespace vornel::host::database
