@@ -54,8 +54,7 @@ use Vornel::RunLock;
 use Vornel::SafetyCopies;
 use Vornel::RunSummary;
 use Vornel::SqliteFile qw(sqlite_source);
-use Vornel::PgDatabase qw(is_postgres_name connect_postgres transaction_name
-                          prepared_transaction_exists lock_node_numbers);
+use Vornel::PgDatabase qw(is_postgres_name connect_postgres lock_node_numbers);
 use Vornel::StatusMeaning;
 use Vornel::ToolGroup;
 
@@ -174,6 +173,18 @@ sub settle_failed_run {
     }
     return "the processes of the run did not end: the next run or --recover puts $what back"
         unless stop_processes();
+    my $decided = eval { $safety->commit_decided };
+    if (!defined $decided) {
+        $marked = 0;
+        return "$what were left as the run left them: $@the next run or --recover keeps or puts them back";
+    }
+    if ($decided) {
+        my $kept = eval { $safety->finish_decided_commit; 1 };
+        $marked = 0;
+        return $kept ? "the run's database changes were committed before it failed: $what keep the run's changes"
+                     : "the run's database changes were committed before it failed, and keeping $what "
+                       . "failed: $@the next run or --recover finishes it";
+    }
     my $restored = eval { $safety->restore_run; 1 };
     $marked = 0;
     return $restored ? "restored: $what are as before the run"
@@ -351,7 +362,7 @@ sub find_tool {
 $ENV{MS_EXE} = $TOOL_DIR unless defined $ENV{MS_EXE} && $ENV{MS_EXE} ne '';
 # The host opens the file of MS_DBPATH for the name in MS_DBNAME: only ever
 # the ones this driver sets (set_database_environment).
-delete @ENV{qw(MS_DBNAME MS_DBPATH)};
+delete @ENV{qw(MS_DBNAME MS_DBPATH MS_DBCOMMIT)};
 
 # ---- the check before anything runs ---------------------------------------
 
@@ -606,10 +617,11 @@ sub set_sqlite_environment {
 
 # With a connection URI for its name (-DB postgresql://...), the run's
 # database is on a PostgreSQL server: its catalog is read through DBD::Pg,
-# and the run's database changes wait in a prepared transaction that
-# commit_run commits together with the design file (Vornel::PgDatabase).
-# Without safety copies (--no-backup) the host commits them when the joiner
-# detaches. Runs that place nodes in one table take turns from reading its
+# and the joiner's host commits the run's database changes when the joiner
+# completes, after recording the commit point in the run's folder, so that
+# the design file is kept or put back to agree (Vornel::SafetyCopies). No
+# server setting is needed. Without safety copies (--no-backup) the host
+# commits them whenever the joiner detaches. Runs that place nodes in one table take turns from reading its
 # next occurrence to their commit, so that none hands out a key that
 # another one took.
 
@@ -619,29 +631,12 @@ sub set_postgres_environment {
     my ($uri) = @_;
     $postgres_database = $uri;
     my $dbh = open_postgres_database($uri);
-    check_prepared_transactions_allowed($dbh, $uri);
     my ($name) = $dbh->selectrow_array('SELECT current_database()');
     $dbh->disconnect;
     fail(1, "cannot read the name of database $uri") unless defined $name;
     fail(1, "the name of database $uri is longer than 31 characters: $name") if length($name) > 31;
     $ENV{QBT_dbName} = $name;
     $ENV{MS_SERVER} = $uri;
-}
-
-# A run that writes rows keeps them in a prepared transaction until its
-# commit: on a server that allows none (max_prepared_transactions = 0, the
-# server's default) it would do all its work and then lose it. Said before
-# anything runs.
-sub check_prepared_transactions_allowed {
-    my ($dbh, $uri) = @_;
-    return unless $backup && $safety && writes_rows();
-    my ($allowed) = $dbh->selectrow_array('SHOW max_prepared_transactions');
-    return if !defined $allowed || $allowed > 0;
-    $dbh->disconnect;
-    fail(1, "database $uri: the server allows no prepared transactions (max_prepared_transactions = 0), "
-            . "in which a run that writes rows keeps its changes until they are committed with the design "
-            . "file; set it above 0 in the server's postgresql.conf and restart the server, or run with "
-            . "--no-backup (no safety copies, no undo) - nothing was run");
 }
 
 # The run's database as the driver names it: its URI on PostgreSQL, its
@@ -663,10 +658,10 @@ sub postgres_run_facts {
     my ($facts) = @_;
     $facts->{database} = $facts->{database_name};
     $facts->{database_kind} = 'postgresql';
-    # A joiner that writes no row has nothing to prepare and commit: one that
-    # only reads rows ends as any other run.
-    $facts->{database_transaction} = transaction_name($facts->{design}) if $backup && $safety && writes_rows();
-    $ENV{MS_DBPREPARE} = $facts->{database_transaction} // '';
+    # A joiner that writes rows has its host commit them only when it
+    # completes, recording the commit point first (Vornel::SafetyCopies);
+    # one that only reads rows ends as any other run.
+    $facts->{database_commit} = 'journal' if $backup && $safety && writes_rows();
 }
 
 sub prepare_postgres_joiner {
@@ -680,19 +675,17 @@ sub prepare_postgres_joiner {
     $ENV{QBT_nodeNextOcc} = next_free_mslink($node_lock, $table, $next);
 }
 
-# The joiner completed; its changes must wait in the run's prepared
-# transaction, or they are lost (the server or the connection went away
-# during the run): then the run fails and is put back.
-sub check_postgres_changes_prepared {
-    my $name = $ENV{MS_DBPREPARE};
-    return unless defined $postgres_database && defined $name && $name ne '';
-    my $dbh = eval { connect_postgres($postgres_database) };
-    my $prepared = $dbh && eval { prepared_transaction_exists($dbh, $name) };
-    my $error = $@;
-    $dbh->disconnect if $dbh;
-    return if $prepared;
-    $error ||= "the server holds no prepared transaction $name\n";
-    fail(88, "the database $postgres_database did not keep the run's changes: $error- run stopped");
+# The joiner completed; its host committed the run's database changes, or
+# they are lost (the server or the connection went away at the end of the
+# run): then the run fails and is put back.
+sub check_postgres_changes_kept {
+    return unless $marked && defined $postgres_database;
+    my $facts = eval { $safety->facts('running') } or return;
+    my $state = eval { $safety->database_commit_state($facts) };
+    fail(88, "the database $postgres_database: $@- run stopped") unless defined $state;
+    return if $state ne 'not kept';
+    fail(88, "the database $postgres_database did not keep the run's changes: the joiner's host "
+             . "committed no transaction - run stopped");
 }
 
 sub refuse_postgres_undo {
@@ -878,7 +871,7 @@ sub open_state_and_lock {
 }
 
 # Takes the design file's lock and finishes what a run or undo that ended
-# early left. Returns how many restores it did.
+# early left. Returns how many restores and commits it finished.
 sub lock_and_recover {
     my ($design) = @_;
     $named{design} = $design;
@@ -893,6 +886,9 @@ sub lock_and_recover {
                   . ": " . ($facts->{command} // '?');
         say_note($what eq 'run'
                  ? "restored after a run that did not finish ($run): $files are as before that run"
+                 : $what eq 'commit'
+                 ? "finished the commit of a run that ended after its database changes were committed "
+                   . "($run): $files keep that run's changes"
                  : "finished an undo that was cut short ($run): $files are as before that run");
         remove_run_files_of($facts) if $what eq 'run';
     }
@@ -968,14 +964,16 @@ sub finish_copies {
     refuse(1, "cannot mark the run in " . $safety->folder . ": $@nothing was changed")
         unless $marked_now;
     $marked = 1;
+    # The joiner's host records its commit point there (dgnhost's MS_DBCOMMIT).
+    $ENV{MS_DBCOMMIT} = $safety->commit_record if ($facts->{database_commit} // '') eq 'journal';
 }
 
 # The completed run's changes are kept: durable, with its copies as the
 # state --undo puts back.
 sub commit_run {
     return unless $marked;
+    check_postgres_changes_kept();
     check_interrupt();
-    check_postgres_changes_prepared();
     my $committed = eval { $safety->commit; 1 };
     my $error = $@;
     if (!$committed && $safety->running && $safety->commit_decided) {

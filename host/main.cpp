@@ -98,10 +98,11 @@ int main(int argc, char** argv) {
   if (options->started_by_client) record_in_run("start");
 
   host::HostSession session;
-  // A run driver that commits a PostgreSQL run's changes at its own commit
-  // names the prepared transaction that the host leaves them in.
-  if (const char* name = std::getenv("MS_DBPREPARE"); name != nullptr && *name != '\0')
-    session.database.set_prepared_transaction(name);
+  // A run driver that keeps a PostgreSQL run's changes only when its joiner
+  // completes names the file that records the commit point (its run-state
+  // folder, reached through the descriptor it passes on).
+  if (const char* journal = std::getenv("MS_DBCOMMIT"); journal != nullptr && *journal != '\0')
+    session.database.set_commit_journal(journal);
   // A PostgreSQL server in MS_SERVER serves the databases that clients name
   // by their short names (the joiner's database name is at most 31 characters).
   if (const char* server = std::getenv("MS_SERVER");

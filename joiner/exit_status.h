@@ -57,8 +57,8 @@ inline constexpr int kExitComplexComponentUnreadable = 97;  // a component of a 
 // Output.
 inline constexpr int kExitDesignWriteFailed = 199;
 // The run went to its end, but the database refused a write (an insert or
-// an update): its messages and summary are as they were, and the driver
-// puts the run back.
+// an update), or did not keep the run's changes at its end: its messages and
+// summary are as they were, and the driver puts the run back.
 inline constexpr int kExitDatabaseWriteRefused = 92;
 inline constexpr int kExitLabelLimit = 1000;
 

@@ -64,7 +64,7 @@ int walk(const RunConfig& cfg, RunCounters& counters, PendingUpdates& updates) {
     const SetupValues setup = set_up_run(cfg, host, out);
     PointTable table;
     load_point_table(cfg, host, table, out);
-    const RunFinish finish(cfg, counters, host, out);
+    const RunFinish finish(cfg, counters, host, updates);
     // The chain and element buffers are too large for the stack.
     const auto engine = std::make_unique<JoinEngine>(RunContext{cfg, setup, out, updates}, table, counters);
     try {

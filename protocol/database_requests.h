@@ -15,6 +15,10 @@ namespace vornel::protocol {
 
 // Attach (93): a zero key attaches the sender, with its process group and
 // process id; the client's queue key detaches it.
+// On a detach (nonzero key) the process group word says how the client
+// leaves: kDetachCompleted when it completed its work, so that a run that
+// keeps its database changes only on completion keeps them; 0 otherwise.
+inline constexpr std::int32_t kDetachCompleted = 1;
 struct ServerAttachFields {
   Field<std::int32_t> key{16};
   Field<std::int32_t> process_group{20};

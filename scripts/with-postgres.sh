@@ -10,7 +10,7 @@
 # to its database "vornel" (role "vornel", no password), and can stop or
 # restart it with VORNEL_TEST_PG_CTL, pg_ctl for this cluster run as its
 # owner (its data folder is VORNEL_TEST_PG_DATA). Its exit status is the
-# command's. PG_STOCK=1 starts the server without prepared transactions.
+# command's. PG_STOCK=1 starts the server with its default settings.
 set -euo pipefail
 
 bindir=${PG_BINDIR:-$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)}
@@ -48,13 +48,13 @@ write_cluster_ctl >"$ctl"
 chmod 755 "$ctl"
 "$ctl" initdb -o "-U vornel --auth=trust -E UTF8 --locale=C.UTF-8" >"$folder/initdb.log" 2>&1 ||
   { cat "$folder/initdb.log" >&2; exit 1; }
-# Prepared transactions carry a run's changes from the joiner's end to the
-# driver's commit; PG_STOCK=1 leaves the server's default (none), as most
-# servers have it. fsync is off since the cluster is thrown away.
-prepared="-c max_prepared_transactions=64"
-[[ ${PG_STOCK:-} == 1 ]] && prepared=""
+# The runs need no server setting. fsync is off since the cluster is thrown
+# away; PG_STOCK=1 leaves every setting at the server's default, as most
+# servers have them (max_prepared_transactions = 0, synchronous_commit on).
+speed="-c max_connections=100 -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+[[ ${PG_STOCK:-} == 1 ]] && speed=""
 "$ctl" -l "$folder/server.log" -w -t 60 \
-  -o "-c listen_addresses='' -c unix_socket_directories='$folder' $prepared -c max_connections=100 -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+  -o "-c listen_addresses='' -c unix_socket_directories='$folder' $speed" \
   start >/dev/null || { cat "$folder/server.log" >&2; exit 1; }
 "$bindir/createdb" -h "$folder" -U vornel vornel
 

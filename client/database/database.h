@@ -18,6 +18,9 @@ namespace vornel::client {
 int db_server_attach(std::int16_t* status);
 // Detaches; 994 without a request when not attached.
 int db_server_detach(std::int16_t* status);
+// Detaches as a client that completed its work: a host that keeps a run's
+// database changes only on completion keeps them (or answers why not).
+int db_server_detach_completed(std::int16_t* status);
 
 // Sends the first *length bytes of buffer with `operation` (request 176).
 // On status 0, *length becomes the count of result bytes and they are

@@ -33,11 +33,19 @@ int db_server_attach(std::int16_t* status) {
   return setstat(status, result);
 }
 
-int db_server_detach(std::int16_t* status) {
+namespace {
+
+int detach(std::int32_t how, std::int16_t* status) {
   if (!server_attached()) return setstat(status, protocol::kNoDatabaseServer);
-  const int result = server_attach_request(static_cast<std::int32_t>(connection_state().queue.key()), 0, 0);
+  const int result = server_attach_request(static_cast<std::int32_t>(connection_state().queue.key()), how, 0);
   if (result == 0) server_attached() = false;
   return setstat(status, result);
 }
+
+}  // namespace
+
+int db_server_detach(std::int16_t* status) { return detach(0, status); }
+
+int db_server_detach_completed(std::int16_t* status) { return detach(protocol::kDetachCompleted, status); }
 
 }  // namespace vornel::client

@@ -2,19 +2,25 @@ package Vornel::PgDatabase;
 # A run's database on a PostgreSQL server, for the driver. The database name
 # is a connection URI (postgresql://... or postgres://...). The design host
 # that serves the joiner keeps all of a run's database changes in one
-# transaction; when the driver names it (MS_DBPREPARE), the host prepares it
-# (two-phase commit) when the joiner is done, and the driver commits it at
-# the run's own commit or rolls it back when the run is put back, so that
-# the design file and the database always agree. A host that dies leaves no
-# prepared transaction: the server rolls its work back.
+# transaction. When the driver names a commit journal (MS_DBCOMMIT), the
+# host commits it only when the joiner completed its work, and first
+# records the transaction's id there; the driver then asks the server what
+# became of that transaction (transaction_status), so that the design file
+# is kept or put back to agree with the database, after a crash too. A host
+# that dies before its commit leaves nothing: the server rolls its work back.
+# No server setting is needed.
+#
+# Runs of earlier versions left their changes in a prepared transaction
+# (two-phase commit) that the driver committed; a marker of such a run is
+# still finished by finish_prepared_transaction.
 use strict;
 use warnings;
 use Digest::SHA qw(sha1_hex);
 use Exporter qw(import);
 use Time::HiRes ();
 
-our @EXPORT_OK = qw(is_postgres_name connect_postgres transaction_name is_transaction_of prepared_transaction_exists
-                    finish_prepared_transaction lock_node_numbers);
+our @EXPORT_OK = qw(is_postgres_name connect_postgres is_transaction_of finish_prepared_transaction
+                    transaction_status lock_node_numbers);
 
 sub is_postgres_name {
     my ($name) = @_;
@@ -30,13 +36,6 @@ sub connect_postgres {
     return $dbh if $dbh;
     (my $error = DBI->errstr // 'unknown error') =~ s/\s+$//;
     die "cannot connect to $uri: $error\n";
-}
-
-# The name of a run's prepared transaction: the design file it belongs to,
-# the driver and the time, so that no two runs share one.
-sub transaction_name {
-    my ($design) = @_;
-    return sprintf('vornel_%s_%d_%d', substr(sha1_hex($design), 0, 16), $$, int(Time::HiRes::time() * 1000));
 }
 
 # Whether $name is the name of a run's prepared transaction on $design.
@@ -68,6 +67,37 @@ sub finish_prepared_transaction {
     $dbh->disconnect;
     die $error if $error;
     return $present ? 1 : 0;
+}
+
+# What became of transaction $id (as pg_current_xact_id writes it):
+# 'committed', 'aborted', or 'in progress' while its backend is still at
+# work; waits up to $patience seconds (default 30) for one in progress to
+# end, as a host that was stopped in its commit ends it. Dies when the
+# server cannot be asked or no longer knows the transaction, so that nothing
+# is decided on a guess.
+sub transaction_status {
+    my ($uri, $id, $patience) = @_;
+    die "the commit record names no transaction id but '$id'\n" unless $id =~ /^\d+$/;
+    my $dbh = connect_postgres($uri);
+    my $deadline = Time::HiRes::time() + ($patience // 30);
+    my ($status, $error);
+    while (1) {
+        my $row = $dbh->selectrow_arrayref('SELECT pg_xact_status(?::xid8)', undef, $id);
+        if (!$row) {
+            $error = "cannot ask the server about transaction $id: " . $dbh->errstr . "\n";
+            last;
+        }
+        $status = $row->[0];
+        if (!defined $status) {
+            $error = "the server no longer knows transaction $id\n";
+            last;
+        }
+        last if $status ne 'in progress' || Time::HiRes::time() > $deadline;
+        Time::HiRes::sleep(0.1);
+    }
+    $dbh->disconnect;
+    die $error if $error;
+    return $status;
 }
 
 # Holds the node numbers of entity $entity for this driver: new node rows

@@ -30,11 +30,17 @@ package Vornel::SafetyCopies;
 # is opened through a link; and a marker or after file that names another
 # design file or database than the run's own is refused, not obeyed.
 #
-# A PostgreSQL database (Vornel::PgDatabase) has no copy: the run's changes
-# wait in a prepared transaction, named in the marker, that a restore rolls
-# back and the commit commits between writing run/after and removing the
-# marker. A marker found with run/after of such a run means the commit was
-# under way: recover() finishes it. Such a run cannot be undone.
+# A PostgreSQL database (Vornel::PgDatabase) has no copy. The marker of a
+# run that writes rows says database_commit=journal: the host commits the
+# run's transaction when the joiner completes, and just before, records the
+# transaction's id in run/database.commit. That commit is the run's commit
+# point: from it on, the design file must be kept, never put back, so a
+# marker found with a record of a committed transaction means a commit to
+# finish, and any other marker a run to put back (its transaction was never
+# committed, and the server rolled it back). Such a run cannot be undone.
+# Runs of earlier versions waited in a prepared transaction instead, named
+# in the marker (database_transaction), which a restore rolls back and the
+# commit commits between writing run/after and removing the marker.
 use strict;
 use warnings;
 use Errno qw(EEXIST ENOENT ELOOP ENOTDIR);
@@ -44,7 +50,7 @@ use Vornel::Durable qw(sync_path sync_folder_of copy_file write_file_durably ren
                        remove_durably remove_folder_durably open_existing);
 use Vornel::Fingerprint qw(design_fingerprint database_fingerprint);
 use Vornel::SqliteFile qw(sqlite_source backup_database);
-use Vornel::PgDatabase qw(is_postgres_name finish_prepared_transaction is_transaction_of);
+use Vornel::PgDatabase qw(is_postgres_name finish_prepared_transaction is_transaction_of transaction_status);
 
 my @DATABASE_COMPANIONS = ('-wal', '-shm', '-journal');
 
@@ -258,9 +264,12 @@ sub put_back {
 }
 
 # Restores the before-state of the run in progress; returns its facts.
+# Never for a run whose database changes were committed (commit_decided).
 sub restore_run {
     my ($self) = @_;
     my $facts = $self->facts('running') or die "cannot read the run marker in $self->{folder}\n";
+    die "the run's database changes were committed: its design file is kept, not put back\n"
+        if $self->database_commit_state($facts) eq 'committed';
     put_back($self->path('run'), $facts);
     remove_durably($self->path('running'));
     remove_folder_durably($self->path('run'));
@@ -304,14 +313,58 @@ sub commit_database {
     finish_prepared_transaction($facts->{database}, $facts->{database_transaction}, 'COMMIT');
 }
 
-# A PostgreSQL run whose commit was decided (run/after written) and not
-# finished: its database's part is to be committed, never put back, or the
-# design file would lose changes that the database keeps.
+# The name of the commit record in the run's folder, for the host.
+sub commit_record { $_[0]->path('run') . '/database.commit' }
+
+sub keeps_database_by_record { on_postgres($_[0]) && ($_[0]->{database_commit} // '') eq 'journal' }
+
+# What became of the database changes of the run that $facts describe:
+# 'committed' when its commit record names a transaction the server
+# committed; 'nothing' when the record says the run changed no row; 'not
+# kept' when there is no complete record (the host never reached its
+# commit) or the server did not commit it; '' for a run without a record.
+# Dies when the server cannot tell, so that nothing is decided on a guess.
+sub database_commit_state {
+    my ($self, $facts) = @_;
+    return '' unless keeps_database_by_record($facts);
+    my $path = $self->commit_record;
+    my $in = open_existing($path, O_RDONLY);
+    if (!$in) {
+        return 'not kept' if $! == ENOENT;
+        die $self->shown("cannot read $path: $!\n");
+    }
+    my $line = <$in> // '';
+    close($in);
+    # The host writes the record whole and synced before it commits: a
+    # record cut short was never followed by a commit.
+    return 'not kept' unless $line =~ /^transaction (none|\d+)\n\z/;
+    return 'nothing' if $1 eq 'none';
+    my $id = $1;
+    my $status = eval { transaction_status($facts->{database}, $id) };
+    die "cannot learn whether the run's database changes were committed: $@" unless defined $status;
+    die "the run's database transaction $id is still in progress on the server\n" if $status eq 'in progress';
+    return $status eq 'committed' ? 'committed' : 'not kept';
+}
+
+# A PostgreSQL run whose commit was decided and not finished: its database
+# committed the run's changes (or, for a run of an earlier version, run/after
+# was written), so its design file is to be kept, never put back, or it
+# would lose changes that the database keeps.
 sub commit_decided {
     my ($self) = @_;
     return 0 unless $self->running;
+    return 1 if $self->database_commit_state($self->facts('running')) eq 'committed';
     my $after = $self->facts('run/after');
     return $after && on_postgres($after) ? 1 : 0;
+}
+
+# Finishes the commit that commit_decided found under way.
+sub finish_decided_commit {
+    my ($self) = @_;
+    return $self->commit unless $self->present('run/after');
+    $self->commit_database($self->facts('run/after'));
+    remove_durably($self->path('running'));
+    $self->keep_run_as_undo;
 }
 
 sub keep_run_as_undo {
@@ -340,9 +393,8 @@ sub recover {
         push @done, ['undo', $facts];
     }
     if ($self->commit_decided) {
-        $self->commit_database($self->facts('run/after'));
-        remove_durably($self->path('running'));
-        $self->keep_run_as_undo;
+        $self->finish_decided_commit;
+        push @done, ['commit', $self->facts('undo/after', 'unchecked')];
     } elsif ($self->running) {
         push @done, ['run', $self->restore_run];
     } elsif (-d $run) {

@@ -79,6 +79,7 @@ struct Refusal {
   DatabaseKind kind;
   const char* refuse;         // SQL that makes the database refuse a write of the run
   const char* first_refused;  // how the first refused statement begins
+  const char* reason;         // the database's own words for it, as the host tells them
 };
 
 // On either database, whichever write is refused, the run ends with the
@@ -88,18 +89,20 @@ TEST_F(DatabaseWrites, ARefusedWriteFailsTheRunAndPutsItBack) {
   const Refusal cases[] = {
       {"SQLite: the node insert", DatabaseKind::kSqlite,
        "create trigger refuse before insert on nodes begin select raise(abort, 'refused'); end;",
-       "insert into nodes(mslink,node_id,cnt,x,y) values (40,"},
+       "insert into nodes(mslink,node_id,cnt,x,y) values (40,", "refused a write: refused"},
       {"SQLite: the catalog update", DatabaseKind::kSqlite,
        "create trigger refuse before update on mscatalog begin select raise(abort, 'refused'); end;",
-       "update mscatalog set nextocc=41 where tablename='nodes' and (nextocc is null or nextocc<41);"},
+       "update mscatalog set nextocc=41 where tablename='nodes' and (nextocc is null or nextocc<41);",
+       "refused a write: refused"},
       {"PostgreSQL: the node insert", DatabaseKind::kPostgres,
        "create function refuse() returns trigger language plpgsql as $$ begin raise exception 'refused'; end $$;"
        "create trigger refuse before insert on nodes for each row execute function refuse();",
-       "insert into nodes(mslink,node_id,cnt,x,y) values (40,"},
+       "insert into nodes(mslink,node_id,cnt,x,y) values (40,", "refused a write: refused"},
       {"PostgreSQL: a read-only database", DatabaseKind::kPostgres,
        "do $$ begin execute format('alter database %I set default_transaction_read_only = on', "
        "current_database()); end $$;",
-       "insert into nodes(mslink,node_id,cnt,x,y) values (40,"},
+       "insert into nodes(mslink,node_id,cnt,x,y) values (40,",
+       "refused a write: cannot execute INSERT in a read-only transaction"},
   };
   make_design("d.dgn", 0);
   std::filesystem::copy_file(dir_ / "d.dgn", dir_ / "before.dgn");
@@ -121,6 +124,10 @@ TEST_F(DatabaseWrites, ARefusedWriteFailsTheRunAndPutsItBack) {
     EXPECT_NE(run.output.find("Error "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("\n  Converted "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(std::string(" refused; the first: ") + c.first_refused), std::string::npos) << run.output;
+    const std::size_t told = run.output.find("dgnhost: database ");
+    ASSERT_NE(told, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.substr(told, run.output.find('\n', told) - told).find(c.reason) != std::string::npos, true)
+        << run.output;
     EXPECT_NE(run.output.find("vornel status 92: a database write was refused: the run is put back"), std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("restored: "), std::string::npos) << run.output;
@@ -137,7 +144,7 @@ TEST_F(DatabaseWrites, ARefusedWriteFailsTheRunAndPutsItBack) {
 }
 
 // Options that only read rows write nothing: a run with them ends well on
-// either database, a PostgreSQL server without prepared transactions too.
+// either database.
 TEST_F(DatabaseWrites, RunsThatOnlyReadRowsEndWellOnEitherDatabase) {
   make_design("d.dgn", 0);
   std::filesystem::copy_file(dir_ / "d.dgn", dir_ / "before.dgn");

@@ -40,6 +40,16 @@ class DatabaseBackend {
   // the backend goes; a backend that goes without it keeps only what each
   // statement kept by itself.
   [[nodiscard]] virtual int finish() = 0;
+  // The id of the open transaction that finish() would commit, as the
+  // server writes it; empty when the backend keeps each statement by itself
+  // or nothing was changed. Settles every pending statement first: a
+  // transaction that lost one is refused here.
+  [[nodiscard]] virtual int transaction_id(std::string& id) {
+    id.clear();
+    return 0;
+  }
+  // The database's own words for the last request it refused, one line.
+  [[nodiscard]] virtual std::string refusal_reason() const { return {}; }
   // Called before each request: a chance to drop cached state.
   virtual void between_requests() {}
 };

@@ -1,11 +1,13 @@
 #include "host/database/database_server.h"
 
+#include "host/database/commit_journal.h"
 #include "host/database/database_name.h"
 #include "host/database/database_status.h"
 #include "host/database/postgres_backend.h"
 
 #include <strings.h>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 namespace vornel::host::database {
@@ -13,6 +15,15 @@ namespace vornel::host::database {
 namespace {
 
 constexpr std::int64_t kLargestLinkable = 0xFFFFFFFF;
+
+// A database's name for messages: a connection URI loses its user,
+// password and options, and keeps its database.
+std::string shown_name(std::string_view name) {
+  if (!names_postgres_database(name)) return std::string(name);
+  name = name.substr(0, name.find('?'));
+  const auto slash = name.rfind('/');
+  return slash == std::string_view::npos ? std::string(name) : std::string(name.substr(slash + 1));
+}
 
 std::string trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");
@@ -27,12 +38,29 @@ void DatabaseServer::attach_client(pid_t client) {
   if (!client_attached(client)) clients_.push_back(client);
 }
 
-int DatabaseServer::detach_client(pid_t client) {
+int DatabaseServer::detach_client(pid_t client, bool completed) {
   auto found = std::find(clients_.begin(), clients_.end(), client);
   if (found == clients_.end()) return kDbNotAttached;
   clients_.erase(found);
-  if (clients_.empty()) return finish();
+  if (!clients_.empty()) return kDbOk;
+  if (!keeps_only_completed_work()) return finish();
+  if (completed) return finish_recorded();
+  // Work that did not complete is not kept: the run driver puts the design
+  // file back to match.
+  disconnect();
   return kDbOk;
+}
+
+int DatabaseServer::finish_recorded() {
+  if (!backend_) return kDbOk;
+  std::string id;
+  int status = told(backend_->transaction_id(id));
+  if (status == kDbOk && write_commit_journal(commit_journal_, id) != 0) status = kDbWriteFailed;
+  if (status != kDbOk) {
+    disconnect();
+    return status;
+  }
+  return finish();
 }
 
 bool DatabaseServer::client_attached(pid_t client) const {
@@ -61,18 +89,30 @@ int DatabaseServer::connect(std::string_view name, Locking locking) {
   if (!sqlite_alias_.empty() && name == sqlite_alias_)
     status = SqliteBackend::open(sqlite_path_, locking, backend);
   else if (names_postgres_database(name))
-    status = PostgresBackend::open(name, {}, prepared_transaction_, backend);
+    status = PostgresBackend::open(name, {}, backend);
   else if (names_server_database(name))
-    status = PostgresBackend::open(postgres_server_, std::string(name), prepared_transaction_, backend);
+    status = PostgresBackend::open(postgres_server_, std::string(name), backend);
   else
     status = SqliteBackend::open(name, locking, backend);
   if (status != kDbOk) return status;
   backend_ = std::move(backend);
+  connected_name_ = !sqlite_alias_.empty() && name == sqlite_alias_ ? sqlite_path_ : shown_name(name);
+  refusal_told_ = false;
   return kDbOk;
 }
 
+int DatabaseServer::told(int status) {
+  if (status != kDbWriteFailed || refusal_told_ || !backend_) return status;
+  refusal_told_ = true;
+  std::string reason = backend_->refusal_reason();
+  if (reason.empty()) reason = "no reason given";
+  std::fprintf(stderr, "dgnhost: database %s refused a write: %s\n", connected_name_.c_str(), reason.c_str());
+  std::fflush(stderr);
+  return status;
+}
+
 int DatabaseServer::finish() {
-  const int status = backend_ ? backend_->finish() : kDbOk;
+  const int status = backend_ ? told(backend_->finish()) : kDbOk;
   disconnect();
   return status;
 }
@@ -90,7 +130,7 @@ DatabaseBackend* DatabaseServer::ready() {
 
 int DatabaseServer::execute(std::string_view sql) {
   DatabaseBackend* backend = ready();
-  return backend ? backend->execute(sql) : kDbNotAttached;
+  return backend ? told(backend->execute(sql)) : kDbNotAttached;
 }
 
 void DatabaseServer::execute_batch(std::span<const std::string_view> statements, std::span<int> statuses) {
@@ -100,6 +140,7 @@ void DatabaseServer::execute_batch(std::span<const std::string_view> statements,
     return;
   }
   backend->execute_batch(statements, statuses);
+  for (const int status : statuses) told(status);
 }
 
 int DatabaseServer::make_active(std::string_view select_sql) {
@@ -137,7 +178,7 @@ int DatabaseServer::attach_active(EntityLinkage& linkage) {
   if (!active_.set) return kDbUnknownEntity;
   std::int64_t mslink = active_.mslink;
   if (mslink == 0 || mode_ == LinkageMode::kNewRow) {
-    if (int status = backend->add_row(active_.entity, active_.mslink, mslink); status != kDbOk) return status;
+    if (int status = told(backend->add_row(active_.entity, active_.mslink, mslink)); status != kDbOk) return status;
   } else {
     if (int status = backend->has_row(active_.entity, mslink); status != kDbOk) return status;
     if (mslink < 0 || mslink > kLargestLinkable) return kDbInvalidStatement;

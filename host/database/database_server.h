@@ -36,10 +36,12 @@ struct EntityLinkage {
 
 class DatabaseServer {
  public:
-  // The name under which a PostgreSQL database's transaction is prepared
-  // (two-phase commit) in place of being committed when the clients are
-  // done; empty: committed. The run driver commits or rolls it back.
-  void set_prepared_transaction(std::string name) { prepared_transaction_ = std::move(name); }
+  // A run driver's commit journal (commit_journal.h): with a path set, what
+  // the clients changed is kept only when the last one detaches as having
+  // completed its work, and the transaction's id is recorded there first;
+  // any other last detach rolls it back. Empty: kept at every last detach.
+  void set_commit_journal(std::string path) { commit_journal_ = std::move(path); }
+  bool keeps_only_completed_work() const { return !commit_journal_.empty(); }
   // A PostgreSQL connection URI: a database name that is not a URI and not
   // an existing file names a database on that URI's server. Empty: none.
   void set_postgres_server(std::string uri) { postgres_server_ = std::move(uri); }
@@ -49,11 +51,12 @@ class DatabaseServer {
   void set_sqlite_path(std::string name, std::string path);
 
   // Clients by process id; the database closes when the last one leaves,
-  // keeping what they changed.
+  // keeping what they changed (see set_commit_journal).
   void attach_client(pid_t client);
   // 0, kDbNotAttached when the client was not attached, or the status of
-  // keeping the changes when it was the last.
-  [[nodiscard]] int detach_client(pid_t client);
+  // keeping the changes when it was the last. `completed`: the client says
+  // it completed its work.
+  [[nodiscard]] int detach_client(pid_t client, bool completed = false);
   bool client_attached(pid_t client) const;
 
   // Connects the database `name`: an existing SQLite file, or a PostgreSQL
@@ -90,10 +93,18 @@ class DatabaseServer {
  private:
   // The backend, ready for a request; nullptr when none is connected.
   DatabaseBackend* ready();
+  // `status`; the first refused write of a connection is told on standard
+  // error with the database's own reason, once (the client tells how many).
+  int told(int status);
   bool names_server_database(std::string_view name) const;
 
   std::unique_ptr<DatabaseBackend> backend_;
-  std::string prepared_transaction_;
+  // Records the transaction's id in the commit journal, then keeps it.
+  [[nodiscard]] int finish_recorded();
+
+  std::string commit_journal_;
+  std::string connected_name_;  // as shown: a URI without its user and options
+  bool refusal_told_ = false;
   std::string postgres_server_;
   std::string sqlite_alias_;
   std::string sqlite_path_;

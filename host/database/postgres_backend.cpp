@@ -57,21 +57,26 @@ PgQuery catalog_query(int entity, bool lock) {
 
 }  // namespace
 
-PostgresBackend::PostgresBackend(PgLink link, std::string prepare_as)
-    : link_(std::move(link)), prepare_as_(std::move(prepare_as)) {}
+PostgresBackend::PostgresBackend(PgLink link) : link_(std::move(link)) {}
 
-int PostgresBackend::open(std::string_view uri, const std::string& database, std::string prepare_as,
+int PostgresBackend::open(std::string_view uri, const std::string& database,
                           std::unique_ptr<DatabaseBackend>& backend) {
   std::string error;
   auto link = PgLink::connect(std::string(uri), error, database);
   if (!link) return kDbCannotOpen;
   const PgQuery begin[] = {pg_query("begin"), pg_query(kLockTimeout)};
   if (!link->exchange(begin).ok()) return kDbCannotOpen;
-  backend = std::make_unique<PostgresBackend>(std::move(*link), std::move(prepare_as));
+  backend = std::make_unique<PostgresBackend>(std::move(*link));
   return kDbOk;
 }
 
 int PostgresBackend::status_of(const PgBatchResult& batch) const {
+  // The first line, without its severity: "ERROR:  duplicate key value ...".
+  std::string_view message = batch.message;
+  message = message.substr(0, message.find('\n'));
+  if (const auto colon = message.find(":  "); colon != std::string_view::npos && colon < 10)
+    message.remove_prefix(colon + 3);
+  refusal_reason_ = message.empty() && batch.connection_lost ? "the connection to the server was lost" : message;
   if (batch.connection_lost) return kDbWriteFailed;
   const std::string_view state = batch.sqlstate;
   // Syntax, unknown names, data the statement's types refuse, an empty text.
@@ -447,21 +452,24 @@ int PostgresBackend::field_names(int entity, std::vector<std::string>& names) {
   return kDbOk;
 }
 
-// Commits, or prepares the transaction under its name; a name with a quote
-// has it doubled.
+// The server's id of the transaction, when it has one: a transaction that
+// wrote nothing is given none.
+int PostgresBackend::transaction_id(std::string& id) {
+  if (int status = close_group(); status != kDbOk) return status;
+  PgResultHandle result;
+  if (int status = guarded_one(pg_query("select pg_current_xact_id_if_assigned()::text"), result); status != kDbOk)
+    return status;
+  id = PQntuples(result.get()) == 1 ? value_text(result.get(), 0, 0) : std::string();
+  return kDbOk;
+}
+
 int PostgresBackend::finish() {
   if (finished_) return kDbOk;
   finished_ = true;
   // Nothing is kept of a run that lost statements; the server rolls it
   // back when the connection goes.
   if (int status = close_group(); status != kDbOk) return status;
-  std::string sql = "commit";
-  if (!prepare_as_.empty()) {
-    sql = "prepare transaction '";
-    for (char c : prepare_as_) sql += c == '\'' ? std::string("''") : std::string(1, c);
-    sql += "'";
-  }
-  const PgQuery queries[] = {pg_query(sql)};
+  const PgQuery queries[] = {pg_query("commit")};
   PgBatchResult batch = link_.exchange(queries);
   if (!batch.ok()) return status_of(batch);
   // A failed transaction is answered with ROLLBACK, not an error.

@@ -1,8 +1,8 @@
 #pragma once
 // The database as a PostgreSQL database, reached by a connection URI. All
 // the clients' statements are one transaction, begun at the connection and
-// kept by finish(): committed, or prepared under a name for the run driver
-// to commit (two-phase commit). A connection that goes without finish()
+// committed by finish(); transaction_id() names it for a run driver's
+// commit journal before that. A connection that goes without finish()
 // keeps nothing: the server rolls the transaction back, as it does when the
 // host dies. A request that fails changes nothing and the transaction goes
 // on: reads and new rows run in a savepoint of their own; statements run
@@ -25,11 +25,10 @@ namespace vornel::host::database {
 class PostgresBackend final : public DatabaseBackend {
  public:
   // Connects the database that the URI names (or `database` on the URI's
-  // server, when not empty) and begins the transaction. `prepare_as`: the
-  // name under which finish() prepares it; empty: commits.
-  [[nodiscard]] static int open(std::string_view uri, const std::string& database, std::string prepare_as,
+  // server, when not empty) and begins the transaction.
+  [[nodiscard]] static int open(std::string_view uri, const std::string& database,
                                 std::unique_ptr<DatabaseBackend>& backend);
-  PostgresBackend(PgLink link, std::string prepare_as);
+  explicit PostgresBackend(PgLink link);
 
   // Runs the statement in the open group: consecutive statements share one
   // savepoint, so each costs the server one query rather than three. When
@@ -49,6 +48,8 @@ class PostgresBackend final : public DatabaseBackend {
   int field(int entity, std::int64_t mslink, int column, std::string& value) override;
   int field_names(int entity, std::vector<std::string>& names) override;
   int finish() override;
+  int transaction_id(std::string& id) override;
+  std::string refusal_reason() const override { return refusal_reason_; }
   void between_requests() override;
 
  private:
@@ -93,7 +94,6 @@ class PostgresBackend final : public DatabaseBackend {
   [[nodiscard]] int close_group();
 
   PgLink link_;
-  std::string prepare_as_;
   // Prepared statement names by shape and parameter types.
   std::unordered_map<std::string, std::string> prepared_;
   int statements_named_ = 0;
@@ -105,6 +105,8 @@ class PostgresBackend final : public DatabaseBackend {
   // A group that could not be restored lost statements a client was told
   // had succeeded: the transaction is never kept.
   bool lost_statements_ = false;
+  // The server's primary message of the last failure (status_of).
+  mutable std::string refusal_reason_;
 };
 
 }  // namespace vornel::host::database

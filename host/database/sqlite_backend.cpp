@@ -56,6 +56,8 @@ void SqliteBackend::between_requests() { cache_.trim(kCachedStatements); }
 // Every statement committed itself.
 int SqliteBackend::finish() { return kDbOk; }
 
+std::string SqliteBackend::refusal_reason() const { return sqlite3_errmsg(db_.get()); }
+
 // A client's statement is compiled by its shape, its literals bound as
 // values; a text whose shape does not compile is compiled as it stands.
 int SqliteBackend::prepare_client_statement(std::string_view sql, sqlite3_stmt*& statement) {

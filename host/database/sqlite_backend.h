@@ -23,6 +23,7 @@ class SqliteBackend final : public DatabaseBackend {
   explicit SqliteBackend(ConnectionHandle db) : db_(std::move(db)) {}
 
   int execute(std::string_view sql) override;
+  std::string refusal_reason() const override;
   int select_row(std::string_view select_sql, int& entity, std::int64_t& mslink) override;
   int check_entity(int entity) override;
   int has_row(int entity, std::int64_t mslink) override;

@@ -30,11 +30,15 @@ std::int16_t HostLink::attach_database() {
   return status;
 }
 
-void HostLink::detach_database() {
-  if (!database_attached_) return;
+std::int16_t HostLink::detach_database(bool completed) {
+  if (!database_attached_) return 0;
   std::int16_t status = 0;
-  client::db_server_detach(&status);
+  if (completed)
+    client::db_server_detach_completed(&status);
+  else
+    client::db_server_detach(&status);
   database_attached_ = false;
+  return completed ? status : 0;
 }
 
 void HostLink::close_design() {
@@ -46,9 +50,14 @@ void HostLink::close_design() {
   design_open_ = false;
 }
 
-void HostLink::release() {
-  detach_database();
+std::int16_t HostLink::release(bool completed) {
+  if (completed && database_attached_) {
+    report_delete_failures(out_, true);
+    out_.flush();
+  }
+  const std::int16_t status = detach_database(completed);
   close_design();
+  return status;
 }
 
 void report_delete_failures(std::ostream& out, bool sync) {

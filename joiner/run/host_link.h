@@ -19,13 +19,18 @@ class HostLink {
   // Attaches the database server; the library's status.
   [[nodiscard]] std::int16_t attach_database();
 
-  // Detaching and closing report no status: the run ends either way.
-  void detach_database();
+  // Detaches; `completed`: the run's work is complete, and the host keeps
+  // its database changes (a host that keeps only completed work rolls back
+  // every other detach). The status of keeping them; 0 when not completed
+  // or not attached.
+  std::int16_t detach_database(bool completed = false);
   // Reports the batched deletes that failed, then flushes the console, so
   // the host's own output follows it, and closes.
   void close_design();
-  // Both, the database first.
-  void release();
+  // Both, the database first; for completed work every delete is settled
+  // before, so that the design file is complete when the database's changes
+  // are kept. The status of detaching.
+  std::int16_t release(bool completed = false);
 
  private:
   std::ostream& out_;

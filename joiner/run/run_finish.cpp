@@ -1,6 +1,7 @@
 #include "joiner/run/run_finish.h"
 
 #include <array>
+#include <iostream>
 
 #include "client/session/session.h"
 #include "joiner/console_print.h"
@@ -124,20 +125,32 @@ void print_summary(const RunConfig& cfg, const RunCounters& c, SummaryVariant va
   out.flush();
 }
 
+int RunFinish::keep_work(int status) const {
+  updates_.settle();
+  const std::int16_t kept = host_.release(updates_.refused_count() == 0);
+  if (kept == 0) return status;
+  std::array<char, client::kErrorTextBytes> reason{};
+  client::get_error(reason.data(), &kept);
+  out_.flush();
+  std::cerr << "vornel: the database did not keep the run's changes: " << reason.data() << '\n';
+  std::cerr.flush();
+  return kExitDatabaseWriteRefused;
+}
+
 int RunFinish::normal(NodeWork& nodes) const {
   print(out_, "\n\nQBT_vornel finishing ......\n");
   if (cfg_.node_opt) nodes.finish();
-  host_.release();
+  const int status = keep_work(kExitNormal);
   if (diag)
     print(out_, "\n %d - %d = %d\n", counters_.chains_started, counters_.point_elements, counters_.written_elements);
   print_summary(cfg_, counters_, SummaryVariant::normal, out_);
-  return kExitNormal;
+  return status;
 }
 
 int RunFinish::at_label_limit() const {
-  host_.release();
+  const int status = keep_work(kExitLabelLimit);
   print_summary(cfg_, counters_, SummaryVariant::early, out_);
-  return kExitLabelLimit;
+  return status;
 }
 
 int RunFinish::after_lost_end(int status, NodeWork& nodes) const {

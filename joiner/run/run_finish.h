@@ -27,8 +27,8 @@ void print_summary(const RunConfig& cfg, const RunCounters& counters, SummaryVar
 // file, prints its summary and returns the exit status.
 class RunFinish {
  public:
-  RunFinish(const RunConfig& cfg, const RunCounters& counters, HostLink& host, std::ostream& out)
-      : cfg_(cfg), counters_(counters), host_(host), out_(out) {}
+  RunFinish(const RunConfig& cfg, const RunCounters& counters, HostLink& host, PendingUpdates& updates)
+      : cfg_(cfg), counters_(counters), host_(host), updates_(updates), out_(updates.out()) {}
 
   [[nodiscard]] int normal(NodeWork& nodes) const;
   [[nodiscard]] int at_label_limit() const;
@@ -36,9 +36,15 @@ class RunFinish {
   [[nodiscard]] int after_lost_end(int status, NodeWork& nodes) const;
 
  private:
+  // Releases the host as a run that completed its work, unless the database
+  // refused a write; `status` when the database keeps the work, else
+  // kExitDatabaseWriteRefused with a line on standard error.
+  [[nodiscard]] int keep_work(int status) const;
+
   const RunConfig& cfg_;
   const RunCounters& counters_;
   HostLink& host_;
+  PendingUpdates& updates_;
   std::ostream& out_;
 };
 

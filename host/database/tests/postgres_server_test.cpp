@@ -13,12 +13,19 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace vornel::host::database {
 namespace {
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 using vornel::testing::DatabaseKind;
 using vornel::testing::TestDatabase;
@@ -316,34 +323,58 @@ TEST_F(PostgresServer, NewRowsTakeTheCatalogsNextKeyOrCopyTheActiveRow) {
 TEST_F(PostgresServer, ARunsChangesAreSeenOnlyOnceKept) {
   struct Case {
     const char* name;
-    std::string prepare_as;  // "" commits when the last client leaves
-    bool detach;             // false: the server goes without its clients leaving
+    bool journal;    // the driver's commit record is named
+    bool detach;     // false: the server goes without its clients leaving
+    bool completed;  // the last client says it completed its work
+    bool change;     // the run changes a row
     const char* code_after;
-    const char* prepared_after;
+    const char* record;  // the commit record's text; "" when there is none
   };
   const Case cases[] = {
-      {"committed when the last client detaches", "", true, "9\n", "0\n"},
-      {"prepared under the driver's name", "vornel_test_run", true, "3\n", "1\n"},
-      {"rolled back when the server goes first", "", false, "3\n", "0\n"},
+      {"committed when the last client detaches", false, true, false, true, "9\n", ""},
+      {"rolled back when the server goes first", false, false, false, true, "3\n", ""},
+      {"recorded and committed when the work completed", true, true, true, true, "9\n", "transaction "},
+      {"rolled back when the work did not complete", true, true, false, true, "3\n", ""},
+      {"recorded as none when the run changed nothing", true, true, true, false, "3\n", "transaction none\n"},
   };
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vornel_commit_record_test";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directory(folder);
+  const std::string record = (folder / "database.commit").string();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    std::filesystem::remove(record);
     DatabaseServer server;
-    server.set_prepared_transaction(c.prepare_as);
+    if (c.journal) server.set_commit_journal(record);
     server.attach_client(100);
     connect(server);
-    ASSERT_EQ(server.execute("update roads set code=9 where mslink=1;"), kDbOk);
+    if (c.change) {
+      ASSERT_EQ(server.execute("update roads set code=9 where mslink=1;"), kDbOk);
+    }
     EXPECT_EQ(outside("select code from roads where mslink=1"), "3\n");
     if (c.detach)
-      EXPECT_EQ(server.detach_client(100), kDbOk);
+      EXPECT_EQ(server.detach_client(100, c.completed), kDbOk);
     else
       server.disconnect();
     EXPECT_FALSE(server.connected());
     EXPECT_EQ(outside("select code from roads where mslink=1"), c.code_after);
-    EXPECT_EQ(outside("select count(*) from pg_prepared_xacts where gid='vornel_test_run'"), c.prepared_after);
-    outside("rollback prepared 'vornel_test_run'");
+    const std::string text = read_file(record);
+    EXPECT_EQ(text.substr(0, std::string(c.record).size()), c.record);
+    // The record names the transaction that the server committed.
+    if (c.change && *c.record != '\0') {
+      EXPECT_EQ(outside("select pg_xact_status('" + text.substr(12, text.size() - 13) + "'::xid8)"), "committed\n");
+    }
     outside("update roads set code=3 where mslink=1");
   }
+  // A record already there is not written over, and the run is not kept.
+  DatabaseServer server;
+  server.set_commit_journal(record);
+  server.attach_client(100);
+  connect(server);
+  ASSERT_EQ(server.execute("update roads set code=9 where mslink=1;"), kDbOk);
+  EXPECT_EQ(server.detach_client(100, true), kDbWriteFailed);
+  EXPECT_EQ(outside("select code from roads where mslink=1"), "3\n");
+  std::filesystem::remove_all(folder);
 }
 
 // While one server's new row is not kept, another server that adds a row
