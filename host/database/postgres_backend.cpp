@@ -4,7 +4,6 @@
 #include "host/database/postgres_names.h"
 #include "host/database/postgres_statement.h"
 #include "host/database/real_text.h"
-#include "host/database/sqlite_handles.h"
 #include "host/database/statement_cache.h"
 
 #include <strings.h>
