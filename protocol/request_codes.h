@@ -98,6 +98,10 @@ enum DatabaseOperation : std::int32_t {
   kFieldNames = 44,       // column names of a table
   // Our own: several statements in one request, a status for each.
   kExecuteStatements = 101,
+  // Our own: one statement as its shape and typed values (typed_statement.h),
+  // and several of them in one request, a status for each.
+  kExecuteTypedStatement = 102,
+  kExecuteTypedStatements = 103,
 };
 
 }  // namespace vornel::protocol

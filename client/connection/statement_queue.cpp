@@ -13,24 +13,47 @@ constexpr const protocol::StatementBatchData& kBatch = protocol::kStatementBatch
 
 }  // namespace
 
-std::uint64_t StatementQueue::add(std::string_view statement) {
-  const std::uint64_t number = next_number_++;
-  const std::size_t bytes = statement.size() + 1;
+bool StatementQueue::make_room(Form form, std::size_t bytes, std::uint64_t number) {
   if (kBatch.first_statement + bytes > protocol::kMaxStatementBatchBytes) {
     static_cast<void>(send());
-    run_alone(number, statement);
-    return number;
+    return false;
   }
-  if (count_ == protocol::kMaxBatchedStatements || batch_.size() + bytes > protocol::kMaxStatementBatchBytes)
+  if (count_ > 0 && (form != form_ || count_ == protocol::kMaxBatchedStatements ||
+                     batch_.size() + bytes > protocol::kMaxStatementBatchBytes))
     static_cast<void>(send());
   if (count_ == 0) {
     batch_.assign(kBatch.first_statement, std::byte{0});
     first_waiting_ = number;
+    form_ = form;
+  }
+  return true;
+}
+
+std::uint64_t StatementQueue::add(std::string_view statement) {
+  const std::uint64_t number = next_number_++;
+  const auto* text = reinterpret_cast<const std::byte*>(statement.data());
+  if (!make_room(Form::kText, statement.size() + 1, number)) {
+    std::vector<std::byte> data(text, text + statement.size());
+    data.push_back(std::byte{0});
+    run_alone(number, protocol::kExecuteStatement, std::move(data));
+    return number;
   }
   // The statement's string_view may not end in a NUL: the batch's own is added.
-  const auto* text = reinterpret_cast<const std::byte*>(statement.data());
   batch_.insert(batch_.end(), text, text + statement.size());
   batch_.push_back(std::byte{0});
+  ++count_;
+  return number;
+}
+
+std::uint64_t StatementQueue::add(const protocol::TypedStatement& statement) {
+  const std::uint64_t number = next_number_++;
+  std::vector<std::byte> bytes;
+  protocol::append_typed_statement(bytes, statement);
+  if (!make_room(Form::kTyped, bytes.size(), number)) {
+    run_alone(number, protocol::kExecuteTypedStatement, std::move(bytes));
+    return number;
+  }
+  batch_.insert(batch_.end(), bytes.begin(), bytes.end());
   ++count_;
   return number;
 }
@@ -46,7 +69,8 @@ int StatementQueue::send() {
   count_ = 0;
   protocol::store(std::span<std::byte>(data), kBatch.count.offset, static_cast<std::int16_t>(count));
 
-  protocol::RequestRecord request = protocol::database_request_record(protocol::kExecuteStatements, data);
+  protocol::RequestRecord request = protocol::database_request_record(
+      form_ == Form::kTyped ? protocol::kExecuteTypedStatements : protocol::kExecuteStatements, data);
   protocol::ReplyBuffer reply;
   const int result = send_database_request(request, reply);
   const std::span<const std::byte> answer = protocol::reply_data(reply);
@@ -60,10 +84,8 @@ int StatementQueue::send() {
   return result;
 }
 
-void StatementQueue::run_alone(std::uint64_t number, std::string_view statement) {
-  std::vector<std::byte> data(statement.size() + 1, std::byte{0});
-  std::copy_n(reinterpret_cast<const std::byte*>(statement.data()), statement.size(), data.begin());
-  protocol::RequestRecord request = protocol::database_request_record(protocol::kExecuteStatement, data);
+void StatementQueue::run_alone(std::uint64_t number, std::int32_t operation, std::vector<std::byte> data) {
+  protocol::RequestRecord request = protocol::database_request_record(operation, data);
   protocol::ReplyBuffer reply;
   fail(number, send_database_request(request, reply));
 }

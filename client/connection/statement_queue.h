@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/typed_statement.h"
+
 namespace vornel::client {
 
 struct StatementFailure {
@@ -30,6 +32,9 @@ class StatementQueue {
   // take it is sent first; a statement too long for any batch is sent by
   // itself at once, as operation 3 sends one.
   std::uint64_t add(std::string_view statement);
+  // The same for a statement as its shape and typed values; a batch holds
+  // statements of one form, so a waiting batch of texts goes first.
+  std::uint64_t add(const protocol::TypedStatement& statement);
   // Sends what waits and waits for the reply; failures are kept. 0, or the
   // request's status (then every statement of the batch failed with it).
   int send();
@@ -40,9 +45,15 @@ class StatementQueue {
   void abandon();
 
  private:
+  enum class Form { kText, kTyped };
   void fail(std::uint64_t number, int status);
-  void run_alone(std::uint64_t number, std::string_view statement);
+  // Sends the waiting batch when it cannot take `bytes` more of `form`, and
+  // starts a new one when none waits; false when the statement is too long
+  // for any batch (it is then to be sent alone).
+  bool make_room(Form form, std::size_t bytes, std::uint64_t number);
+  void run_alone(std::uint64_t number, std::int32_t operation, std::vector<std::byte> data);
 
+  Form form_ = Form::kText;
   std::vector<std::byte> batch_;  // the waiting batch's data: count, then statements
   std::size_t count_ = 0;
   std::uint64_t first_waiting_ = 0;

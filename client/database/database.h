@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/connection/statement_queue.h"
+#include "protocol/typed_statement.h"
 
 namespace vornel::client {
 
@@ -41,6 +42,12 @@ int db_execute_statements(std::span<const std::string> statements, std::span<std
 // db_sync_statements. *number becomes the number by which a failure
 // names it. Returns 0, or 994 without queuing when not attached.
 int db_queue_statement(const std::string& statement, std::uint64_t* number);
+
+// A statement as its shape and typed values (protocol/typed_statement.h),
+// which the host binds: run and waited for, as db_std_request runs a text
+// (the status), or queued as db_queue_statement queues one.
+int db_execute_typed(const protocol::TypedStatement& statement, std::int16_t* status);
+int db_queue_typed_statement(const protocol::TypedStatement& statement, std::uint64_t* number);
 
 // Sends the queued statements that wait and gives the failures of all
 // queued so far, in order; none are kept after.

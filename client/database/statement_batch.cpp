@@ -3,6 +3,7 @@
 #include "client/connection/host_connection.h"
 #include "client/database/database.h"
 #include "client/database/database_exchange.h"
+#include "client/session/session.h"
 #include "protocol/status.h"
 
 namespace vornel::client {
@@ -26,6 +27,21 @@ int db_execute_statements(std::span<const std::string> statements, std::span<std
 }
 
 int db_queue_statement(const std::string& statement, std::uint64_t* number) {
+  if (!server_attached()) return protocol::kNoDatabaseServer;
+  *number = connection_state().statements.add(statement);
+  return 0;
+}
+
+int db_execute_typed(const protocol::TypedStatement& statement, std::int16_t* status) {
+  if (!server_attached()) return setstat(status, protocol::kNoDatabaseServer);
+  StatementQueue& queue = connection_state().statements;
+  const std::uint64_t number = queue.add(statement);
+  static_cast<void>(queue.send());
+  const std::vector<StatementFailure> failures = queue.take_failures(number);
+  return setstat(status, failures.empty() ? 0 : failures.front().status);
+}
+
+int db_queue_typed_statement(const protocol::TypedStatement& statement, std::uint64_t* number) {
   if (!server_attached()) return protocol::kNoDatabaseServer;
   *number = connection_state().statements.add(statement);
   return 0;

@@ -4,6 +4,8 @@
 // and keeps the catalog and feature tables. The server above it keeps the
 // attached clients, the active entity and the linkage mode.
 
+#include "protocol/typed_statement.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -23,6 +25,9 @@ class DatabaseBackend {
   virtual void execute_batch(std::span<const std::string_view> statements, std::span<int> statuses) {
     for (std::size_t i = 0; i < statements.size() && i < statuses.size(); ++i) statuses[i] = execute(statements[i]);
   }
+  // Statements as their shapes and typed values, each bound and run to its
+  // end as execute_batch() runs a text: statuses[i] is statements[i]'s.
+  virtual void execute_typed(std::span<const protocol::TypedStatement> statements, std::span<int> statuses) = 0;
   // The entity number and mslink of the row a select statement finds.
   [[nodiscard]] virtual int select_row(std::string_view select_sql, int& entity, std::int64_t& mslink) = 0;
   // 0 when the catalog names a table for the entity.

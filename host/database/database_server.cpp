@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 namespace vornel::host::database {
 
@@ -134,12 +135,20 @@ int DatabaseServer::execute(std::string_view sql) {
 }
 
 void DatabaseServer::execute_batch(std::span<const std::string_view> statements, std::span<int> statuses) {
+  run_batch(statuses, [&](DatabaseBackend& backend) { backend.execute_batch(statements, statuses); });
+}
+
+void DatabaseServer::execute_typed(std::span<const protocol::TypedStatement> statements, std::span<int> statuses) {
+  run_batch(statuses, [&](DatabaseBackend& backend) { backend.execute_typed(statements, statuses); });
+}
+
+void DatabaseServer::run_batch(std::span<int> statuses, const std::function<void(DatabaseBackend&)>& run) {
   DatabaseBackend* backend = ready();
   if (backend == nullptr) {
     std::fill(statuses.begin(), statuses.end(), kDbNotAttached);
     return;
   }
-  backend->execute_batch(statements, statuses);
+  run(*backend);
   for (const int status : statuses) told(status);
 }
 

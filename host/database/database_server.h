@@ -10,6 +10,7 @@
 
 #include <sys/types.h>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -74,6 +75,8 @@ class DatabaseServer {
   // Runs each statement to its end, in order: statuses[i] is
   // statements[i]'s status. The spans are of one length.
   void execute_batch(std::span<const std::string_view> statements, std::span<int> statuses);
+  // The same for statements as their shapes and typed values.
+  void execute_typed(std::span<const protocol::TypedStatement> statements, std::span<int> statuses);
   // The row the select statement finds becomes the active entity.
   [[nodiscard]] int make_active(std::string_view select_sql);
   // The null record of the entity's table becomes the active entity.
@@ -93,6 +96,9 @@ class DatabaseServer {
  private:
   // The backend, ready for a request; nullptr when none is connected.
   DatabaseBackend* ready();
+  // Runs a batch on the ready backend, whose statuses `run` sets; every
+  // status kDbNotAttached without one.
+  void run_batch(std::span<int> statuses, const std::function<void(DatabaseBackend&)>& run);
   // `status`; the first refused write of a connection is told on standard
   // error with the database's own reason, once (the client tells how many).
   int told(int status);

@@ -138,24 +138,34 @@ void PostgresBackend::undo_failed_request() {
   static_cast<void>(link_.exchange(undo));
 }
 
-PostgresBackend::ClientStatement PostgresBackend::client_statement(std::string_view sql, bool as_text) {
+PostgresBackend::ClientInput PostgresBackend::text_input(std::string_view sql) { return {sql, pg_shape(sql), false}; }
+
+bool PostgresBackend::refused(const ClientInput& input) {
+  return refused_client_statement(input.typed ? std::string_view(input.shaped->shape) : input.text);
+}
+
+PostgresBackend::ClientStatement PostgresBackend::client_statement(const ClientInput& input, bool as_text) {
   ClientStatement statement;
-  auto shaped = as_text ? std::nullopt : pg_shape(sql);
-  if (!shaped) {
-    statement.run = pg_query(std::string(sql));
+  if (input.typed && as_text) {
+    statement.run = pg_query(input.shaped->shape, input.shaped->parameters);
     return statement;
   }
+  if (as_text || !input.shaped) {
+    statement.run = pg_query(std::string(input.text));
+    return statement;
+  }
+  const PgShapedStatement& shaped = *input.shaped;
   statement.run.kind = PgQuery::Kind::kRunPrepared;
-  statement.run.parameters = shaped->parameters;
-  if (auto found = prepared_.find(shaped->key); found != prepared_.end()) {
+  statement.run.parameters = shaped.parameters;
+  if (auto found = prepared_.find(shaped.key); found != prepared_.end()) {
     statement.run.name = found->second;
     return statement;
   }
-  PgQuery prepare = pg_query(std::move(shaped->shape), std::move(shaped->parameters));
+  PgQuery prepare = pg_query(shaped.shape, shaped.parameters);
   prepare.kind = PgQuery::Kind::kPrepare;
   prepare.name = statement.run.name = "vornel_" + std::to_string(++statements_named_);
   statement.prepare = std::move(prepare);
-  statement.shape_key = std::move(shaped->key);
+  statement.shape_key = shaped.key;
   return statement;
 }
 
@@ -168,7 +178,8 @@ void PostgresBackend::keep_prepared(const ClientStatement& statement) {
 // prepare, and a text without one, is sent as it stands.
 int PostgresBackend::run_client_statement(std::string_view sql, PgResultHandle& result, bool keep) {
   if (refused_client_statement(sql)) return kDbInvalidStatement;
-  ClientStatement statement = client_statement(sql, false);
+  const ClientInput input = text_input(sql);
+  ClientStatement statement = client_statement(input, false);
   if (!statement.prepare) return guarded_one(std::move(statement.run), result, keep);
   std::vector<PgQuery> queries{savepoint(), *statement.prepare, statement.run};
   if (!keep) queries.push_back(roll_back());
@@ -181,7 +192,7 @@ int PostgresBackend::run_client_statement(std::string_view sql, PgResultHandle& 
   }
   undo_failed_request();
   if (batch.connection_lost || batch.failed != 1) return status_of(batch);
-  return guarded_one(client_statement(sql, true).run, result, keep);
+  return guarded_one(client_statement(input, true).run, result, keep);
 }
 
 int PostgresBackend::execute(std::string_view sql) {
@@ -191,13 +202,27 @@ int PostgresBackend::execute(std::string_view sql) {
 }
 
 void PostgresBackend::execute_batch(std::span<const std::string_view> statements, std::span<int> statuses) {
-  std::size_t next = 0;
-  while (next < statements.size() && next < statuses.size()) next = run_in_group(statements, statuses, next, false);
+  std::vector<ClientInput> inputs;
+  inputs.reserve(statements.size());
+  for (std::string_view sql : statements) inputs.push_back(text_input(sql));
+  execute_inputs(inputs, statuses);
 }
 
-int PostgresBackend::run_as_text(std::string_view sql) {
+void PostgresBackend::execute_typed(std::span<const protocol::TypedStatement> statements, std::span<int> statuses) {
+  std::vector<ClientInput> inputs;
+  inputs.reserve(statements.size());
+  for (const protocol::TypedStatement& statement : statements) inputs.push_back({{}, pg_typed(statement), true});
+  execute_inputs(inputs, statuses);
+}
+
+void PostgresBackend::execute_inputs(std::span<const ClientInput> inputs, std::span<int> statuses) {
+  std::size_t next = 0;
+  while (next < inputs.size() && next < statuses.size()) next = run_in_group(inputs, statuses, next, false);
+}
+
+int PostgresBackend::run_as_text(const ClientInput& input) {
   int status = kDbOk;
-  static_cast<void>(run_in_group(std::span(&sql, 1), std::span(&status, 1), 0, true));
+  static_cast<void>(run_in_group(std::span(&input, 1), std::span(&status, 1), 0, true));
   return status;
 }
 
@@ -208,18 +233,18 @@ int PostgresBackend::run_as_text(std::string_view sql) {
 // server skips the rest of a round trip after an error; a text without a
 // statement, the one failure without an error, is refused before it is
 // sent). A shape the server cannot prepare is sent again as text.
-std::size_t PostgresBackend::run_in_group(std::span<const std::string_view> statements, std::span<int> statuses,
+std::size_t PostgresBackend::run_in_group(std::span<const ClientInput> statements, std::span<int> statuses,
                                           std::size_t first, bool as_text) {
   if (lost_statements_) {
     statuses[first] = kDbWriteFailed;
     return first + 1;
   }
-  if (refused_client_statement(statements[first])) {
+  if (refused(statements[first])) {
     statuses[first] = kDbInvalidStatement;
     return first + 1;
   }
   std::size_t end = first + 1;
-  while (end < statements.size() && end - first < kGroupSize && !refused_client_statement(statements[end])) ++end;
+  while (end < statements.size() && end - first < kGroupSize && !refused(statements[end])) ++end;
 
   std::vector<PgQuery> queries;
   const bool renew = group_open_ && group_done_.size() + (end - first) > kGroupSize;

@@ -13,6 +13,7 @@
 
 #include "host/database/database_backend.h"
 #include "host/database/postgres_link.h"
+#include "host/database/postgres_statement.h"
 
 #include <memory>
 #include <optional>
@@ -41,6 +42,8 @@ class PostgresBackend final : public DatabaseBackend {
   // group holds; after one fails, the group is put back as execute() puts
   // it and the batch goes on from the next.
   void execute_batch(std::span<const std::string_view> statements, std::span<int> statuses) override;
+  // Typed statements run as execute_batch() runs texts, by their shapes.
+  void execute_typed(std::span<const protocol::TypedStatement> statements, std::span<int> statuses) override;
   int select_row(std::string_view select_sql, int& entity, std::int64_t& mslink) override;
   int check_entity(int entity) override;
   int has_row(int entity, std::int64_t mslink) override;
@@ -64,15 +67,26 @@ class PostgresBackend final : public DatabaseBackend {
   // Runs the queries in the open savepoint; on failure rolls it back.
   [[nodiscard]] int step(PgQuery query, PgResultHandle& result);
   [[nodiscard]] int catalog_row(int entity, CatalogRow& row, bool lock = false);
+  // A client's statement as it came: a text, whose shape is found in it
+  // when it has one, or a typed statement's shape and parameters.
+  struct ClientInput {
+    std::string_view text;  // empty for a typed statement
+    std::optional<PgShapedStatement> shaped;
+    bool typed = false;
+  };
+  static ClientInput text_input(std::string_view sql);
+  static bool refused(const ClientInput& input);
   // A client statement as the server runs it: by its prepared shape, with
-  // the preparation ahead of it when the shape is new, or as its text
-  // (always, with `as_text`).
+  // the preparation ahead of it when the shape is new, or unprepared
+  // (always, with `as_text`): a text as it stands, a typed statement's
+  // shape with its parameters.
   struct ClientStatement {
     std::optional<PgQuery> prepare;
     std::string shape_key;  // the new shape's key, when `prepare` is set
     PgQuery run;
   };
-  ClientStatement client_statement(std::string_view sql, bool as_text);
+  ClientStatement client_statement(const ClientInput& input, bool as_text);
+  void execute_inputs(std::span<const ClientInput> inputs, std::span<int> statuses);
   // Keeps the name of a new shape whose preparation the server took.
   void keep_prepared(const ClientStatement& statement);
   [[nodiscard]] int run_client_statement(std::string_view sql, PgResultHandle& result, bool keep);
@@ -83,9 +97,9 @@ class PostgresBackend final : public DatabaseBackend {
   // prepared shape or, with `as_text`, as its text; sets their statuses up
   // to the first that fails. Returns the index of the statement after the
   // last one given a status.
-  [[nodiscard]] std::size_t run_in_group(std::span<const std::string_view> statements, std::span<int> statuses,
+  [[nodiscard]] std::size_t run_in_group(std::span<const ClientInput> statements, std::span<int> statuses,
                                          std::size_t first, bool as_text);
-  [[nodiscard]] int run_as_text(std::string_view sql);
+  [[nodiscard]] int run_as_text(const ClientInput& input);
   // Puts the group back to before the failed statement: rolls back to its
   // savepoint and runs again what succeeded in it.
   [[nodiscard]] int restore_group();

@@ -52,6 +52,24 @@ std::optional<PgShapedStatement> pg_shape(std::string_view sql) {
   return out;
 }
 
+PgShapedStatement pg_typed(const protocol::TypedStatement& statement) {
+  PgShapedStatement out;
+  out.shape = statement.shape;
+  for (const protocol::StatementValue& value : statement.values) {
+    if (const auto* integer = std::get_if<std::int64_t>(&value))
+      out.parameters.push_back(pg_integer(*integer));
+    else if (const auto* decimal = std::get_if<protocol::DecimalText>(&value))
+      out.parameters.push_back({decimal->text, kPgNumeric});
+    else if (const auto* text = std::get_if<std::string>(&value))
+      out.parameters.push_back(pg_text(*text));
+    else
+      out.parameters.push_back({std::nullopt, kPgUnknownType});
+  }
+  out.key = out.shape;
+  for (const PgParameter& parameter : out.parameters) out.key += "\x1f" + std::to_string(parameter.type);
+  return out;
+}
+
 bool pg_refused_statement(std::string_view sql) {
   static constexpr std::array<std::string_view, 13> kRefused{
       "begin",   "start",   "commit",  "end",        "rollback", "abort",     "savepoint",

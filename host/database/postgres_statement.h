@@ -7,6 +7,7 @@
 // what its text says.
 
 #include "host/database/postgres_link.h"
+#include "protocol/typed_statement.h"
 
 #include <optional>
 #include <string>
@@ -25,6 +26,11 @@ struct PgShapedStatement {
 // what parameterize() leaves, a literal glued to a word before it (E'..',
 // B'..') stays.
 std::optional<PgShapedStatement> pg_shape(std::string_view sql);
+
+// A client's typed statement as the backend sends it: its shape as it
+// stands, each value a parameter of its type (an integer int4 or int8, a
+// decimal numeric, a text of unknown type as a quoted literal is, a null).
+PgShapedStatement pg_typed(const protocol::TypedStatement& statement);
 
 // True for a statement that would end or split the transaction the clients'
 // statements run in (BEGIN, COMMIT, ROLLBACK, SAVEPOINT, PREPARE, ...), or

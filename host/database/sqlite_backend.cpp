@@ -7,7 +7,9 @@
 
 #include <strings.h>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace vornel::host::database {
 
@@ -90,6 +92,43 @@ int SqliteBackend::execute(std::string_view sql) {
   while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
   }
   return rc == SQLITE_DONE ? kDbOk : status_for_sqlite(rc);
+}
+
+// The shape's $n parameters are bound by name, each value as its type: a
+// decimal as the double its text says, as SQLite reads such a literal.
+int SqliteBackend::execute_typed(const protocol::TypedStatement& typed) {
+  sqlite3_stmt* statement = nullptr;
+  if (int status = cache_.prepare(db_.get(), typed.shape, statement); status != kDbOk) return status;
+  StatementUse use(statement);
+  if (sqlite3_bind_parameter_count(statement) != static_cast<int>(typed.values.size())) return kDbInvalidStatement;
+  for (std::size_t i = 0; i < typed.values.size(); ++i) {
+    const std::string name = "$" + std::to_string(i + 1);
+    const int index = sqlite3_bind_parameter_index(statement, name.c_str());
+    if (index == 0) return kDbInvalidStatement;
+    const protocol::StatementValue& value = typed.values[i];
+    int rc = SQLITE_OK;
+    if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+      rc = sqlite3_bind_int64(statement, index, *integer);
+    } else if (const auto* decimal = std::get_if<protocol::DecimalText>(&value)) {
+      char* end = nullptr;
+      const double number = std::strtod(decimal->text.c_str(), &end);
+      if (decimal->text.empty() || *end != '\0') return kDbInvalidStatement;
+      rc = sqlite3_bind_double(statement, index, number);
+    } else if (const auto* text = std::get_if<std::string>(&value)) {
+      rc = sqlite3_bind_text(statement, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+    } else {
+      rc = sqlite3_bind_null(statement, index);
+    }
+    if (rc != SQLITE_OK) return status_for_sqlite(rc);
+  }
+  int rc;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+  }
+  return rc == SQLITE_DONE ? kDbOk : status_for_sqlite(rc);
+}
+
+void SqliteBackend::execute_typed(std::span<const protocol::TypedStatement> statements, std::span<int> statuses) {
+  for (std::size_t i = 0; i < statements.size() && i < statuses.size(); ++i) statuses[i] = execute_typed(statements[i]);
 }
 
 int SqliteBackend::select_row(std::string_view select_sql, int& entity, std::int64_t& mslink) {

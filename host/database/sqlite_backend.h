@@ -23,6 +23,7 @@ class SqliteBackend final : public DatabaseBackend {
   explicit SqliteBackend(ConnectionHandle db) : db_(std::move(db)) {}
 
   int execute(std::string_view sql) override;
+  void execute_typed(std::span<const protocol::TypedStatement> statements, std::span<int> statuses) override;
   std::string refusal_reason() const override;
   int select_row(std::string_view select_sql, int& entity, std::int64_t& mslink) override;
   int check_entity(int entity) override;
@@ -36,6 +37,7 @@ class SqliteBackend final : public DatabaseBackend {
  private:
   [[nodiscard]] int prepare_client_statement(std::string_view sql, sqlite3_stmt*& statement);
   [[nodiscard]] int run(const char* sql);
+  [[nodiscard]] int execute_typed(const protocol::TypedStatement& statement);
 
   // The cache goes first: its statements are finalized before the connection closes.
   ConnectionHandle db_;

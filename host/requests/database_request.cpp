@@ -4,6 +4,7 @@
 #include "protocol/database_requests.h"
 #include "protocol/request_codes.h"
 #include "protocol/request_record.h"
+#include "protocol/typed_statement.h"
 
 #include <algorithm>
 #include <array>
@@ -138,6 +139,21 @@ void database_request(HostSession& session, std::span<const std::byte> request, 
       if (!statements) return answer(reply, database::kDbInvalidStatement);
       std::vector<int> statuses(statements->size(), database::kDbOk);
       server.execute_batch(*statements, statuses);
+      return answer(reply, database::kDbOk, statuses_reply(statuses));
+    }
+    case protocol::kExecuteTypedStatement: {
+      std::size_t at = 0;
+      const auto statement = protocol::read_typed_statement(data, at);
+      if (!statement) return answer(reply, database::kDbInvalidStatement);
+      int status = database::kDbOk;
+      server.execute_typed(std::span(&*statement, 1), std::span(&status, 1));
+      return answer(reply, status);
+    }
+    case protocol::kExecuteTypedStatements: {
+      const auto statements = protocol::read_typed_batch(data);
+      if (!statements) return answer(reply, database::kDbInvalidStatement);
+      std::vector<int> statuses(statements->size(), database::kDbOk);
+      server.execute_typed(*statements, statuses);
       return answer(reply, database::kDbOk, statuses_reply(statuses));
     }
     case protocol::kConnectDatabase:

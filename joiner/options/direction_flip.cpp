@@ -19,14 +19,8 @@ constexpr std::int16_t kFalling = -2;
 
 // The statements differ in spacing between a write at the end of a walk and
 // one at a break; both are kept as they are known.
-const char* id_update_format(WriteReason reason) {
-  return reason == WriteReason::end ? "update %s set %s = '%s' where mslink = %ld;"
-                                    : "update %s set %s='%s' where mslink=%ld;";
-}
-
-const char* value_update_format(WriteReason reason) {
-  return reason == WriteReason::end ? "update %s set %s = %d where mslink = %ld;"
-                                    : "update %s set %s=%d where mslink=%ld;";
+const char* update_format(WriteReason reason) {
+  return reason == WriteReason::end ? "update % set % = % where mslink = %;" : "update % set %=% where mslink=%;";
 }
 
 bool value_wants_flip(std::int16_t option, std::int32_t v, std::int32_t c) {
@@ -153,10 +147,12 @@ bool DirectionFlips::flip_by_identifiers(std::int32_t mslink, WriteReason reason
   // printed; the line is turned all the same.
   const char* table = cfg.lineTable.c_str();
   const auto link = static_cast<long>(mslink);
-  run_.updates.queue_row_update(table, format_statement(id_update_format(reason), table, cfg.FromIdCol.c_str(),
-                                                        quoted_literal(to).c_str(), link));
-  run_.updates.queue_row_update(table, format_statement(id_update_format(reason), table, cfg.ToIdCol.c_str(),
-                                                        quoted_literal(from).c_str(), link));
+  run_.updates.queue_row_update(
+      table, sql::Statement(update_format(reason), sql::Name{table}, sql::Name{cfg.FromIdCol.c_str()}, sql::Text{to},
+                            sql::Integer{link}));
+  run_.updates.queue_row_update(
+      table, sql::Statement(update_format(reason), sql::Name{table}, sql::Name{cfg.ToIdCol.c_str()}, sql::Text{from},
+                            sql::Integer{link}));
   return true;
 }
 
@@ -172,8 +168,9 @@ bool DirectionFlips::flip_by_value(std::int32_t mslink, WriteReason reason) {
   ++counters_.value_flips;
   // A refused update is printed; the line is turned all the same.
   const char* table = cfg.lineTable.c_str();
-  run_.updates.queue_row_update(table, format_statement(value_update_format(reason), table, cfg.DbValCol.c_str(),
-                                                        cfg.db_reset_val, static_cast<long>(mslink)));
+  run_.updates.queue_row_update(table,
+                                sql::Statement(update_format(reason), sql::Name{table}, sql::Name{cfg.DbValCol.c_str()},
+                                               sql::Integer{cfg.db_reset_val}, sql::Integer{mslink}));
   return true;
 }
 

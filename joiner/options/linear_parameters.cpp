@@ -77,11 +77,12 @@ void update_column(const RunContext& run, const Name& column, std::optional<doub
   if (column.empty()) return;
   const char* table = run.cfg.linTable.c_str();
   // A value that is no finite number is stored as no value at all.
-  run.updates.queue_row_update(table, value && std::isfinite(*value)
-                                          ? format_statement("update %s set %s=%.2lf where mslink=%ld;", table,
-                                                             column.c_str(), *value, static_cast<long>(mslink))
-                                          : format_statement("update %s set %s=NULL where mslink=%ld;", table,
-                                                             column.c_str(), static_cast<long>(mslink)));
+  run.updates.queue_row_update(
+      table, value && std::isfinite(*value)
+                 ? sql::Statement("update % set %=% where mslink=%;", sql::Name{table}, sql::Name{column.c_str()},
+                                  sql::Hundredths{*value}, sql::Integer{mslink})
+                 : sql::Statement("update % set %=NULL where mslink=%;", sql::Name{table}, sql::Name{column.c_str()},
+                                  sql::Integer{mslink}));
 }
 
 }  // namespace

@@ -76,22 +76,22 @@ bool NodeWork::update_id(const Name& table, const Name& column, const std::strin
     std::strtod(value.c_str(), &end);
     const bool number =
         !value.empty() && *end == '\0' && value.find_first_not_of("0123456789+-.eE") == std::string::npos;
-    const std::string statement = format_statement("update %s set %s=%s where mslink=%ld;", table.c_str(),
-                                                   column.c_str(), value.c_str(), static_cast<long>(mslink));
+    const sql::Statement statement("update % set %=% where mslink=%;", sql::Name{table.c_str()},
+                                   sql::Name{column.c_str()}, sql::Number{value}, sql::Integer{mslink});
     if (number) return send_update(table, statement);
-    print(run_.out, "\nError updating row in %s: %s", table.c_str(), statement.c_str());
+    print(run_.out, "\nError updating row in %s: %s", table.c_str(), statement.text().c_str());
     return false;
   }
-  return send_update(table, format_statement("update %s set %s='%s' where mslink=%ld;", table.c_str(), column.c_str(),
-                                             quoted_literal(value).c_str(), static_cast<long>(mslink)));
+  return send_update(table, sql::Statement("update % set %=% where mslink=%;", sql::Name{table.c_str()},
+                                           sql::Name{column.c_str()}, sql::Text{value}, sql::Integer{mslink}));
 }
 
 // Sends one update and waits for it; a refusal is printed and tallied.
-bool NodeWork::send_update(const Name& table, const std::string& statement) {
+bool NodeWork::send_update(const Name& table, const sql::Statement& statement) {
   const std::int16_t status = send_statement(statement);
   if (status == 0) return true;
-  print(run_.out, "\nError updating row in %s: %s", table.c_str(), statement.c_str());
-  run_.updates.note_refused(statement, status);
+  print(run_.out, "\nError updating row in %s: %s", table.c_str(), statement.text().c_str());
+  run_.updates.note_refused(statement.text(), status);
   return false;
 }
 
@@ -154,15 +154,17 @@ void NodeWork::place_node(const Tally& t, const Place& place) {
   link_[at + 1] = static_cast<std::int16_t>(next >> 16);
   if (cfg.linktype.front() == 'D') link_[at + 1] = static_cast<std::int16_t>(link_[at + 1] | 0x0100);
 
-  const std::string insert = format_statement(
-      "insert into %s(mslink,%s,%s,%s,%s) values (%ld,'%ld',%d,%.2lf,%.2lf);", cfg.nodeTable.c_str(),
-      cfg.nodeIdCol.c_str(), cfg.nodeCntCol.c_str(), cfg.nodeXCol.c_str(), cfg.nodeYCol.c_str(),
-      static_cast<long>(next_occurrence_), static_cast<long>(next_occurrence_), t.line_count, place.x, place.y);
+  const std::string node_id = std::to_string(next_occurrence_);
+  const sql::Statement insert("insert into %(mslink,%,%,%,%) values (%,%,%,%,%);", sql::Name{cfg.nodeTable.c_str()},
+                              sql::Name{cfg.nodeIdCol.c_str()}, sql::Name{cfg.nodeCntCol.c_str()},
+                              sql::Name{cfg.nodeXCol.c_str()}, sql::Name{cfg.nodeYCol.c_str()},
+                              sql::Integer{next_occurrence_}, sql::Text{node_id}, sql::Integer{t.line_count},
+                              sql::Hundredths{place.x}, sql::Hundredths{place.y});
   // A node without its row is neither placed nor counted, and its number
   // is handed to the next node.
   if (const std::int16_t status = send_statement(insert); status != 0) {
-    print(run_.out, "\nError inserting row into %s - values: %s", cfg.nodeTable.c_str(), insert.c_str());
-    run_.updates.note_refused(insert, status);
+    print(run_.out, "\nError inserting row into %s - values: %s", cfg.nodeTable.c_str(), insert.text().c_str());
+    run_.updates.note_refused(insert.text(), status);
     return;
   }
   ++nodes_placed_;
@@ -178,21 +180,23 @@ void NodeWork::place_node(const Tally& t, const Place& place) {
   if (status != 0) print(run_.out, "\nError %d placing POINT\n", status);
 
   ++next_occurrence_;
-  const std::string catalog =
-      format_statement("update mscatalog set nextocc=%ld where tablename='%s' and (nextocc is null or nextocc<%ld);",
-                       static_cast<long>(next_occurrence_), cfg.nodeTable.c_str(), static_cast<long>(next_occurrence_));
-  run_.updates.queue(catalog, format_statement("\nError updating row in mscatalog - values: %s", catalog.c_str()));
+  const sql::Statement catalog("update mscatalog set nextocc=% where tablename=% and (nextocc is null or nextocc<%);",
+                               sql::Integer{next_occurrence_}, sql::Text{cfg.nodeTable.c_str()},
+                               sql::Integer{next_occurrence_});
+  run_.updates.queue(catalog,
+                     format_statement("\nError updating row in mscatalog - values: %s", catalog.text().c_str()));
 }
 
 void NodeWork::update_node_row(const Tally& t, const Place& place) {
   const RunConfig& cfg = run_.cfg;
   ++rows_updated_;
-  const std::string update = format_statement(
-      "update %s set %s=%d,%s=%.2lf,%s=%.2lf where mslink=%ld;", cfg.nodeTable.c_str(), cfg.nodeCntCol.c_str(),
-      t.line_count, cfg.nodeXCol.c_str(), place.x, cfg.nodeYCol.c_str(), place.y, static_cast<long>(t.common_mslink));
-  run_.updates.queue(update,
-                     format_statement("\nError updating row in %s - values: %s", cfg.nodeTable.c_str(), update.c_str()),
-                     std::string(kNodeRowGroup));
+  const sql::Statement update("update % set %=%,%=%,%=% where mslink=%;", sql::Name{cfg.nodeTable.c_str()},
+                              sql::Name{cfg.nodeCntCol.c_str()}, sql::Integer{t.line_count},
+                              sql::Name{cfg.nodeXCol.c_str()}, sql::Hundredths{place.x},
+                              sql::Name{cfg.nodeYCol.c_str()}, sql::Hundredths{place.y}, sql::Integer{t.common_mslink});
+  run_.updates.queue(
+      update, format_statement("\nError updating row in %s - values: %s", cfg.nodeTable.c_str(), update.text().c_str()),
+      std::string(kNodeRowGroup));
 }
 
 // The lines' from/to ids at the node become the node's id, when they agree.
@@ -270,10 +274,11 @@ void NodeWork::finish() {
   print(run_.out, "\nplaced %d nodes on level %d\\updated %d node values\n", nodes_placed_, cfg.node_level, updated);
   // The catalog's next number only moves forward: a run that placed fewer
   // nodes than another run on the database since never lowers it.
-  const std::string catalog =
-      format_statement("update mscatalog set nextocc=%ld where entitynum=%d and (nextocc is null or nextocc<%ld);",
-                       static_cast<long>(next_occurrence_), cfg.nodeEnt, static_cast<long>(next_occurrence_));
-  run_.updates.queue(catalog, format_statement("\nError updating row in mscatalog - values: %s", catalog.c_str()));
+  const sql::Statement catalog("update mscatalog set nextocc=% where entitynum=% and (nextocc is null or nextocc<%);",
+                               sql::Integer{next_occurrence_}, sql::Integer{cfg.nodeEnt},
+                               sql::Integer{next_occurrence_});
+  run_.updates.queue(catalog,
+                     format_statement("\nError updating row in mscatalog - values: %s", catalog.text().c_str()));
 }
 
 }  // namespace vornel::joiner

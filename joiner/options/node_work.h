@@ -49,7 +49,7 @@ class NodeWork {
   void update_node_row(const Tally& t, const Place& place);
   void line_ids_to_node(const Node& node, const Tally& t);
   void node_id_to_lines(const Node& node, const Tally& t);
-  [[nodiscard]] bool send_update(const Name& table, const std::string& statement);
+  [[nodiscard]] bool send_update(const Name& table, const sql::Statement& statement);
   [[nodiscard]] bool update_id(const Name& table, const Name& column, const std::string& value, std::int32_t mslink);
   [[nodiscard]] bool read_column(std::int16_t entity, std::int32_t mslink, std::int16_t column, std::string& value);
   [[nodiscard]] bool read_record_element(std::int32_t record);

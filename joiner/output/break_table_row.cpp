@@ -68,8 +68,8 @@ void BreakTableRows::add_row(LinkageSet& links) {
     // A refused update is printed; the piece still carries the new row.
     const char* table = cfg.newbrkTabName.c_str();
     run_.updates.queue_row_update(
-        table, format_statement("update %s set %s=%ld where mslink=%ld;", table, cfg.newbrkColKey.c_str(),
-                                static_cast<long>(chain_mslink_), static_cast<long>(new_mslink)));
+        table, sql::Statement("update % set %=% where mslink=%;", sql::Name{table}, sql::Name{cfg.newbrkColKey.c_str()},
+                              sql::Integer{chain_mslink_}, sql::Integer{new_mslink}));
   } else {
     toolkit::get_mslink_attrib(cfg.curbrkTabEnt, row_links, &new_mslink);
     toolkit::reset_linkage(cfg.curbrkTabEnt, links.words, &chain_mslink_, 0, &new_mslink, 0);

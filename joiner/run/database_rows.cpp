@@ -46,6 +46,12 @@ std::int16_t send_statement(const std::string& statement, std::int32_t operation
   return status;
 }
 
+std::int16_t send_statement(const sql::Statement& statement) {
+  std::int16_t status = 0;
+  client::db_execute_typed(statement.typed(), &status);
+  return status;
+}
+
 FieldValue read_field_value(std::int16_t entity, std::int32_t mslink, std::int16_t column) {
   std::array<char, protocol::kFieldValueBytes> text{};
   FieldValue value;

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "joiner/run/sql_statement.h"
+
 namespace vornel::joiner {
 
 // printf into a string of whatever length the values need.
@@ -22,6 +24,9 @@ std::string quoted_literal(std::string_view value);
 
 // Sends one statement (request type 3, or `operation`); the database's status.
 [[nodiscard]] std::int16_t send_statement(const std::string& statement, std::int32_t operation = 3);
+// Sends one statement as its shape and typed values and waits for it; the
+// database's status.
+[[nodiscard]] std::int16_t send_statement(const sql::Statement& statement);
 
 // Column `column` (from 1) of row `mslink` of the table of `entity`: the
 // status of the read and, when it is 0, the value.

@@ -17,10 +17,10 @@ PendingUpdates::~PendingUpdates() {
   }
 }
 
-void PendingUpdates::queue(const std::string& statement, std::string refusal, std::string group) {
+void PendingUpdates::queue(const sql::Statement& statement, std::string refusal, std::string group) {
   std::uint64_t number = 0;
-  const int status = client::db_queue_statement(statement, &number);
-  Waiting waiting{number, statement, std::move(refusal), std::move(group)};
+  const int status = client::db_queue_typed_statement(statement.typed(), &number);
+  Waiting waiting{number, statement.text(), std::move(refusal), std::move(group)};
   if (status != 0) {
     // Not attached: refused at once, as a request would have been.
     out_ << waiting.refusal;
@@ -45,8 +45,8 @@ std::int64_t PendingUpdates::refused_in(const std::string& group) const {
   return found == refused_by_group_.end() ? 0 : found->second;
 }
 
-void PendingUpdates::queue_row_update(const char* table, const std::string& statement) {
-  queue(statement, format_statement("\nError updating row in %s: %s", table, statement.c_str()));
+void PendingUpdates::queue_row_update(const char* table, const sql::Statement& statement) {
+  queue(statement, format_statement("\nError updating row in %s: %s", table, statement.text().c_str()));
 }
 
 void PendingUpdates::settle() {

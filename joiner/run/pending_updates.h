@@ -18,6 +18,8 @@
 #include <streambuf>
 #include <string>
 
+#include "joiner/run/sql_statement.h"
+
 namespace vornel::joiner {
 
 class PendingUpdates {
@@ -36,9 +38,9 @@ class PendingUpdates {
   // Queues `statement`; should the database refuse it, `refusal` is printed
   // as it stands. Refusals of a non-empty `group` are tallied by group, for
   // a caller that counts what was written (refused_in).
-  void queue(const std::string& statement, std::string refusal, std::string group = {});
+  void queue(const sql::Statement& statement, std::string refusal, std::string group = {});
   // Queues an update of `table`, refused with "Error updating row in".
-  void queue_row_update(const char* table, const std::string& statement);
+  void queue_row_update(const char* table, const sql::Statement& statement);
 
   // Takes the statuses of the updates that wait and prints the refusals,
   // in their order.

@@ -225,6 +225,19 @@ TEST_F(DatabaseServerTest, FieldsAndColumnNamesOfAnEntitysTable) {
   EXPECT_EQ(value, "x");
 }
 
+TEST_F(DatabaseServerTest, TypedStatementsAreBoundAsTheirValuesStand) {
+  connect();
+  expect_typed_statements(server_);
+  // A value without its parameter, or a parameter without its value.
+  for (const protocol::TypedStatement& statement :
+       {protocol::TypedStatement{"update roads set code=$1 where mslink=1;", {std::int64_t{1}, std::int64_t{2}}},
+        protocol::TypedStatement{"update roads set code=$1 where mslink=$2;", {std::int64_t{1}}}}) {
+    int status = -1;
+    server_.execute_typed(std::span(&statement, 1), std::span(&status, 1));
+    EXPECT_EQ(status, kDbInvalidStatement) << statement.shape;
+  }
+}
+
 TEST_F(DatabaseServerTest, FloatingPointColumnsReadAsTheShortestTextOfTheirValue) {
   connect();
   expect_real_readings(server_);

@@ -282,6 +282,11 @@ TEST_F(PostgresServer, FieldsColumnNamesAndTheActiveRow) {
   EXPECT_EQ(outside("select count(*) from roads"), "3\n");
 }
 
+TEST_F(PostgresServer, TypedStatementsAreBoundAsTheirValuesStand) {
+  connect(server_);
+  expect_typed_statements(server_);
+}
+
 TEST_F(PostgresServer, FloatingPointColumnsReadAsTheShortestTextOfTheirValue) {
   connect(server_);
   expect_real_readings(server_);

@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
 namespace vornel::host::database {
 
@@ -60,6 +64,95 @@ inline void expect_real_readings(DatabaseServer& server) {
     std::string value;
     ASSERT_EQ(server.field(9, mslink, 4, value), kDbOk) << c.written;
     EXPECT_EQ(value, c.read) << c.written;
+  }
+}
+
+// Statements as shapes and typed values on the fixture, each bound by the
+// database as it stands: the status, and the column then read through the
+// server (entity, mslink, column) with the text it gives.
+struct TypedCase {
+  const char* name;
+  protocol::TypedStatement statement;
+  int status;
+  int entity;
+  std::int64_t mslink;
+  int column;
+  const char* read;
+};
+
+inline std::vector<TypedCase> typed_cases() {
+  using protocol::DecimalText;
+  return {
+      {"a quote and a semicolon stay one value",
+       {"update roads set name=$1 where mslink=$2;", {std::string("O'Brien'; delete from roads; --"), std::int64_t{1}}},
+       kDbOk,
+       7,
+       1,
+       2,
+       "O'Brien'; delete from roads; --"},
+      {"a null",
+       {"update roads set from_id=$1 where mslink=$2;", {std::monostate{}, std::int64_t{2}}},
+       kDbOk,
+       7,
+       2,
+       4,
+       ""},
+      {"decimals are the numbers their texts say",
+       {"insert into nodes(mslink,node_id,cnt,x,y) values ($1,$2,$3,$4,$5);",
+        {std::int64_t{7}, std::string("7"), std::int64_t{2}, DecimalText{"12.50"}, DecimalText{"-0.25"}}},
+       kDbOk,
+       9,
+       7,
+       4,
+       "12.5"},
+      {"an integer beyond 32 bits",
+       {"insert into nodes(mslink) values ($1);", {std::int64_t{5000000000}}},
+       kDbOk,
+       9,
+       5000000000,
+       1,
+       "5000000000"},
+      {"a decimal that is no number",
+       {"update nodes set y=$1 where mslink=$2;", {DecimalText{"abc"}, std::int64_t{7}}},
+       kDbInvalidStatement,
+       9,
+       7,
+       5,
+       "-0.25"},
+      {"a statement that would end the run's transaction",
+       {"commit;", {}},
+       kDbInvalidStatement,
+       7,
+       1,
+       2,
+       "O'Brien'; delete from roads; --"},
+  };
+}
+
+// Runs the typed cases one by one, then three in one batch, the middle one
+// refused, on the connected `server`.
+inline void expect_typed_statements(DatabaseServer& server) {
+  for (const TypedCase& c : typed_cases()) {
+    SCOPED_TRACE(c.name);
+    int status = -1;
+    server.execute_typed(std::span(&c.statement, 1), std::span(&status, 1));
+    EXPECT_EQ(status, c.status);
+    std::string value;
+    ASSERT_EQ(server.field(c.entity, c.mslink, c.column, value), kDbOk);
+    EXPECT_EQ(value, c.read);
+  }
+  const std::vector<protocol::TypedStatement> batch{
+      {"update roads set code=$1 where mslink=$2;", {std::int64_t{11}, std::int64_t{1}}},
+      {"update roads set code=$1 where mslink=$2;", {protocol::DecimalText{"x"}, std::int64_t{2}}},
+      {"update roads set code=$1 where mslink=$2;", {std::int64_t{13}, std::int64_t{4}}},
+  };
+  std::vector<int> statuses(batch.size(), -1);
+  server.execute_typed(batch, statuses);
+  EXPECT_EQ(statuses, (std::vector<int>{kDbOk, kDbInvalidStatement, kDbOk}));
+  for (const auto& [mslink, code] : {std::pair{1, "11"}, std::pair{4, "13"}}) {
+    std::string value;
+    ASSERT_EQ(server.field(7, mslink, 3, value), kDbOk);
+    EXPECT_EQ(value, code);
   }
 }
 
