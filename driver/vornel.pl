@@ -231,16 +231,23 @@ sub fail_tool {
          defined $meaning ? "$name status $status: $meaning" : undef);
 }
 
+# The reason a run failed, on standard error as one line: the design file,
+# the cause, what the status means and what became of the files.
+sub say_failure {
+    my (@parts) = grep { defined && $_ ne '' } @_;
+    my $file = $named{design};
+    say_note((defined $file ? "$file: " : '') . join('; ', map { (my $p = $_) =~ s/\s+$//; $p } @parts));
+}
+
 sub fail {
     my ($status, $message, $note) = @_;
     $message = $safety->shown($message) if $safety;
     print "\n$ME: $message\n";
-    say_note($note) if defined $note;
     $summary->set(message => $message) if $summary;
     stop_processes();
     my $settled = settle_failed_run();
     remove_what_the_run_made();
-    say_note($settled) if defined $settled;
+    say_failure($message, $note, $settled);
     leave($status);
 }
 
@@ -251,8 +258,7 @@ sub refuse {
     stop_processes();
     my $settled = $marked ? settle_failed_run() : undef;
     remove_what_the_run_made();
-    say_note($message);
-    say_note($settled) if defined $settled;
+    say_failure($message, $settled);
     leave($status);
 }
 

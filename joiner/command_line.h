@@ -32,9 +32,13 @@ struct OptionNotes {
   bool strict = false;
 };
 
-// As above, and fills `notes` when the options were read.
+// As above, and fills `notes` when the options were read. The reason an
+// option or value is refused goes to `err` (standard error by default).
 [[nodiscard]] std::variant<RunConfig, RunExit> configure_run(std::span<const std::string_view> args,
                                                              const EnvLookup& env, std::ostream& out,
                                                              OptionNotes& notes);
+[[nodiscard]] std::variant<RunConfig, RunExit> configure_run(std::span<const std::string_view> args,
+                                                             const EnvLookup& env, std::ostream& out,
+                                                             OptionNotes& notes, std::ostream& err);
 
 }  // namespace vornel::joiner

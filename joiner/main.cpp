@@ -119,6 +119,9 @@ int main(int argc, char** argv) {
   const RunConfig& cfg = std::get<RunConfig>(outcome);
   const bool already_warned = std::getenv(kOptionsCheckedVariable) != nullptr;
   if (const auto stop = report_option_notes(notes, already_warned, std::cerr)) return *stop;
-  if (check_only) return refuses_read_only_design(cfg, std::cout) ? kExitDesignNotOpened : kExitNormal;
+  if (check_only) {
+    if (refuses_read_only_design(cfg, std::cout)) return kExitDesignNotOpened;
+    return refuses_planar_weed(cfg, std::cout) ? kExitPlanarWeedOf3d : kExitNormal;
+  }
   return join(cfg, std::cout);
 }

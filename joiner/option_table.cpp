@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <type_traits>
 
 #include "joiner/database_options.h"
 #include "joiner/diag.h"
 #include "joiner/exit_status.h"
 #include "joiner/level_rules.h"
+#include "joiner/number_fields.h"
 #include "joiner/option_warnings.h"
 #include "joiner/usage.h"
 #include "joiner/value_lists.h"
@@ -486,11 +488,12 @@ const OptionSpec* find_option(std::string_view arg) {
 
 // Reads one option whose spec was found; `next` is the index of the argument
 // after it and moves past whatever value the option consumes.
-Verdict read_one(const OptionSpec& spec, OptionContext& ctx, std::span<const std::string_view> args,
-                 std::size_t& next) {
+Verdict read_one(const OptionSpec& spec, OptionContext& ctx, std::span<const std::string_view> args, std::size_t& next,
+                 std::string& refusal) {
   if (spec.takes == Takes::value) {
     if (next >= args.size()) {
       print(ctx.out, "\n%.*s needs a value", static_cast<int>(ctx.option.size()), ctx.option.data());
+      refusal = std::string(ctx.option) + " needs a value";
       return Verdict::improper();
     }
     ctx.value = args[next++];
@@ -504,13 +507,21 @@ Verdict read_one(const OptionSpec& spec, OptionContext& ctx, std::span<const std
     return Verdict::improper();
   }
   if (spec.value_no_dash && ctx.value.starts_with('-')) return Verdict::improper();
+  if (ctx.has_value) {
+    NumberFieldCheck numbers = check_number_fields(spec.spelling, ctx.value);
+    if (numbers.refusal) {
+      refusal = std::move(*numbers.refusal);
+      return Verdict::improper();
+    }
+    for (std::string& warning : numbers.warnings) ctx.state.warnings.push_back(std::move(warning));
+  }
   return spec.read(ctx);
 }
 
 }  // namespace
 
 std::optional<int> read_options(std::span<const std::string_view> args, const RunEnvironment& env, std::ostream& out,
-                                RunConfig& cfg, ReadState& state) {
+                                std::ostream& err, RunConfig& cfg, ReadState& state) {
   if (!args.empty()) cfg.taskname.assign_cut(args[0]);
   if (std::find(args.begin() + (args.empty() ? 0 : 1), args.end(), "-Q") != args.end()) diag = 2;
   if (diag) print(out, "\nTaskname=%s", cfg.taskname.c_str());
@@ -531,7 +542,15 @@ std::optional<int> read_options(std::span<const std::string_view> args, const Ru
 
     const OptionSpec* spec = arg.size() < kArgumentBytes ? find_option(arg) : nullptr;
     OptionContext ctx{cfg, state, env, out, arg, {}, false};
-    const Verdict verdict = spec ? read_one(*spec, ctx, args, next) : Verdict::improper();
+    std::string refusal;
+    const Verdict verdict = spec ? read_one(*spec, ctx, args, next, refusal) : Verdict::improper();
+    if (!spec) refusal = "'" + std::string(held) + "' is no option of vornel (vornel --help lists them)";
+    if (verdict.kind == Verdict::Kind::improper && !refusal.empty()) {
+      // Said before the usage text, which follows on standard output.
+      out.flush();
+      err << "vornel: " << refusal << '\n';
+      err.flush();
+    }
     if (verdict.kind == Verdict::Kind::improper) {
       print(out, "\nImproper Flag  - argument %.*s\n", held_length, held.data());
       print_usage(out);

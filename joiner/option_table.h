@@ -10,8 +10,9 @@
 namespace vornel::joiner {
 
 // Reads the options (args[0] is the program name). Returns the exit status
-// when an option stops the run; its message is printed to `out` by then.
+// when an option stops the run; its message is printed to `out` by then, and
+// the reason an option or value is refused, as one line, to `err` first.
 [[nodiscard]] std::optional<int> read_options(std::span<const std::string_view> args, const RunEnvironment& env,
-                                              std::ostream& out, RunConfig& cfg, ReadState& state);
+                                              std::ostream& out, std::ostream& err, RunConfig& cfg, ReadState& state);
 
 }  // namespace vornel::joiner

@@ -74,15 +74,23 @@ TEST_F(RunChecks, ABadOptionStopsTheRunBeforeTheExtractorWithTheJoinersMessageAn
     std::vector<std::string> options;
     int status;
     const char* message;  // the joiner's own
+    const char* reason;   // its line on standard error, when it gives one
   };
   const Case cases[] = {
-      {{"--bogus"}, 3, "\nImproper Flag  - argument --bogus\n"},
-      {{"-label", "roads,name"}, 79, "\ninvalid label size - vornel exiting"},
-      {{"-L", "64"}, 2, "\ninvalid level number 64 - exiting\n"},
-      {{"stray"}, 1, "\nImproper command syntax - arg stray\n"},
-      {{"-S", "8,0,0,0"}, 3, "\nImproper Flag  - argument -S\n"},
-      {{"-fDbValue", "lines,code,xx,5,1"}, 255, "\nInvalid DbValOpt xx entered"},
-      {{"-s"}, 255, "Cannot output joined linework to original level"},
+      {{"--bogus"},
+       3,
+       "\nImproper Flag  - argument --bogus\n",
+       "vornel: '--bogus' is no option of vornel (vornel --help lists them)\n"},
+      {{"-label", "roads,name"}, 79, "\ninvalid label size - vornel exiting", ""},
+      {{"-L", "64"}, 2, "\ninvalid level number 64 - exiting\n", ""},
+      {{"stray"}, 1, "\nImproper command syntax - arg stray\n", ""},
+      {{"-S", "8,0,0,0"}, 3, "\nImproper Flag  - argument -S\n", ""},
+      {{"-fDbValue", "lines,code,xx,5,1"}, 255, "\nInvalid DbValOpt xx entered", ""},
+      {{"-s"}, 255, "Cannot output joined linework to original level", ""},
+      // Number fields that are no numbers are refused, not read as 0.
+      {{"-W", "x,y"}, 3, "\nImproper Flag  - argument -W\n", "vornel: -W: DIST 'x' is not a number\n"},
+      {{"-D", "12,0.5x"}, 3, "\nImproper Flag  - argument -D\n", "vornel: -D: SIZE '0.5x' is not a number\n"},
+      {{"-O", "1e999"}, 3, "\nImproper Flag  - argument -O\n", "vornel: -O: DIST '1e999' is not a finite number\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> options = {"-F", "d.dgn"};
@@ -97,8 +105,31 @@ TEST_F(RunChecks, ABadOptionStopsTheRunBeforeTheExtractorWithTheJoinersMessageAn
         << label << "\n"
         << result.output;
     EXPECT_EQ(result.output.find("QBT_pellax"), std::string::npos) << label << "\n" << result.output;
+    EXPECT_NE(result.output.find(c.reason), std::string::npos) << label << "\n" << result.output;
+    // The driver's own line names the file, the cause and what was kept.
+    EXPECT_NE(
+        result.output.find("vornel.pl: d.dgn: vornel refused the command line with status " + std::to_string(c.status)),
+        std::string::npos)
+        << label << "\n"
+        << result.output;
     expect_nothing_made(label);
   }
+}
+
+// Weeding a 3-D file in x and y alone is refused by the check, before the
+// extractor reads anything.
+TEST_F(RunChecks, PlanarWeedingOfA3dFileIsRefusedBeforeTheExtraction) {
+  write_file(dir_ / "d3.txt", "units 10 1000 m cm\ndimension 3\nline level=10 : 0 0 0 100 0 5\n");
+  ASSERT_EQ(run_program("dgntool", {"make", "d3.txt", "d.dgn"}, dir_.path()).exit_status, 0);
+  fs::copy_file(dir_ / "d.dgn", dir_ / "before.dgn", fs::copy_options::overwrite_existing);
+  const ProgramResult refused = drive({"-F", "d.dgn", "-W", "1,1,1"});
+  EXPECT_EQ(refused.exit_status, 20) << refused.output;
+  EXPECT_NE(refused.output.find("vornel: d.dgn: a 3-D file: -W, -WM and -WR weed in x and y alone; add -W3"),
+            std::string::npos)
+      << refused.output;
+  EXPECT_EQ(refused.output.find("QBT_pellax"), std::string::npos) << refused.output;
+  expect_nothing_made("3-D -W");
+  EXPECT_EQ(drive({"-F", "d.dgn", "-W", "1,1,1", "-W3"}).exit_status, 0);
 }
 
 TEST_F(RunChecks, WarningsNameTheOptionOnceAndStrictTurnsThemIntoAStop) {
@@ -107,9 +138,8 @@ TEST_F(RunChecks, WarningsNameTheOptionOnceAndStrictTurnsThemIntoAStop) {
     std::string warning;
   };
   const Case cases[] = {
-      {{"-D", "abc,2"},
-       "vornel: warning: -D abc,2: flag level \"abc\" is not a level 1..63: the dangling-end "
-       "circles go on level 0"},
+      {{"-D", "12,-2"}, "vornel: warning: -D 12,-2: SIZE '-2' is not above 0: 1 is used in its place"},
+      {{"-O", "0,5"}, "vornel: warning: -O 0,5: the field '5' after DIST is not used"},
       {{"-D", "99,2"}, "-D 99,2: flag level \"99\" is not a level 1..63"},
       {{"-ll", "10", "-D", "10,2"}, "-D: the dangling-end circles go on level 10, which -ll 10 selects as input"},
       {{"-ll", "0"}, "vornel: warning: -ll 0: selects no level 1..63"},

@@ -1,14 +1,18 @@
 #include "joiner/run/run_setup.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "client/database/database.h"
 #include "client/session/design_file_problem.h"
 #include "client/session/session.h"
+#include "format/design_header.h"
 #include "joiner/console_print.h"
 #include "joiner/diag.h"
 #include "joiner/exit_status.h"
@@ -346,6 +350,33 @@ bool refuses_read_only_design(const RunConfig& cfg, std::ostream& out) {
   return true;
 }
 
+// Whether the design file's header says it is three-dimensional; false when
+// it cannot be read (the run's opening then says why).
+bool file_is_three_d(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> head(format::design_header::kElementBytes);
+  in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  if (head.size() < 2 || !format::is_design_file_start(static_cast<std::uint16_t>(head[0] | head[1] << 8)))
+    return false;
+  return format::header_dimension(head) == format::Dimension::three;
+}
+
+bool refuses_planar_weed(const RunConfig& cfg, std::ostream& out) {
+  if (cfg.weed_mode == 0 || cfg.weed_mode == 3 || !cfg.planar_3d_guard) return false;
+  const std::string dgnname = cfg.dgnname.c_str();
+  if (dgnname.empty() || !file_is_three_d(dgnname)) return false;
+  print(out,
+        "\nQBT_vornel exiting .....\nAttempt to weed a 3d design file (%s) with a 2d option and "
+        "no override switch(-W3)\nPverride with this switch ONLY if data in 3d file is planar on "
+        "the z-axis\n\n",
+        cfg.dgnname.c_str());
+  out.flush();
+  std::cerr << "vornel: " << dgnname
+            << ": a 3-D file: -W, -WM and -WR weed in x and y alone; add -W3 when its lines are flat in z\n";
+  return true;
+}
+
 SetupValues set_up_run(const RunConfig& cfg, HostLink& host, std::ostream& out) {
   SetupValues v;
   print(out, "\n\nOpening dgnfilename %s\n", cfg.dgnname.c_str());
@@ -382,12 +413,7 @@ SetupValues set_up_run(const RunConfig& cfg, HostLink& host, std::ostream& out) 
     host.close_design();
     stop(kExitInconsistentDimension);
   }
-  if (cfg.dimen == 3 && cfg.weed_mode != 0 && cfg.weed_mode != 3 && cfg.planar_3d_guard) {
-    print(out,
-          "\nQBT_vornel exiting .....\nAttempt to weed a 3d design file (%s) with a 2d option and "
-          "no override switch(-W3)\nPverride with this switch ONLY if data in 3d file is planar on "
-          "the z-axis\n\n",
-          cfg.dgnname.c_str());
+  if (cfg.dimen == 3 && refuses_planar_weed(cfg, out)) {
     host.close_design();
     stop(kExitPlanarWeedOf3d);
   }

@@ -24,6 +24,10 @@ void set_flag_presets(SetupValues& values);
 // opening" on `out`, the file and "read-only" on standard error. True when
 // refused.
 [[nodiscard]] bool refuses_read_only_design(const RunConfig& cfg, std::ostream& out);
+// A 3-D design file weeded in x and y alone (-W, -WM, -WR) without -W3: the
+// message on `out`, the reason on standard error, and true. Read from the
+// file's own header, so that the option check refuses it before the run.
+[[nodiscard]] bool refuses_planar_weed(const RunConfig& cfg, std::ostream& out);
 
 // Opens the design file, reads the TCB values, converts the sizes and, when
 // an option needs it, attaches the database and finds the columns. A failure

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "joiner/exit_status.h"
 #include "joiner/option_check.h"
 #include "joiner/tests/configure_helper.h"
 
@@ -40,7 +41,13 @@ TEST(OptionWarnings, NameTheOptionAndWhatWillHappen) {
     std::vector<std::string> warnings;
   };
   const std::vector<Case> cases{
-      {{"-D", "abc,2"}, {"-D abc,2: flag level \"abc\" is not a level 1..63: the dangling-end circles go on level 0"}},
+      // Fields the option does not use, a size not above 0, and a comma
+      // that was meant as a decimal point.
+      {{"-O", "0,5"},
+       {"-O 0,5: the field '5' after DIST is not used; if 0,5 is one number, write it with a point: 0.5"}},
+      {{"-D", "12,-2"}, {"-D 12,-2: SIZE '-2' is not above 0: 1 is used in its place"}},
+      {{"-W", "0,05,0"}, {"-W 0,05,0: LENGTH '05' begins with 0; if 0,05 is one number, write it with a point: 0.05"}},
+      {{"-NV", "t,c,5,0"}, {"-NV t,c,5,0: SIZE '0' is not above 0: 5 is used in its place"}},
       {{"-D", "99,2"}, {"-D 99,2: flag level \"99\" is not a level 1..63: the dangling-end circles go on level 0"}},
       {{"-D", ",2"}, {"-D ,2: no flag level given: the dangling-end circles go on level 0"}},
       {{"-M", "70,2"}, {"-M 70,2: flag level \"70\" is not a level 1..63: the multi-join circles go on level 0"}},
@@ -87,6 +94,41 @@ TEST(OptionWarnings, NameTheOptionAndWhatWillHappen) {
     EXPECT_TRUE(noted.went_on) << c.args.front() << "\n" << noted.text;
     EXPECT_EQ(noted.notes.warnings, c.warnings) << c.args.front() << " " << c.args[1];
     EXPECT_FALSE(noted.notes.strict);
+  }
+}
+
+// A number field that is no number, or no finite one, is refused before
+// anything runs: the refused-value status and one line on standard error
+// naming the option, the field and the value.
+TEST(OptionWarnings, AFieldThatIsNoNumberIsRefused) {
+  struct Case {
+    Args args;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{"-W", "x,y"}, "vornel: -W: DIST 'x' is not a number"},
+      {{"-D", "abc"}, "vornel: -D: LEVEL 'abc' is not a whole number"},
+      {{"-D", "12,0.5x"}, "vornel: -D: SIZE '0.5x' is not a number"},
+      {{"-O", "1e999"}, "vornel: -O: DIST '1e999' is not a finite number"},
+      {{"-OF", "2,nan,1"}, "vornel: -OF: LEVEL 'nan' is not a whole number"},
+      {{"-sa", "inf"}, "vornel: -sa: TOL 'inf' is not a finite number"},
+      {{"-label", "t,c,5,2.5,x"}, "vornel: -label: FONT 'x' is not a whole number"},
+      {{"-B", "1,2,3,4,5m"}, "vornel: -B: MINLEN '5m' is not a number"},
+      {{"-Zq"}, "vornel: '-Zq' is no option of vornel (vornel --help lists them)"},
+      {{"-W"}, "vornel: -W needs a value"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string_view> args{"vornel"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::ostringstream out;
+    std::ostringstream err;
+    OptionNotes notes;
+    const auto result = configure_run(args, testing::lookup_in(run_env()), out, notes, err);
+    ASSERT_TRUE(std::holds_alternative<RunExit>(result)) << c.reason;
+    EXPECT_EQ(std::get<RunExit>(result).status, kExitImproperFlag) << c.reason;
+    EXPECT_EQ(err.str(), std::string(c.reason) + "\n");
+    // The usage text still follows on standard output, as it always has.
+    EXPECT_NE(out.str().find("Improper Flag  - argument"), std::string::npos) << c.reason;
   }
 }
 
