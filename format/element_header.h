@@ -75,7 +75,9 @@ inline constexpr int line_string = 4;
 inline constexpr int group_data = 5;
 inline constexpr int shape = 6;
 inline constexpr int text_node = 7;
+inline constexpr int digitizer_setup = 8;
 inline constexpr int design_header = 9;
+inline constexpr int level_symbology = 10;
 inline constexpr int curve = 11;
 inline constexpr int complex_chain = 12;
 inline constexpr int complex_shape = 14;
@@ -86,6 +88,7 @@ inline constexpr int bspline_pole = 21;
 inline constexpr int bspline_knot = 26;
 inline constexpr int bspline_curve = 27;
 inline constexpr int bspline_weight = 28;
+inline constexpr int application = 66;
 }  // namespace element
 
 // Elements that lead a group of components in the file: deleting one with

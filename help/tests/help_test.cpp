@@ -101,6 +101,7 @@ TEST(UsageTexts, ErrorUsageOfTheToolsComesFromTheSameSynopsis) {
   EXPECT_EQ(tool.exit_status, 1);
   EXPECT_EQ(tool.output,
             "usage: dgntool dump [--json] FILE\n"
+            "       dgntool info [--json] FILE\n"
             "       dgntool make DESCRIPTION OUT.dgn\n"
             "       dgntool make-list DESCRIPTION OUT.ulf\n"
             "       dgntool render FILE.dgn OUT.png|OUT.svg [--levels LIST] [--width N]\n"

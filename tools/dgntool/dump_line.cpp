@@ -68,10 +68,10 @@ std::string DumpLine::json() const {
   return out + "}";
 }
 
-std::string DumpLine::text() const {
+std::string DumpLine::text(char separator) const {
   std::string out;
   for (std::size_t i = 0; i < fields_.size(); ++i) {
-    if (i != 0) out += ' ';
+    if (i != 0) out += separator;
     out += fields_[i].key + '=' + fields_[i].text;
   }
   return out;

@@ -22,9 +22,13 @@ class DumpLine {
   void points(const std::string& key, const std::vector<std::vector<double>>& values);
   // Preformatted parts (lists of objects).
   void raw(const std::string& key, std::string json, std::string text) { add(key, std::move(json), std::move(text)); }
+  // The fields of `other`, after these.
+  void append(const DumpLine& other) { fields_.insert(fields_.end(), other.fields_.begin(), other.fields_.end()); }
 
   std::string json() const;
-  std::string text() const;
+  // "key=value" fields, separated by spaces (or by `separator`: a newline
+  // puts each field on its own line).
+  std::string text(char separator = ' ') const;
 
   static std::string number(double value) {
     char buffer[32];

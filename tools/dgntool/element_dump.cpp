@@ -6,18 +6,16 @@
 #include <vector>
 
 #include "format/conic_body.h"
-#include "format/convert_element.h"
-#include "format/design_header.h"
 #include "format/element_header.h"
 #include "format/element_position.h"
 #include "format/element_vertices.h"
 #include "format/element_view.h"
 #include "format/element_words.h"
 #include "format/linkages.h"
-#include "format/record_walk.h"
 #include "format/scan_format.h"
 #include "format/text_body.h"
 #include "tools/dgnmake/radix50.h"
+#include "tools/dgntool/design_reading.h"
 #include "tools/dgntool/dump_line.h"
 
 namespace vornel::dgntool {
@@ -124,14 +122,6 @@ void links(DumpLine& line, std::span<const std::uint8_t> record) {
   line.raw("links", json + "]", txt.empty() ? "-" : txt);
 }
 
-// Types that other writers put after the header and that carry no display
-// header: no range, graphic group, symbology or linkages to show. (The
-// design header, type 9, keeps its full line.)
-bool is_non_graphic(int type) {
-  return type == 8       // digitizer setup
-         || type == 10;  // level symbology
-}
-
 DumpLine element_line(std::uint64_t at, std::span<const std::uint8_t> memory, std::size_t available, Dimension dim) {
   const std::uint8_t* m = memory.data();
   const format::ElementView element(memory);
@@ -144,7 +134,7 @@ DumpLine element_line(std::uint64_t at, std::span<const std::uint8_t> memory, st
   line.integer("type", type);
   line.integer("level", element.level());
   line.flag("deleted", element.deleted());
-  if (is_non_graphic(type)) {
+  if (carries_no_display_header(type)) {
     line.integer("words", element.words_to_follow() + 2);
     return line;
   }
@@ -223,17 +213,7 @@ DumpLine element_line(std::uint64_t at, std::span<const std::uint8_t> memory, st
 void header_line(std::span<const std::uint8_t> file, Dimension dim, DumpFormat format, std::ostream& out) {
   DumpLine line;
   line.string("kind", "design");
-  line.integer("dimension", dim == Dimension::three ? 3 : 2);
-  const bool has_tcb = format::element_type(get_word(file.data(), 0)) == format::element::design_header &&
-                       file.size() >= format::design_header::kControlBlockEnd;
-  if (has_tcb) {
-    const format::DesignHeaderFields header = format::read_design_header(file);
-    line.integer("subunits_per_master", header.subunits_per_master);
-    line.integer("uors_per_subunit", header.uors_per_subunit);
-    line.string("master", std::string(header.master_unit_name.data(), 2));
-    line.string("sub", std::string(header.sub_unit_name.data(), 2));
-    line.numbers("origin", std::vector<double>(header.global_origin.begin(), header.global_origin.end()));
-  }
+  line.append(design_header_fields(dim, control_block(file)));
   out << (format == DumpFormat::json ? line.json() : line.text()) << '\n';
 }
 
@@ -241,35 +221,17 @@ void header_line(std::span<const std::uint8_t> file, Dimension dim, DumpFormat f
 
 int dump_design_file(std::span<const std::uint8_t> file, const std::string& name, DumpFormat format, std::ostream& out,
                      std::ostream& errors) {
-  const std::uint16_t first = file.size() >= 2 ? get_word(file.data(), 0) : 0;
-  if (file.size() < 4 || !format::is_design_file_start(first)) {
-    errors << "dgntool: " << name << ": not a design file\n";
-    return kDumpNotDesignFile;
-  }
-  const Dimension dim = format::header_dimension(file);
-  header_line(file, dim, format, out);
-  std::array<std::uint8_t, 1600> memory{};
-  const format::WalkResult walk = format::walk_records(file, [&](const format::FileRecord& record) {
-    const std::size_t memory_size = format::file_to_memory(record.bytes, memory, dim);
-    const DumpLine line = element_line(record.position, memory, std::min(memory_size, memory.size()), dim);
-    out << (format == DumpFormat::json ? line.json() : line.text()) << '\n';
-  });
-  switch (walk.end) {
-    case format::WalkEnd::end_mark:
-      // The dump ends here as every reader does; say so when the mark hides
-      // data (a damaged first word, or a design cut short by its writer).
-      if (!format::only_fill_after_end_mark(file.subspan(walk.at + 2))) {
-        errors << "dgntool: " << name << ": warning: data after the end-of-design mark at " << walk.at << '\n';
-      }
-      return kDumpOk;
-    case format::WalkEnd::runs_past_end:
-      errors << "dgntool: " << name << ": element at " << walk.at << " runs past the end of the file\n";
-      return kDumpBadElement;
-    case format::WalkEnd::no_end_mark:
-      break;
-  }
-  errors << "dgntool: " << name << ": no end-of-design mark\n";
-  return kDumpBadElement;
+  Dimension dim = Dimension::two;
+  return read_design_file(
+      file, name, errors,
+      [&](Dimension dimension) {
+        dim = dimension;
+        header_line(file, dim, format, out);
+      },
+      [&](const ElementRecord& record) {
+        const DumpLine line = element_line(record.position, record.memory, record.available, dim);
+        out << (format == DumpFormat::json ? line.json() : line.text()) << '\n';
+      });
 }
 
 }  // namespace vornel::dgntool

@@ -1,5 +1,6 @@
 // dgntool: builds design files and element list files from text
-// descriptions, and dumps design files element by element.
+// descriptions, dumps design files element by element, summarises and draws
+// them.
 //
 // Options may stand before or after the file names ("--" ends them). Every
 // failure is one line on standard error, "dgntool: NAME: reason", and a
@@ -18,6 +19,7 @@
 #include "tools/dgnmake/list_file_builder.h"
 #include "tools/dgntool/element_dump.h"
 #include "tools/dgntool/file_io.h"
+#include "tools/dgntool/info_report.h"
 #include "tools/dgntool/render_command.h"
 
 namespace {
@@ -122,6 +124,24 @@ int dump(const std::string& path, bool json) {
   }
 }
 
+int info(const std::string& path, bool json) {
+  std::vector<std::uint8_t> bytes;
+  if (const std::string why = vornel::dgntool::read_whole_file(path, bytes); !why.empty())
+    return fail(path, "cannot read: " + why, kInputError);
+  try {
+    const vornel::dgntool::SummaryReading reading = vornel::dgntool::summarize_design_file(bytes, path, std::cerr);
+    // As the dump lists the elements before any damage, the summary counts them.
+    if (reading.summary) {
+      vornel::dgntool::write_summary(
+          *reading.summary, json ? vornel::dgntool::DumpFormat::json : vornel::dgntool::DumpFormat::text, std::cout);
+    }
+    std::cout.flush();
+    return reading.status;
+  } catch (const std::exception& e) {
+    return fail(path, e.what(), kInputError);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,11 +153,12 @@ int main(int argc, char** argv) {
   const std::string& command = words[0];
   const Arguments a = split_arguments({words.begin() + 1, words.end()});
   const bool is_dump = command == "dump";
+  const bool is_info = command == "info";
   const bool is_render = command == "render";
-  if (!is_dump && !is_render && command != "make" && command != "make-list") return usage();
+  if (!is_dump && !is_info && !is_render && command != "make" && command != "make-list") return usage();
   if (!a.unknown_option.empty()) return fail(a.unknown_option, "unknown option", kUsage);
   if (!a.missing_value.empty()) return fail(a.missing_value, "needs a value", kUsage);
-  if (a.json && !is_dump) return fail("--json", "only dump takes this option", kUsage);
+  if (a.json && !is_dump && !is_info) return fail("--json", "only dump and info take this option", kUsage);
   if (a.any_render_option() && !is_render) {
     return fail(a.before ? "--before" : a.levels ? "--levels" : "--width", "only render takes this option", kUsage);
   }
@@ -146,6 +167,7 @@ int main(int argc, char** argv) {
     return vornel::dgntool::render({a.files[0], a.files[1], a.before, a.levels, a.width});
   }
   if (is_dump) return a.files.size() == 1 ? dump(a.files[0], a.json) : usage();
+  if (is_info) return a.files.size() == 1 ? info(a.files[0], a.json) : usage();
   if (a.files.size() != 2) return usage();
   return make(a.files[0], a.files[1], command == "make-list");
 }

@@ -379,7 +379,7 @@ TEST_F(DgnTool, OptionsGoAnywhereAndEveryFailureIsOneLine) {
       {"dump --xml " + dgn, 1, "--xml: unknown option"},
       {"make " + folder + " " + dgn, 2, folder + ": cannot read: is a directory"},
       {"make " + desc + " " + folder, 4, folder + ": cannot write: Is a directory"},
-      {"make --json " + desc + " " + dgn, 1, "--json: only dump takes this option"},
+      {"make --json " + desc + " " + dgn, 1, "--json: only dump and info take this option"},
   };
   for (const Case& c : cases) {
     // A pipe nobody writes to must not hold the dump: a hang ends as status 124.
