@@ -298,6 +298,13 @@ sub check_interrupt {
 
 # ---- the command line ------------------------------------------------------
 
+# --version alone: the project's version, and nothing run.
+if (@ARGV == 1 && $ARGV[0] eq '--version') {
+    require Vornel::Version;
+    print "$ME $Vornel::Version::VERSION\n";
+    exit 0;
+}
+
 # --help or -h: the synopsis of the options (docs/options/vornel.pl.md), and
 # nothing run; the tools would each refuse -h with a usage text of their own.
 if (grep { $_ eq '--help' || $_ eq '-h' } @ARGV) {

@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
   using vornel::help::ShortOption;
   if (vornel::help::asks_for_help(argc, argv, ShortOption::asks_for_help))
     return vornel::help::print_help(vornel::help::kVornelfHelp);
+  if (vornel::help::asks_for_version(argc, argv)) return vornel::help::print_version("vornelf");
   if (wantsScreenshot(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }

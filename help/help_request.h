@@ -20,4 +20,14 @@ bool asks_for_help(int argc, const char* const* argv, ShortOption short_option);
 // or 1 when the text could not be written.
 int print_help(std::string_view text);
 
+// True when the only argument after the program name is "--version".
+bool asks_for_version(int argc, const char* const* argv);
+
+// Writes "PROGRAM VERSION" (the project's version) on one line to standard
+// output; 0, or 1 when it could not be written.
+int print_version(std::string_view program);
+
+// The project's version, as the build gives it ("5.6").
+std::string_view version();
+
 }  // namespace vornel::help

@@ -1,6 +1,7 @@
 // dgnhost: the design host. Opens the design file, attaches to the client's
 // message queue and serves requests until its last client closes.
 
+#include "help/help_request.h"
 #include "help/help_texts.h"
 #include "host/database/database_name.h"
 #include "host/host_options.h"
@@ -70,6 +71,7 @@ std::uint32_t key_from_environment() {
 int main(int argc, char** argv) {
   using namespace vornel;
   std::string error;
+  if (help::asks_for_version(argc, argv)) return help::print_version("dgnhost");
   auto options = host::parse_host_options(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {
     std::fprintf(stderr, "dgnhost: %s\n\n%s", error.c_str(), help::kDgnhostUsage.data());

@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
   using vornel::help::ShortOption;
   if (vornel::help::asks_for_help(argc, argv, ShortOption::has_own_meaning))
     return vornel::help::print_help(vornel::help::kVornelHelp);
+  if (vornel::help::asks_for_version(argc, argv)) return vornel::help::print_version("vornel");
   std::vector<std::string_view> args(argv, argv + argc);
   const bool check_only = take_flag(args, kCheckOptionsFlag);
   const EnvLookup env = check_only ? check_environment(process_environment()) : process_environment();

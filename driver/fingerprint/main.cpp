@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
   using vornel::help::ShortOption;
   if (vornel::help::asks_for_help(argc, argv, ShortOption::asks_for_help))
     return vornel::help::print_help(vornel::help::kFileFingerprintHelp);
+  if (vornel::help::asks_for_version(argc, argv)) return vornel::help::print_version("file_fingerprint");
   if (argc != 2) {
     std::fputs(vornel::help::kFileFingerprintUsage.data(), stderr);
     return 2;

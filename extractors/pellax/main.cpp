@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   using vornel::help::ShortOption;
   if (vornel::help::asks_for_help(argc, argv, ShortOption::has_own_meaning))
     return vornel::help::print_help(vornel::help::kPellaxHelp);
+  if (vornel::help::asks_for_version(argc, argv)) return vornel::help::print_version("pellax");
   std::vector<std::string> args(argv + 1, argv + argc);
   return vornel::pellax::run_pellax(argc > 0 ? argv[0] : "pellax", args);
 }

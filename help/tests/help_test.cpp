@@ -32,8 +32,8 @@ struct HelpCase {
 void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.program; }
 
 ProgramResult run(const HelpCase& c, const std::vector<std::string>& args, const TempDir& dir) {
-  if (c.program == "vornel.pl") {
-    std::vector<std::string> perl_args{std::string(VORNEL_BIN_DIR) + "/vornel.pl"};
+  if (c.program == "vornel.pl" || c.program == "vornel-batch") {
+    std::vector<std::string> perl_args{std::string(VORNEL_BIN_DIR) + "/" + c.program};
     perl_args.insert(perl_args.end(), args.begin(), args.end());
     return run_program("/usr/bin/perl", perl_args, dir.path(), kRunEnvironment);
   }
@@ -58,8 +58,18 @@ TEST_P(ProgramHelp, AnswersWithItsSynopsisAndStatusZero) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
+TEST_P(ProgramHelp, AnswersVersionWithItsNameAndTheProjectsVersion) {
+  const HelpCase& c = GetParam();
+  TempDir dir;
+  const ProgramResult version = run(c, {"--version"}, dir);
+  EXPECT_EQ(version.exit_status, 0) << version.output;
+  EXPECT_EQ(version.output, c.program + " " + VORNEL_VERSION + "\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryProgram, ProgramHelp,
                          ::testing::Values(HelpCase{"vornel.pl", "vornel.pl -F FILE.dgn", true},
+                                           HelpCase{"vornel-batch", "vornel-batch [-j N]", true},
                                            HelpCase{"vornel", "vornel [option]", false},
                                            HelpCase{"pellax", "pellax -F FILE", false},
                                            HelpCase{"quillet", "quillet -U LIST.ulf", true},

@@ -160,5 +160,6 @@ int main(int argc, char** argv) {
   using vornel::help::ShortOption;
   if (vornel::help::asks_for_help(argc, argv, ShortOption::asks_for_help))
     return vornel::help::print_help(vornel::help::kSorvikHelp);
+  if (vornel::help::asks_for_version(argc, argv)) return vornel::help::print_version("sorvik");
   return run(argc, argv);
 }

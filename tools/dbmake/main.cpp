@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   using vornel::help::ShortOption;
   if (vornel::help::asks_for_help(argc, argv, ShortOption::asks_for_help))
     return vornel::help::print_help(vornel::help::kDgndbHelp);
+  if (vornel::help::asks_for_version(argc, argv)) return vornel::help::print_version("dgndb");
   if (argc != 4 || std::string(argv[1]) != "make") {
     std::fputs(vornel::help::kDgndbUsage.data(), stderr);
     return 2;

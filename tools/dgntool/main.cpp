@@ -148,6 +148,7 @@ int main(int argc, char** argv) {
   using vornel::help::ShortOption;
   if (vornel::help::asks_for_help(argc, argv, ShortOption::asks_for_help))
     return vornel::help::print_help(vornel::help::kDgntoolHelp);
+  if (vornel::help::asks_for_version(argc, argv)) return vornel::help::print_version("dgntool");
   const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (words.empty()) return usage();
   const std::string& command = words[0];
