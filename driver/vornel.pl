@@ -48,6 +48,7 @@ use FindBin;
 use lib $FindBin::RealBin, "$FindBin::RealBin/../share/vornel/perl5";
 use POSIX qw(strftime _exit);
 use Time::HiRes ();
+use File::Temp ();
 use Fcntl qw(:flock O_RDONLY O_CREAT O_NOFOLLOW O_NONBLOCK);
 use Errno qw(ELOOP EWOULDBLOCK EINTR);
 use Vornel::RunLock;
@@ -101,6 +102,8 @@ my @ARGS;
 # the run ends.
 my $summary_file;
 my $summary;
+my $progress;          # ticks of the run's progress go to standard error
+my $progress_shown;    # the last tick shown, from 0 to 100
 sub write_summary {
     my ($status) = @_;
     return unless $summary;
@@ -235,8 +238,14 @@ sub fail_tool {
 # the cause, what the status means and what became of the files.
 sub say_failure {
     my (@parts) = grep { defined && $_ ne '' } @_;
-    my $file = $named{design};
-    say_note((defined $file ? "$file: " : '') . join('; ', map { (my $p = $_) =~ s/\s+$//; $p } @parts));
+    my $file = $named{design} // $named{given};
+    my $reason = (defined $file ? "$file: " : '') . join('; ', map { (my $p = $_) =~ s/\s+$//; $p } @parts);
+    say_note($reason);
+    if ($summary) {
+        (my $line = $safety ? $safety->shown($reason) : $reason) =~ s/\n+(?=.)/; /g;
+        $line =~ s/\n+$//;
+        $summary->set(reason => $line);
+    }
 }
 
 sub fail {
@@ -313,7 +322,7 @@ if (grep { $_ eq '--help' || $_ eq '-h' } @ARGV) {
     exit 0;
 }
 
-my %DRIVER_ONLY = map { $_ => 1 } qw(--undo --recover --no-backup);
+my %DRIVER_ONLY = map { $_ => 1 } qw(--undo --recover --no-backup --quiet --progress);
 my %mode;
 my %database_option;
 for (my $i = 0; $i < @ARGV; ++$i) {
@@ -331,6 +340,19 @@ for (my $i = 0; $i < @ARGV; ++$i) {
     }
 }
 $summary = Vornel::RunSummary->new if defined $summary_file && !$mode{'--undo'} && !$mode{'--recover'};
+if ($summary) {
+    require Vornel::Version;
+    $summary->set(command => $COMMAND);
+    $summary->set(version => $Vornel::Version::VERSION);
+}
+# --quiet: nothing on standard output, the tools' included; warnings and the
+# reason of a failure still go to standard error.
+if ($mode{'--quiet'}) {
+    open(STDOUT, '>', '/dev/null') or die "$ME: cannot send standard output to /dev/null: $!\n";
+}
+# --progress, or standard error on a terminal: "0...10...20...100 - done."
+# there as the run's steps end.
+$progress = ($mode{'--progress'} || -t STDERR) && !$mode{'--quiet'} && !$mode{'--undo'} && !$mode{'--recover'};
 $backup = 0 if $mode{'--no-backup'};
 fail(1, "usage: perl -S vornel.pl -F design_file [options] | -U list_file [options]")
     unless @ARGS;
@@ -354,10 +376,35 @@ my $list = option_value('-U');
 fail(1, "name a design file with -F or an element list file with -U")
     unless defined $design || defined $list;
 my $extractor = defined $design ? 'pellax' : 'quillet';
+# The file the command line names, for the failure line until the run has one.
+$named{given} = $design // $list;
 # Id transfer needs the node links that only the design-file extractor
 # writes; on a list file the joiner would find no usable point record.
 fail(1, "-ID_N2L and -ID_L2N need a design file (-F): a list file gives no node links")
     if !defined $design && (has_option('-ID_N2L') || has_option('-ID_L2N'));
+
+# ---- progress ------------------------------------------------------------------
+
+# The run is $percent done: the tens not shown yet, in the form of GDAL's
+# utilities ("0...10...20"), and " - done." at 100.
+sub progress_to {
+    my ($percent) = @_;
+    return unless $progress;
+    my $text = '';
+    if (!defined $progress_shown) {
+        $text = '0';
+        $progress_shown = 0;
+    }
+    while ($progress_shown + 10 <= $percent) {
+        $progress_shown += 10;
+        $text .= "...$progress_shown";
+    }
+    $text .= " - done.\n" if $percent >= 100 && $text ne '';
+    return if $text eq '';
+    STDOUT->flush;
+    print STDERR $text;
+    STDERR->flush;
+}
 
 # ---- finding the tools -----------------------------------------------------
 
@@ -388,10 +435,14 @@ sub check_options {
     my $program = find_tool('vornel');
     STDOUT->flush;
     STDERR->flush;
+    # Its standard error passes through a file of no name, so that its
+    # warnings reach the summary too.
+    my $errors = File::Temp::tempfile();
     my $pid = open(my $from, '-|');
     fail(127, "cannot start vornel: $!") unless defined $pid;
     if ($pid == 0) {
         $SIG{$_} = 'DEFAULT' for grep { ref $SIG{$_} } qw(INT TERM HUP PIPE);
+        open(STDERR, '>&', $errors) if $errors;
         { no warnings 'exec'; exec { $program } 'vornel', '--check-options', @ARGS; }
         print STDERR "cannot start vornel: $!\n";
         _exit(127);
@@ -399,6 +450,14 @@ sub check_options {
     my $said = do { local $/; <$from> } // '';
     close($from);
     my $rc = $?;
+    if ($errors) {
+        seek($errors, 0, 0);
+        while (my $line = <$errors>) {
+            print STDERR $line;
+            $summary->add_warning($1) if $summary && $line =~ /^vornel: warning: (.*?)\s*$/;
+        }
+        close($errors);
+    }
     check_interrupt();
     return if $rc == 0;
     print $said;
@@ -418,6 +477,8 @@ sub check_selection {
     return if $ENV{QBT_maxverts} > 0;
     my $levels = defined $design ? option_value('-ll') : undef;
     my $what = defined $levels ? "-ll $levels: " : '';
+    $summary->add_warning("${what}no element of the selected types, levels and symbology in $design_file")
+        if $summary;
     say_note("warning: ${what}no element of the selected types, levels and symbology in $design_file: "
              . "nothing will be joined");
     if (has_option('-strict')) {
@@ -1077,6 +1138,7 @@ if (defined $design && -f $design) {
 # of this run is made.
 timed('check', sub { check_options() });
 $ENV{QBT_options_checked} = 1;
+progress_to(0);
 set_database_environment($design) if defined $design;
 start_copies(run_facts($design, run_database())) if defined $design && $safety;
 # A failed run leaves no run files behind; -k keeps those of a failure after
@@ -1092,6 +1154,7 @@ if (!defined $design && -f $ENV{QBT_dgnname}) {
         apply_run_settings();
     }
 }
+progress_to(40);
 if ($summary) {
     $summary->set(extractor => $extractor);
     $summary->set(point_records => $ENV{QBT_maxverts});
@@ -1105,6 +1168,7 @@ start_copies(run_facts($ENV{QBT_dgnname}, run_database())) if !defined $design &
 finish_copies();
 make_default_database($design // $ENV{QBT_dgnname});
 timed('sorvik', sub { run_tool('sorvik', "startstp.$ppid", "sorted.$ppid") });
+progress_to(50);
 prepare_postgres_joiner() if defined $postgres_database;
 $ENV{QBT_summary} = "counts.$ppid" if $summary;
 my $joined = timed('vornel', sub { run_tool('vornel', @ARGS) });
@@ -1114,6 +1178,7 @@ if (!$COMPLETED_STATUS{$joined}) {
 }
 count_database_changes();
 commit_run();
+progress_to(100);
 undef $unfinished_run_id;
 $summary->set(completed => 1) if $summary;
 unless (has_option('-k')) {

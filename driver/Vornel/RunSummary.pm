@@ -29,6 +29,9 @@ sub time_step {
 
 sub set { my ($self, $name, $value) = @_; $self->{fields}{$name} = $value }
 
+# A warning the run gave, as one line without the program's name.
+sub add_warning { my ($self, $text) = @_; push @{ $self->{fields}{warnings} }, $text }
+
 sub round {
     my ($value, $places) = @_;
     return 0 + sprintf("%.${places}f", $value);
@@ -94,6 +97,11 @@ sub as_data {
         completed => ($f->{completed} ? JSON::PP::true : JSON::PP::false),
         failed_step => $f->{failed_step},
         message => $f->{message},
+        # The one-line reason of a failure, as the driver said it on stderr.
+        reason => $f->{reason},
+        warnings => $f->{warnings} // [],
+        command => $f->{command},
+        version => $f->{version},
         design_file => $f->{design_file},
         database => $f->{database},
         started => strftime('%Y-%m-%dT%H:%M:%S%z', localtime($self->{started})),

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -348,7 +349,63 @@ TEST_F(RunChecks, TheJsonSummaryHoldsTheCountsOfARealRun) {
   EXPECT_EQ(f.at("completed"), "0");
   EXPECT_EQ(f.at("failed_step"), "pellax");
   EXPECT_EQ(f.at("message"), "pellax failed with status 5 - run stopped");
+  EXPECT_EQ(f.at("reason").rfind("nosuch.dgn: pellax failed with status 5 - run stopped; ", 0), 0u) << f.at("reason");
+  EXPECT_EQ(f.at("command"), "perl -S vornel.pl -F nosuch.dgn --summary-json f.json");
+  EXPECT_EQ(f.at("version"), VORNEL_VERSION);
   EXPECT_EQ(f.count("joiner_status"), 0u);
+
+  // The warnings of a run, each as one line.
+  ASSERT_EQ(drive({"-F", "d.dgn", "-ll", "10-11", "-D", "12,-2", "--summary-json", "w.json"}).exit_status, 0);
+  const auto w = read_summary("w.json");
+  EXPECT_EQ(w.at("warnings.0"), "-D 12,-2: SIZE '-2' is not above 0: 1 is used in its place");
+  EXPECT_EQ(w.at("reason"), "null");
 }
 
 }  // namespace
+
+namespace {
+
+struct Streams {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+}  // namespace
+
+// --quiet and --progress: standard output and standard error apart.
+TEST_F(RunChecks, QuietRunsSayNothingButFailuresAndProgressCountsToDone) {
+  const auto run = [&](const std::string& options) {
+    const std::string command = "perl -S vornel.pl " + options + " >out.txt 2>err.txt";
+    const char* path = std::getenv("PATH");
+    Streams streams;
+    streams.status = run_program("/bin/sh", {"-c", command}, dir_.path(),
+                                 {{"PATH", std::string(VORNEL_BIN_DIR) + ":" + (path ? path : "")}})
+                         .exit_status;
+    streams.out = read_file(dir_ / "out.txt");
+    streams.err = read_file(dir_ / "err.txt");
+    fs::copy_file(dir_ / "before.dgn", dir_ / "d.dgn", fs::copy_options::overwrite_existing);
+    fs::remove_all(dir_ / "d.dgn.vornel");
+    for (const std::string& db : files_with_extension(".db")) fs::remove(dir_ / db);
+    return streams;
+  };
+  const Streams quiet = run("-F d.dgn -ll 10-11 --quiet");
+  EXPECT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.err, "");
+
+  const Streams quiet_failure = run("-F d.dgn -W x --quiet");
+  EXPECT_EQ(quiet_failure.status, 3);
+  EXPECT_EQ(quiet_failure.out, "");
+  EXPECT_NE(quiet_failure.err.find("vornel: -W: DIST 'x' is not a number"), std::string::npos) << quiet_failure.err;
+  EXPECT_NE(quiet_failure.err.find("vornel.pl: d.dgn: vornel refused the command line with status 3"),
+            std::string::npos)
+      << quiet_failure.err;
+
+  const Streams progress = run("-F d.dgn -ll 10-11 --progress");
+  EXPECT_EQ(progress.status, 0) << progress.err;
+  EXPECT_EQ(progress.err, "0...10...20...30...40...50...60...70...80...90...100 - done.\n");
+  EXPECT_NE(progress.out.find("QBT_vornel"), std::string::npos);
+  // Not asked for and not on a terminal: no progress.
+  EXPECT_EQ(run("-F d.dgn -ll 10-11").err, "");
+}
