@@ -1,7 +1,9 @@
 # Shared compile settings: every target of the project links vornel_options.
+# Warnings are errors only where asked (VORNEL_WERROR, which CI turns on): a
+# user's build with another compiler or build type is never stopped by one.
 add_library(vornel_options INTERFACE)
 target_compile_options(vornel_options INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror)
+  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion $<$<BOOL:${VORNEL_WERROR}>:-Werror>)
 target_include_directories(vornel_options INTERFACE ${CMAKE_SOURCE_DIR})
 # GCC 12 at -O3 warns of overlapping copies inside std::string that cannot
 # happen (its bug 105651); keep the warning, do not fail a Release build on it.
@@ -14,6 +16,14 @@ if(VORNEL_SANITIZE)
   target_link_options(vornel_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# A target that only the tests use: left out of a build without tests
+# (BUILD_TESTING off), which then builds the programs alone.
+function(vornel_test_target target)
+  if(NOT BUILD_TESTING)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+  endif()
+endfunction()
+
 # vornel_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib... [LABELS l...])
 # A GoogleTest executable registered with CTest; tests run from the build tree
 # and find the programs through VORNEL_BIN_DIR.
@@ -25,5 +35,9 @@ function(vornel_add_test)
   target_compile_definitions(${T_NAME} PRIVATE
     VORNEL_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     VORNEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  gtest_discover_tests(${T_NAME} PROPERTIES LABELS "${T_LABELS}" DISCOVERY_TIMEOUT 60)
+  vornel_test_target(${T_NAME})
+  # The test names are read when the tests run, not when they are built.
+  if(BUILD_TESTING)
+    gtest_discover_tests(${T_NAME} PROPERTIES LABELS "${T_LABELS}" DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+  endif()
 endfunction()

@@ -12,7 +12,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh build
+# The programs alone: no tests, no benchmarks.
+bash scripts/build.sh build -DBUILD_TESTING=OFF
 bin=$PWD/build/bin
 
 work=build/demo

@@ -7,9 +7,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh build
+# A Release build with warnings as errors, as a user's optimised build sees
+# them, and the benchmarks built so that they keep compiling.
+bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DVORNEL_WERROR=ON -DVORNEL_BENCH=ON
 bash scripts/with-postgres.sh bash -c 'cd build && ctest --output-on-failure -j"$(nproc)"'
 bash scripts/same-output.sh
-bash scripts/build.sh build-asan -DVORNEL_SANITIZE=ON -DVORNEL_BENCH=OFF
+bash scripts/build.sh build-asan -DVORNEL_SANITIZE=ON -DVORNEL_BENCH=OFF -DBUILD_TESTING=ON -DVORNEL_WERROR=ON
 bash scripts/with-postgres.sh bash -c \
   'cd build-asan && ctest --output-on-failure -j"$(nproc)" -L "sanitize|mutation" --no-tests=ignore'
