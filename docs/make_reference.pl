@@ -405,7 +405,10 @@ sub environment_troff {
         my $text = troff_inline($row->{meaning}, $where);
         $text .= ' Set by ' . troff_inline($row->{'set by'}, $where) . '.'
             if $row->{'set by'} ne '' && $row->{'set by'} ne '-';
-        $text .= ' Read by ' . troff_inline(join(', ', sort keys %{ $row->{readers} }), $where) . '.'
+        # A variable no tool reads says so rather than "Read by ."
+        $text .= (%{ $row->{readers} }
+                  ? ' Read by ' . troff_inline(join(', ', sort keys %{ $row->{readers} }), $where) . '.'
+                  : ' Read by no tool of this chain.')
             if $page->{environment} eq 'all';
         push @out, '.TP', troff_line(troff_inline($row->{variable}, $where)), troff_line($text);
     }

@@ -74,9 +74,13 @@ int main(int argc, char** argv) {
                                   QStringLiteral("NAME"));
   parser.addOption(screenshot);
   parser.addOption(dialog);
+  parser.addPositionalArgument(QStringLiteral("FILE"),
+                               QStringLiteral("A design file (.dgn) or element list (.ulf) to open."),
+                               QStringLiteral("[FILE]"));
   parser.process(app);
 
   vornel::frontend::MainWindow window;
+  if (const QStringList files = parser.positionalArguments(); !files.isEmpty()) window.openFile(files.front());
   if (parser.isSet(screenshot)) {
     return renderScreenshot(window, parser.value(screenshot), parser.value(dialog));
   }

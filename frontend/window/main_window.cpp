@@ -793,6 +793,15 @@ void MainWindow::browse() {
   captureMain();
 }
 
+void MainWindow::openFile(const QString& path) {
+  captureMain();
+  const bool list = path.endsWith(QStringLiteral(".ulf"), Qt::CaseInsensitive);
+  dgnOpt_->setChecked(!list);
+  ulfOpt_->setChecked(list);
+  inputTxt_->setText(path);
+  captureMain();
+}
+
 void MainWindow::clearAll() {
   // The dialogs' fields go too, so that none shows an option no slot holds.
   for (auto& [name, dialog] : dialogs_) {

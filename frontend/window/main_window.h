@@ -62,6 +62,9 @@ class MainWindow : public QMainWindow {
   void showDrawing();
   DesignWindow* designWindow() const { return design_; }
   void browse();
+  // Takes `path` as the input file, as Browse would: a .ulf file as an
+  // element list, any other as a design file.
+  void openFile(const QString& path);
   void clearAll();
   void showHelp();
   void showAbout();

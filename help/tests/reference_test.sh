@@ -20,6 +20,8 @@ pages=("$man_dir"/*.1)
 for page in "${pages[@]}"; do
   warnings=$(groff -ww -man -z "$page" 2>&1)
   [[ -z $warnings ]] || fault "$(basename "$page") warns: $warnings"
+  # A list of readers or setters that came out empty.
+  ! grep -q 'Read by \.\|Set by \.' "$page" || fault "$(basename "$page") names no reader where it says \"Read by\""
 done
 
 # 2. Every spelling a program reads, named on its page as `SPELLING`.

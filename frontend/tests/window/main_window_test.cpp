@@ -81,6 +81,17 @@ class MainWindowTest : public QObject {
     QCOMPARE(window_->windowTitle(), QStringLiteral("Vornel Interface"));
   }
 
+  // vornelf FILE: the file is the input, a design file or an element list
+  // by its name.
+  void openFileChoosesTheInputKind() {
+    window_->openFile(QStringLiteral("/data/roads.dgn"));
+    QCOMPARE(main<QLineEdit>("InputTxt")->text(), QStringLiteral("/data/roads.dgn"));
+    QVERIFY(main<QRadioButton>("DgnOpt")->isChecked());
+    window_->openFile(QStringLiteral("/data/sheet.ULF"));
+    QVERIFY(main<QRadioButton>("UlfOpt")->isChecked());
+    QVERIFY(!main<QRadioButton>("DgnOpt")->isChecked());
+  }
+
   void selectionListCheck_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
