@@ -12,8 +12,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-# The programs alone: no tests, no benchmarks.
-bash scripts/build.sh build -DBUILD_TESTING=OFF
+# The programs the chain runs alone: no tests, no benchmarks, no window.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+cmake --build build -j"$(nproc)" --target pellax quillet sorvik vornel dgnhost dgntool dgndb file_fingerprint option_reference
 bin=$PWD/build/bin
 
 work=build/demo
