@@ -59,12 +59,6 @@ void append_typed_statement(std::vector<std::byte>& out, const TypedStatement& s
   }
 }
 
-std::size_t typed_statement_bytes(const TypedStatement& statement) {
-  std::vector<std::byte> bytes;
-  append_typed_statement(bytes, statement);
-  return bytes.size();
-}
-
 std::optional<TypedStatement> read_typed_statement(std::span<const std::byte> data, std::size_t& at) {
   TypedStatement statement;
   auto shape = read_text(data, at);

@@ -40,8 +40,6 @@ inline constexpr std::size_t kMaxStatementValues = 1000;
 
 // Appends the statement's wire form to `out`.
 void append_typed_statement(std::vector<std::byte>& out, const TypedStatement& statement);
-// The bytes append_typed_statement() writes.
-std::size_t typed_statement_bytes(const TypedStatement& statement);
 // Reads one statement at `at`, moving `at` past it; nullopt when the data
 // ends within it, a tag is unknown, or a text contains no NUL before the end.
 std::optional<TypedStatement> read_typed_statement(std::span<const std::byte> data, std::size_t& at);

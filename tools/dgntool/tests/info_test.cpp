@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/run_program.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -26,13 +28,6 @@ bool has_line(const std::string& text, const std::string& line) {
 
 class DgnToolInfo : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("dgntool_info_test_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string write(const std::string& name, const std::string& text) {
     const fs::path path = dir_ / name;
     std::ofstream(path) << text;
@@ -49,7 +44,7 @@ class DgnToolInfo : public ::testing::Test {
   static Output out_of(const std::string& args) { return run("(" + kTool + " " + args + " 2>/dev/null)"); }
   static Output errors_of(const std::string& args) { return run("(" + kTool + " " + args + " >/dev/null)"); }
 
-  fs::path dir_;
+  vornel::testing::TempDir dir_;
 };
 
 // One fact as a text line and as the JSON that carries it.
