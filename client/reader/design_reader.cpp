@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <span>
+#include <string>
 
 #include "client/reader/flush_hook.h"
 #include "client/reader/read_only_file.h"
@@ -15,6 +17,7 @@
 #include "format/element_position.h"
 #include "format/element_view.h"
 #include "format/element_words.h"
+#include "format/record_damage.h"
 #include "format/scan_format.h"
 
 namespace vornel::client {
@@ -43,6 +46,8 @@ struct ReaderState {
   // The delivered record: position record, then the memory-form element.
   std::array<std::uint8_t, kOutputAreaWords * 2> output{};
   std::array<std::uint8_t, kDirectReadBytes> direct_bytes{};
+  // What the last reqele that found no readable element met.
+  std::string failure;
 };
 
 ReaderState& state() {
@@ -91,6 +96,22 @@ std::int16_t open_design_file(ReaderState& r, const char* path) {
   return 0;
 }
 
+// Why the record at `at` could not be read, from the file itself rather than
+// the scan window, so the words hold whatever the window last held.
+std::string describe_failure(const ReadOnlyFile& file, std::uint64_t at) {
+  std::array<std::uint8_t, 4> head{};
+  const std::ptrdiff_t n = file.read_at(at, head);
+  const std::int64_t size = file.size();
+  if (n < 0 || size < 0) {
+    return "cannot read the file at byte " + std::to_string(at) + ": " + std::strerror(errno);
+  }
+  std::string damage =
+      format::describe_record_damage(at, static_cast<std::uint64_t>(size),
+                                     std::span(head).first(static_cast<std::size_t>(n)), format::kMaxWordsToFollow);
+  if (damage.empty()) damage = "element at byte " + std::to_string(at) + " cannot be read";
+  return damage;
+}
+
 // Element found by the scan, converted into the output area.
 struct Delivery {
   std::int16_t status;
@@ -109,10 +130,10 @@ Delivery scan(ReaderState& r) {
   std::uint64_t at = r.position;
   for (;;) {
     const auto head = r.window.ensure(r.file, at, 2);
-    if (head != ScanWindow::Result::ok) return {kReqeleInvalid};
+    if (head != ScanWindow::Result::ok) return {kReqeleInvalid, at};
     const std::uint16_t first = format::get_word(r.window.at(at), 0);
     if (first == format::kEndOfDesign) return {kReqeleEndOfDesign};
-    if (r.window.ensure(r.file, at, 4) != ScanWindow::Result::ok) return {kReqeleInvalid};
+    if (r.window.ensure(r.file, at, 4) != ScanWindow::Result::ok) return {kReqeleInvalid, at};
     const std::uint16_t wtf = format::get_word(r.window.at(at), format::kWordsToFollowOffset);
     const std::size_t size = format::record_size(wtf);
     if (format::is_deleted(first)) {
@@ -122,9 +143,9 @@ Delivery scan(ReaderState& r) {
     const int type = format::element_type(first);
     // Elements of more than 768 words cannot be delivered whole: invalid.
     if (wtf > kMaxScanWordsToFollow || wtf < kMinScanWordsToFollow || type == 0 || wtf > format::kMaxWordsToFollow) {
-      return {kReqeleInvalid};
+      return {kReqeleInvalid, at};
     }
-    if (r.window.ensure(r.file, at, size) != ScanWindow::Result::ok) return {kReqeleInvalid};
+    if (r.window.ensure(r.file, at, size) != ScanWindow::Result::ok) return {kReqeleInvalid, at};
     std::uint8_t* element = r.window.at(at);
     if (at == 0 && (type == format::element::group_data || type == format::element::design_header)) {
       const bool three = (first & format::design_header::kThreeDimensionalWordBits) != 0 ||
@@ -174,7 +195,12 @@ Delivery read_direct(ReaderState& r, std::int32_t max_words) {
   const int type = format::element_type(first);
   const std::size_t memory_words = memory_size / 2;  // words-to-follow + 2
   std::int16_t status = kReqeleOk;
-  if (type == 0 || type > 70) {
+  if (type > 70) {
+    r.failure =
+        "element at byte " + std::to_string(at) + " has type " + std::to_string(type) + ", which no element has";
+    return {kReqeleInvalid, at};
+  }
+  if (type == 0) {
     status = kReqeleInvalid;
   } else if (memory_words - 2 > format::kMaxWordsToFollow || file_wtf < kMinScanWordsToFollow) {
     // Too long to deliver, or too short to hold an element header.
@@ -227,6 +253,7 @@ std::int16_t dfrset(const ScanPosition* start, const std::uint16_t* level_mask, 
                     const std::uint16_t* complex) {
   ReaderState& r = state();
   SelectionRecord& s = r.selection;
+  r.failure.clear();
   if (start != nullptr) {
     s.start_block = start->block;
     s.start_byte = static_cast<std::uint16_t>(2 * start->word);
@@ -294,6 +321,7 @@ std::int16_t reqele(std::uint16_t* element, const std::int32_t* max_words, std::
   // After a flush the file may hold new data: read it afresh.
   if (run_host_flush_hook()) r.window.invalidate();
   const std::int32_t max = max_words != nullptr ? *max_words : 0;
+  r.failure.clear();
   Delivery d{kReqeleInvalid};
   if (r.direct) {
     d = read_direct(r, max);
@@ -304,12 +332,15 @@ std::int16_t reqele(std::uint16_t* element, const std::int32_t* max_words, std::
       set_start(r.selection, d.next);
     }
   }
+  if (d.status == kReqeleInvalid && r.failure.empty()) r.failure = describe_failure(r.file, d.offset);
   if (d.status == kReqeleOk || d.status == kReqeleTooLong || d.status == kReqeleCutShort) {
     fill_outputs(r, d.offset, element, max, level, type, cell_value, properties, word, position, graphic_group, range,
                  total_words);
   }
   return store(status, d.status);
 }
+
+const std::string& reqele_failure() { return state().failure; }
 
 void reset_design_reader() {
   ReaderState& r = state();
@@ -320,6 +351,7 @@ void reset_design_reader() {
   r.position = 0;
   r.dimension = format::Dimension::two;
   r.components = ReaderState::Components::tested;
+  r.failure.clear();
 }
 
 }  // namespace vornel::client

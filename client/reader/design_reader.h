@@ -6,6 +6,7 @@
 // to it, and runs the host flush hook before it opens or reads.
 
 #include <cstdint>
+#include <string>
 
 namespace vornel::client {
 
@@ -47,6 +48,11 @@ std::int16_t reqele(std::uint16_t* element, const std::int32_t* max_words, std::
                     std::int16_t* type, std::int32_t* cell_value, std::uint16_t* properties, std::uint16_t* word,
                     ScanPosition* position, std::uint16_t* graphic_group, std::int32_t* range,
                     std::int32_t* total_words);
+
+// After a reqele that stored 5: where the record it met is and what is wrong
+// with it ("element at byte 10240 claims 300 words to follow, the file ends at
+// byte 10300"); empty after any other result.
+const std::string& reqele_failure();
 
 // Closes the file and restores the default criteria (program end, tests).
 void reset_design_reader();

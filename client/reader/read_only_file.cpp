@@ -1,6 +1,7 @@
 #include "client/reader/read_only_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,6 +46,12 @@ std::ptrdiff_t ReadOnlyFile::read_at(std::uint64_t offset, std::span<std::uint8_
     done += static_cast<std::size_t>(n);
   }
   return static_cast<std::ptrdiff_t>(done);
+}
+
+std::int64_t ReadOnlyFile::size() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.st_size);
 }
 
 }  // namespace vornel::client

@@ -25,6 +25,9 @@ class ReadOnlyFile {
   // Returns the bytes read (fewer at the end of the file) or -1 on an error.
   std::ptrdiff_t read_at(std::uint64_t offset, std::span<std::uint8_t> buffer) const;
 
+  // The file's length now, or -1 when it cannot be had.
+  std::int64_t size() const;
+
  private:
   int fd_ = -1;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -53,9 +54,15 @@ std::span<const std::uint8_t> bytes_of(const ElementBuffer& e) {
   return format::record_bytes({reinterpret_cast<const std::uint8_t*>(e.data()), e.size() * 2});
 }
 
-void print_scan_error(std::int16_t status, const client::ScanPosition& at) {
+// The scan's failure as the run has always printed it, and where and what
+// the damage is on stderr.
+void print_scan_error(const std::string& file, std::int16_t status, const client::ScanPosition& at) {
   std::printf("\n*** dgn get error %d ***\n", status);
   std::printf("at Block: %d, Byte: %d\n", static_cast<int>(at.block), static_cast<int>(at.word * 2));
+  std::fflush(stdout);
+  const std::string& damage = client::reqele_failure();
+  std::fprintf(stderr, "pellax: %s: %s (read status %d); the design file is unchanged\n", file.c_str(),
+               damage.empty() ? "the elements cannot be read" : damage.c_str(), static_cast<int>(status));
 }
 
 // The element list file of -r: one line per element.
@@ -126,6 +133,7 @@ class Run {
   std::optional<std::int64_t> record_limit_ = extract::record_limit_of_run();
   std::int64_t total_records_ = 0;
   client::ScanPosition last_position_{};
+  std::string current_file_;  // the file being read, for messages
   std::vector<format::Vertex> vertices_;
 };
 
@@ -191,7 +199,7 @@ class Run::ScanComponents final : public format::ComponentSource {
                    nullptr);
     if (status > client::kReqeleEndOfDesign) {
       // Every record given before this one was taken as a component.
-      print_scan_error(status, read_ > 0 ? positions_[read_ - 1] : run_.last_position_);
+      print_scan_error(run_.current_file_, status, read_ > 0 ? positions_[read_ - 1] : run_.last_position_);
       failed_ = true;
       return std::nullopt;
     }
@@ -320,7 +328,7 @@ int Run::scan(bool is_design) {
                    nullptr, nullptr);
     if (status == client::kReqeleEndOfDesign) return 0;
     if (status != 0) {
-      print_scan_error(status, last_position_);
+      print_scan_error(current_file_, status, last_position_);
       return kExitScanError;
     }
     last_position_ = at;
@@ -347,6 +355,7 @@ bool read_tcb(const char* name, T& value, const char* failure, bool with_text) {
 }
 
 int Run::process_file(const std::string& name, bool is_design) {
+  current_file_ = name;
   std::printf("\n opening %s\n", name.c_str());
   std::fflush(stdout);
   std::int16_t status = 0;
@@ -400,6 +409,10 @@ int Run::process_file(const std::string& name, bool is_design) {
   if (status != 0) {
     std::printf("\n*** dgn get error %d ***\n", status);
     std::printf("at Block: %d, Byte: %d\n", 0, 0);
+    std::fflush(stdout);
+    const std::string cause = status == client::kDfrsetNotDesignFile ? "not a design file" : std::strerror(-status);
+    std::fprintf(stderr, "pellax: %s: cannot start reading: %s; the design file is unchanged\n", name.c_str(),
+                 cause.c_str());
     result = kExitScanError;
   } else {
     file_records_ = 0;

@@ -12,6 +12,7 @@
 
 #include "client/connection/host_connection.h"
 #include "client/listfile/element_list.h"
+#include "client/reader/design_reader.h"
 #include "client/session/design_file_problem.h"
 #include "client/session/session.h"
 #include "extractors/common/element_points.h"
@@ -136,6 +137,11 @@ int Run::fetch(const ListRecord& reference, std::uint16_t* into) {
   const format::ElementPosition position{reference_position(reference)};
   std::printf("\n*** dgn get error %d ***\n", status);
   std::printf("at Block: %d, Byte: %d\n", static_cast<int>(position.block()), static_cast<int>(position.byte()));
+  std::fflush(stdout);
+  const std::string& damage = client::reqele_failure();
+  std::fprintf(stderr, "quillet: %s: %s (listed element at block %d, byte %d); the design file is unchanged\n",
+               design_file_.c_str(), damage.empty() ? "the element cannot be read" : damage.c_str(),
+               static_cast<int>(position.block()), static_cast<int>(position.byte()));
   return kExitFetch;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,57 @@ TEST_F(Pellax, FailuresGiveTheirMessageAndStatus) {
     const auto result = run("pellax", c.args, c.env);
     EXPECT_EQ(result.exit_status, c.status) << c.name << "\n" << result.output;
     EXPECT_NE(result.output.find(c.message), std::string::npos) << c.name << "\n" << result.output;
+  }
+}
+
+struct DamageCase {
+  const char* name;
+  std::function<void(std::string&)> damage;  // applied to mixed.dgn's bytes
+  std::string expected;                      // the stderr line's cause
+};
+
+// A damaged design file still ends the run with the scan's own lines, and a
+// line on stderr says where the damage is and what it is.
+TEST_F(Pellax, DamagedFilesSayWhereAndWhat) {
+  const std::string design = file("mixed.dgn");
+  constexpr std::size_t kFirst = 1536;  // the first element after the header
+  const auto set_word = [](std::string& bytes, std::size_t at, unsigned value) {
+    bytes[at] = static_cast<char>(value & 0xFF);
+    bytes[at + 1] = static_cast<char>(value >> 8);
+  };
+  const auto word_at = [&](std::size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(design[at])) |
+           static_cast<unsigned>(static_cast<unsigned char>(design[at + 1])) << 8;
+  };
+  const unsigned words = word_at(kFirst + 2);
+  const std::size_t second = kFirst + 2 * (words + 2);
+  const DamageCase cases[] = {
+      {"cut inside the first element", [](std::string& b) { b.resize(1570); },
+       "element at byte 1536 claims " + std::to_string(words) + " words to follow, the file ends at byte 1570"},
+      {"cut inside a header", [](std::string& b) { b.resize(1538); },
+       "the file ends at byte 1538, inside the header of the element at byte 1536"},
+      {"cut between elements", [&](std::string& b) { b.resize(second); },
+       "the file ends at byte " + std::to_string(second) + " without an end-of-design mark"},
+      {"too few words", [&](std::string& b) { set_word(b, kFirst + 2, 5); },
+       "element at byte 1536 claims 5 words to follow, fewer than an element header holds (16)"},
+      {"too many words", [&](std::string& b) { set_word(b, kFirst + 2, 2000); },
+       "element at byte 1536 claims 2000 words to follow, more than an element may hold (766)"},
+      {"type 0", [&](std::string& b) { set_word(b, kFirst, 0x0005); },
+       "element at byte 1536 has type 0 (first word 0x0005)"},
+  };
+  for (const DamageCase& c : cases) {
+    std::string bytes = design;
+    c.damage(bytes);
+    vornel::testing::write_file(dir_ / "damaged.dgn", bytes);
+    const auto result = run("pellax", {"-F", "damaged.dgn"});
+    EXPECT_EQ(result.exit_status, 6) << c.name << "\n" << result.output;
+    EXPECT_NE(result.output.find("\n*** dgn get error 5 ***\n"), std::string::npos) << c.name;
+    EXPECT_NE(
+        result.output.find("pellax: damaged.dgn: " + c.expected + " (read status 5); the design file is unchanged\n"),
+        std::string::npos)
+        << c.name << "\n"
+        << result.output;
+    EXPECT_EQ(file("damaged.dgn"), bytes) << c.name;
   }
 }
 

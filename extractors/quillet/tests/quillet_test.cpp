@@ -179,6 +179,7 @@ TEST_F(Quillet, FailuresGiveTheirMessageAndStatus) {
   make_list("empty.ulf", "end\n");
   make_list("deleted.ulf", "file 1 q.dgn\nelement 1 3 0\nelement 1 3 392\nend\n");
   make_list("absent.ulf", "file 1 absent.dgn\nelement 1 3 0\nend\n");
+  make_list("beyond.ulf", "file 1 q.dgn\nelement 1 99 0\nend\n");
   const FailureCase cases[] = {
       {"argument without a dash",
        {"-U", "every.ulf", "stray"},
@@ -191,6 +192,10 @@ TEST_F(Quillet, FailuresGiveTheirMessageAndStatus) {
       {"list file missing", {"-U", "missing.ulf"}, 1, "\n*** ulf file - missing.ulf - opening error "},
       {"no file specification", {"-U", "empty.ulf"}, 4, "RUNNING QBT_quillet"},
       {"design file missing", {"-U", "absent.ulf"}, 5, "\nError "},
+      {"listed element past the end of the design file",
+       {"-U", "beyond.ulf"},
+       6,
+       "\nquillet: q.dgn: byte 50688 is past the end of the file ("},
       {"deleted element",
        {"-U", "deleted.ulf"},
        7,
