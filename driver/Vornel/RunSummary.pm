@@ -116,7 +116,8 @@ sub as_data {
     if ($j) {
         my $pick = sub { return { map { $_ => $j->{$_} // 0 } @_ } };
         $data{joiner_status} = $j->{status};
-        $data{joined} = $pick->(qw(segments_joined point_elements elements_written elements_deleted));
+        $data{joined} = $pick->(qw(segments_joined point_elements elements_written elements_deleted
+                                  chains_written shapes_written complex_chains_written));
         $data{flags} = $pick->(qw(dangling_ends multi_joins overshoots multi_values level_changes style_changes
                                  weight_changes color_changes class_changes join_points multiple_nodes zingers));
         $data{flips} = $pick->(qw(dangle_flips id_flips value_flips));

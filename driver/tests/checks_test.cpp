@@ -298,6 +298,47 @@ TEST_F(RunChecks, KeepKeepsTheRunFilesOfARunThatFailedAfterTheExtraction) {
   EXPECT_NE(kept("dimen.").find("set QBT_segdim=2"), std::string::npos);
 }
 
+TEST_F(RunChecks, TheJsonSummaryCountsChainsAndShapesAsSuch) {
+  // A closed square of four lines, a lone open line, and two 80-vertex
+  // zigzag strings that meet end to end: one chain of 159 vertices, placed
+  // in two pieces.
+  std::ostringstream design;
+  design << "units 10 1000 m cm\n"
+         << "line level=20 : 0 0 1000 0\nline level=20 : 1000 0 1000 1000\n"
+         << "line level=20 : 1000 1000 0 1000\nline level=20 : 0 1000 0 0\n"
+         << "line level=20 : 5000 0 6000 0\n";
+  for (int half = 0; half < 2; ++half) {
+    design << "linestring level=20 :";
+    for (int i = 0; i < 80; ++i) {
+      const int x = 10000 + (half * 79 + i) * 100;
+      design << ' ' << x << ' ' << ((half * 79 + i) % 2 == 0 ? 0 : 50);
+    }
+    design << '\n';
+  }
+  write_file(dir_ / "shapes.txt", design.str());
+  ASSERT_EQ(run_program("dgntool", {"make", "shapes.txt", "shapes.dgn"}, dir_.path()).exit_status, 0);
+  const ProgramResult result = drive({"-F", "shapes.dgn", "-ll", "20", "-Shape", "--summary-json", "s.json"});
+  ASSERT_EQ(result.exit_status, 0) << result.output;
+  // The console keeps its line, which counts the elements placed.
+  EXPECT_NE(result.output.find("\n  Converted 7 segments into 4 shapes\n"), std::string::npos) << result.output;
+  const auto s = read_summary("s.json");
+  const std::map<std::string, std::string> expected = {
+      {"joined.segments_joined", "7"}, {"joined.elements_written", "4"},       {"joined.chains_written", "3"},
+      {"joined.shapes_written", "1"},  {"joined.complex_chains_written", "0"},
+  };
+  for (const auto& [field, value] : expected) {
+    EXPECT_EQ(s.count(field) ? s.at(field) : "missing", value) << field;
+  }
+
+  // As one complex chain, the long chain's two pieces count once more.
+  ASSERT_EQ(run_program("dgntool", {"make", "shapes.txt", "shapes.dgn"}, dir_.path()).exit_status, 0);
+  ASSERT_EQ(drive({"-F", "shapes.dgn", "-ll", "20", "-C", "--summary-json", "c.json"}).exit_status, 0);
+  const auto c = read_summary("c.json");
+  EXPECT_EQ(c.at("joined.chains_written"), "3");
+  EXPECT_EQ(c.at("joined.shapes_written"), "0");
+  EXPECT_EQ(c.at("joined.complex_chains_written"), "1");
+}
+
 TEST_F(RunChecks, TheJsonSummaryHoldsTheCountsOfARealRun) {
   make_node_database("d.db");
   const ProgramResult result = drive({"-F", "d.dgn", "-ll", "10-11", "-D", "12,2", "-W", "0.5,0,0", "-PN",

@@ -157,12 +157,17 @@ std::int32_t ChainOutput::place_piece(std::int32_t s, std::int32_t n, Pass pass,
   symbology.color = chain_symbology.values[kColor];
   run_.out.flush();
   std::int16_t out_status = 0;
+  const std::int32_t written_before = counters_.written_elements;
+  toolkit::PlacedWholes wholes;
   const std::int32_t tail = toolkit::output_data(
       run_.out, n, chain_.piece(s, n), static_cast<std::int16_t>(reason == WriteReason::flush ? 1 : 0), cfg.complex_out,
       static_cast<std::int16_t>(cfg.out_type), &counters_.written_elements, &counters_.zero_length_lines,
       cfg.zero_level, chain_symbology.level, attributes_.placement.data(), attributes_.output_links.words, &symbology,
       cfg.max_out_verts, cfg.dimen, &cfg.flip_chk, attributes_.low_z, attributes_.high_z, table_.count(), diag,
-      &out_status);
+      &out_status, &wholes);
+  if (counters_.written_elements > written_before) chain_placed_ = true;
+  counters_.shapes_written += wholes.shapes;
+  counters_.complex_written += wholes.complex_chains;
   reset_graphic_group(run_);
   if (out_status != 0) {
     print(run_.out, "\nQBT_vornel exiting abnormally .....\ndesign file write error (%d)\n\n", out_status);
@@ -216,6 +221,11 @@ void ChainOutput::write(Pass pass, WriteReason reason) {
       tail = s + place_piece(s, n, pass, reason);
     }
     s = slope_breaks ? s + n : chain_.vertindex;
+  }
+
+  if (reason != WriteReason::flush && chain_placed_) {
+    ++counters_.chains_written;
+    chain_placed_ = false;
   }
 
   const int d = chain_.dimen;

@@ -59,6 +59,9 @@ class ChainOutput {
   // The weeding angle tolerance; weeding sets it once all three tolerances
   // are 0.
   float weed_angle_;
+  // Whether the chain being written placed an element yet: a chain written
+  // in flushes of whole pieces counts once, when it ends.
+  bool chain_placed_ = false;
 };
 
 }  // namespace vornel::joiner

@@ -30,7 +30,10 @@ struct RunCounters {
   std::int32_t chains_started = 0;  // chains started in the line passes
 
   // Chain output and weeding.
-  std::int32_t written_elements = 0;
+  std::int32_t written_elements = 0;  // elements placed, a long chain in pieces
+  std::int32_t chains_written = 0;    // chains that placed at least one element
+  std::int32_t shapes_written = 0;    // of them, closed chains placed as one shape
+  std::int32_t complex_written = 0;   // of them, chains grouped under a complex header
   std::int32_t duplicate_vertices = 0;
   std::int32_t vertices_in = 0;
   std::int32_t vertices_out = 0;

@@ -17,6 +17,9 @@ void write_run_counts(const RunConfig& cfg, const RunCounters& c, int status, st
   line("segments_joined", c.processed_elements);
   line("point_elements", c.point_elements);
   line("elements_written", c.written_elements);
+  line("chains_written", c.chains_written);
+  line("shapes_written", c.shapes_written);
+  line("complex_chains_written", c.complex_written);
   line("elements_deleted", c.deleted_elements);
   line("dangling_ends", c.dangle_count);
   line("multi_joins", c.multi_join_count);

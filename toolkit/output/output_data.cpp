@@ -183,7 +183,8 @@ int32_t output_data(std::ostream& console, int32_t last_index, std::span<const i
                     int16_t complex_flag, int16_t kind, int32_t* element_count, int16_t* zero_count, int16_t zero_level,
                     int16_t level, const int16_t* mode_pair, std::span<const int16_t> attributes,
                     client::Symbology* symbology, int16_t max_vertices, int16_t dimension, const void* /*unused*/,
-                    int32_t low, int32_t high, int32_t points_in, int16_t debug, int16_t* status) {
+                    int32_t low, int32_t high, int32_t points_in, int16_t debug, int16_t* status,
+                    PlacedWholes* placed) {
   if (debug) trace_call(console, points_in, last_index, low, high, mode_pair, attributes);
   if (last_index < 0) return 0;
   if (dimension != 2 && dimension != 3) {
@@ -212,6 +213,7 @@ int32_t output_data(std::ostream& console, int32_t last_index, std::span<const i
       print(console, "\nError %d placing SHAPE\n", shape_status);
     } else {
       ++*element_count;
+      if (placed != nullptr && shape_status == 0) ++placed->shapes;
     }
     *status = shape_status;
     return last_index;
@@ -252,7 +254,10 @@ int32_t output_data(std::ostream& console, int32_t last_index, std::span<const i
     --symbology->weight;
     --symbology->color;
   }
-  if (grouped) client::ecmplx(&complex_flag, &last_status);
+  if (grouped) {
+    client::ecmplx(&complex_flag, &last_status);
+    if (placed != nullptr && last_status == 0) ++placed->complex_chains;
+  }
   *status = last_status;
   return limit;
 }

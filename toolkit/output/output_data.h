@@ -38,12 +38,19 @@ inline constexpr int32_t kCurvePieceSize = 96;
 // *status receives the status of the last placement (or of closing the
 // complex chain). The symbology record is changed while an open chain asked
 // for as a shape is written as line strings, and restored afterwards.
-// Traces, warnings and placement errors go to `console`.
+// Traces, warnings and placement errors go to `console`. `placed`, when
+// given, counts what was written as a whole: shapes and complex chains.
+struct PlacedWholes {
+  int32_t shapes = 0;
+  int32_t complex_chains = 0;
+};
+
 [[nodiscard]] int32_t output_data(std::ostream& console, int32_t last_index, std::span<const int32_t> vertices,
                                   int16_t whole_pieces, int16_t complex_flag, int16_t kind, int32_t* element_count,
                                   int16_t* zero_count, int16_t zero_level, int16_t level, const int16_t* mode_pair,
                                   std::span<const int16_t> attributes, client::Symbology* symbology,
                                   int16_t max_vertices, int16_t dimension, const void* unused, int32_t low,
-                                  int32_t high, int32_t points_in, int16_t debug, int16_t* status);
+                                  int32_t high, int32_t points_in, int16_t debug, int16_t* status,
+                                  PlacedWholes* placed = nullptr);
 
 }  // namespace vornel::toolkit
