@@ -151,6 +151,7 @@ Verdict read_fDbValue(OptionContext& ctx) {
   if (found == kOperators.end()) {
     print(ctx.out, "\nInvalid DbValOpt %.*s entered - try lt, le, eq, ge, gt, or ne\n", static_cast<int>(op.size()),
           op.data());
+    ctx.refusal = std::string(ctx.option) + ": operator '" + std::string(op) + "' is none of lt, le, eq, ge, gt, ne";
     return Verdict::stop(kExitOptionConflict);
   }
   cfg.DbValOpt = static_cast<std::int16_t>(found - kOperators.begin() + 1);

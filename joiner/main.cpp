@@ -66,7 +66,7 @@ int walk(const RunConfig& cfg, RunCounters& counters, PendingUpdates& updates) {
     load_point_table(cfg, host, table, out);
     const RunFinish finish(cfg, counters, host, updates);
     // The chain and element buffers are too large for the stack.
-    const auto engine = std::make_unique<JoinEngine>(RunContext{cfg, setup, out, updates}, table, counters);
+    const auto engine = std::make_unique<JoinEngine>(RunContext{cfg, setup, out, updates, std::cerr}, table, counters);
     try {
       engine->run();
     } catch (const FinishEarly& early) {

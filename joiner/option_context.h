@@ -46,15 +46,18 @@ struct OptionContext {
   std::string_view option;  // the option as given, e.g. "-PNU"
   std::string_view value;   // the consumed value; empty when none was taken
   bool has_value = false;
+  // Why the option's value was refused, for the one line on standard error;
+  // a refusal without one gets a line naming the option and its value.
+  std::string refusal;
 
   // Stores a text into one of the record's buffers. A text too long for the
-  // buffer is refused with a message, and the caller makes its option improper:
-  // a cut table or column name would quietly name another one.
+  // buffer is refused, and the caller makes its option improper: a cut table
+  // or column name would quietly name another one.
   template <std::size_t N>
-  [[nodiscard]] bool put(FixedText<N>& into, std::string_view text, const char* what) const {
+  [[nodiscard]] bool put(FixedText<N>& into, std::string_view text, const char* what) {
     if (into.assign(text)) return true;
-    print(out, "\n%s is too long (at most %zu characters): %.*s", what, FixedText<N>::capacity,
-          static_cast<int>(text.size()), text.data());
+    refusal = std::string(option) + ": " + what + " '" + std::string(text) + "' is too long (at most " +
+              std::to_string(FixedText<N>::capacity) + " characters)";
     return false;
   }
 };

@@ -503,7 +503,8 @@ Verdict read_one(const OptionSpec& spec, OptionContext& ctx, std::span<const std
     ctx.has_value = true;
   }
   if (ctx.value.size() >= kArgumentBytes) {
-    print(ctx.out, "\nvalue is too long (at most %zu characters)", kArgumentBytes - 1);
+    refusal = std::string(ctx.option) + ": the value is too long (at most " + std::to_string(kArgumentBytes - 1) +
+              " characters)";
     return Verdict::improper();
   }
   if (spec.value_no_dash && ctx.value.starts_with('-')) return Verdict::improper();
@@ -541,11 +542,16 @@ std::optional<int> read_options(std::span<const std::string_view> args, const Ru
     }
 
     const OptionSpec* spec = arg.size() < kArgumentBytes ? find_option(arg) : nullptr;
-    OptionContext ctx{cfg, state, env, out, arg, {}, false};
+    OptionContext ctx{cfg, state, env, out, arg, {}, false, {}};
     std::string refusal;
     const Verdict verdict = spec ? read_one(*spec, ctx, args, next, refusal) : Verdict::improper();
     if (!spec) refusal = "'" + std::string(held) + "' is no option of vornel (vornel --help lists them)";
-    if (verdict.kind == Verdict::Kind::improper && !refusal.empty()) {
+    if (refusal.empty()) refusal = std::move(ctx.refusal);
+    if (refusal.empty() && verdict.kind == Verdict::Kind::improper) {
+      refusal = std::string(held) + ": the value '" + std::string(ctx.value) +
+                "' is not one this option takes (vornel --help describes it)";
+    }
+    if (verdict.kind != Verdict::Kind::accepted && !refusal.empty()) {
       // Said before the usage text, which follows on standard output.
       out.flush();
       err << "vornel: " << refusal << '\n';

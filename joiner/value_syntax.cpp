@@ -109,8 +109,8 @@ Verdict read_element_types(OptionContext& ctx) {
   for (int i = 1; i <= items.count(); ++i) {
     const std::string_view item = items.field(i);
     if (item.size() >= kElementItemBytes) {
-      print(ctx.out, "\nElement type item is too long (at most %zu characters): %.*s", kElementItemBytes - 1,
-            static_cast<int>(item.size()), item.data());
+      ctx.refusal = std::string(ctx.option) + ": element type item '" + std::string(item) + "' is too long (at most " +
+                    std::to_string(kElementItemBytes - 1) + " characters)";
       return Verdict::improper();
     }
     const std::size_t dash = item.find('-');
@@ -204,7 +204,8 @@ Verdict read_break_interval(OptionContext& ctx) {
   const SplitList list(ctx.value);
   const int n = list.integer(1);
   if (!NumberedArray<float, kMaxBreakIntervals>::holds(n)) {
-    print(ctx.out, "\nSlope break interval number %d is outside 1..%d", n, kMaxBreakIntervals);
+    ctx.refusal = std::string(ctx.option) + ": slope break interval number " + std::to_string(n) + " is outside 1.." +
+                  std::to_string(kMaxBreakIntervals);
     return Verdict::improper();
   }
   cfg.brk_min_pct[n] = static_cast<float>(list.real(2));

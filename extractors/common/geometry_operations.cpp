@@ -88,9 +88,16 @@ int stroke_bspline_curve(std::span<const std::uint8_t> header,
   return status;
 }
 
-void report_element_without_vertices(int type, std::int32_t position) {
-  std::printf("\nElement of type %d at offset %d left as it is: its vertices cannot be read", type,
-              static_cast<int>(position));
+void report_element_without_vertices(const char* program, const std::string& file, int type, std::int64_t position) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s: %s: element of type %d at byte %lld left as it is: its vertices cannot be read\n", program,
+               file.c_str(), type, static_cast<long long>(position));
+}
+
+void report_element_cut_short(const char* program, const std::string& file, std::int64_t position) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s: %s: element at byte %lld is shorter than its counts; skipped\n", program, file.c_str(),
+               static_cast<long long>(position));
 }
 
 }  // namespace vornel::extract

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "format/element_vertices.h"
@@ -39,6 +40,10 @@ int stroke_bspline_curve(std::span<const std::uint8_t> header,
 // Says that the element at `position` gave no vertex (a stroke the host
 // refused as too long for the stroke buffer among them): it gets no point
 // record, so the joiner leaves it in the file as it is.
-void report_element_without_vertices(int type, std::int32_t position);
+void report_element_without_vertices(const char* program, const std::string& file, int type, std::int64_t position);
+
+// Says on standard error that the element at `position` holds fewer words
+// than its counts need, and is skipped.
+void report_element_cut_short(const char* program, const std::string& file, std::int64_t position);
 
 }  // namespace vornel::extract

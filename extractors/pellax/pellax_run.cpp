@@ -54,6 +54,10 @@ std::span<const std::uint8_t> bytes_of(const ElementBuffer& e) {
   return format::record_bytes({reinterpret_cast<const std::uint8_t*>(e.data()), e.size() * 2});
 }
 
+std::int64_t byte_offset(const client::ScanPosition& at) {
+  return std::int64_t{at.block} * 512 + std::int64_t{at.word} * 2;
+}
+
 // The scan's failure as the run has always printed it, and where and what
 // the damage is on stderr.
 void print_scan_error(const std::string& file, std::int16_t status, const client::ScanPosition& at) {
@@ -305,12 +309,13 @@ int Run::process_element(const ElementBuffer& element, const client::ScanPositio
   if (scan_failed) return kExitBsplinePart;
   if (points == extract::PointsResult::unreadable_component) return toolkit::kComponentUnreadableExit;
   if (points != extract::PointsResult::ok) {
-    std::printf("\n*** element at Block: %d, Byte: %d is shorter than its counts - skipped ***\n",
-                static_cast<int>(at.block), static_cast<int>(at.word * 2));
+    extract::report_element_cut_short("pellax", current_file_, byte_offset(at));
     return 0;
   }
   // Stroke statuses are not reported: the points are what the stroke gave.
-  if (vertices_.empty()) extract::report_element_without_vertices(type, file_position);
+  if (vertices_.empty()) {
+    extract::report_element_without_vertices("pellax", current_file_, type, byte_offset(at));
+  }
   write_records(element, position, file_position);
   return 0;
 }

@@ -222,14 +222,12 @@ int Run::points_of(int kind, std::span<const std::uint8_t> element, const ListRe
   if (fetch_failed != 0) return fetch_failed;
   if (points == extract::PointsResult::unreadable_component) return toolkit::kComponentUnreadableExit;
   if (points != extract::PointsResult::ok) {
-    const format::ElementPosition at{position};
-    std::printf("\n*** element at Block: %d, Byte: %d is shorter than its counts - skipped ***\n",
-                static_cast<int>(at.block()), static_cast<int>(at.byte()));
+    extract::report_element_cut_short("quillet", design_file_, position);
     vertices_.clear();
     return 0;
   }
   // Stroke statuses are not reported: the points are what the stroke gave.
-  if (vertices_.empty()) extract::report_element_without_vertices(kind, position);
+  if (vertices_.empty()) extract::report_element_without_vertices("quillet", design_file_, kind, position);
   return 0;
 }
 

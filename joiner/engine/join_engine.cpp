@@ -404,8 +404,9 @@ void JoinEngine::report_progress() {
 
 // An element whose vertices cannot be had stays in the file as it is.
 void JoinEngine::keep_unjoinable(std::int32_t record) {
-  print(run_.out, "\nElement of type %d at offset %d left as it is: its vertices cannot be read",
-        element_.view().type(), std::abs(table_.offset(record)));
+  run_.out.flush();
+  run_.err << "vornel: " << run_.cfg.dgnname.c_str() << ": element of type " << element_.view().type() << " at byte "
+           << std::abs(table_.offset(record)) << " left as it is: its vertices cannot be read\n";
   negate(record);
 }
 

@@ -100,8 +100,10 @@ bool NodeWork::send_update(const Name& table, const sql::Statement& statement) {
 bool NodeWork::read_column(std::int16_t entity, std::int32_t mslink, std::int16_t column, std::string& value) {
   FieldValue field = read_field_value(entity, mslink, column);
   if (field.status != 0) {
-    print(run_.out, "\nError %d reading column %d of row %ld (entity %d)\n", field.status, column,
-          static_cast<long>(mslink), entity);
+    run_.out.flush();
+    run_.err << "vornel: " << run_.cfg.dgnname.c_str() << ": column " << column << " of row " << mslink << " (entity "
+             << entity << ") cannot be read (status " << field.status << ")\n";
+    run_.err.flush();
     print_library_text(run_.out, field.status);
     return false;
   }
@@ -118,7 +120,9 @@ bool NodeWork::read_record_element(std::int32_t record) {
   const std::int32_t position = std::abs(table_.offset(record));
   const std::int16_t status = element_.read(position);
   if (status != 0) {
-    print(run_.out, "\nrddfpi error(%d) at offset: %d - its ids are left alone", status, position);
+    run_.out.flush();
+    run_.err << "vornel: " << run_.cfg.dgnname.c_str() << ": the element at byte " << position
+             << " cannot be read (status " << status << "); its ids are left alone\n";
     return false;
   }
   line_.position = position;

@@ -17,6 +17,9 @@ struct RunContext {
   const SetupValues& setup;
   std::ostream& out;
   PendingUpdates& updates;
+  // Warnings about the data that are not among the console texts: one line
+  // each, naming the program and the design file.
+  std::ostream& err;
 
   int dimen() const { return cfg.dimen; }
 };

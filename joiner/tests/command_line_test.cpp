@@ -597,7 +597,8 @@ TEST(BreakTableOption, DatabaseTablesAndName) {
   // A database name longer than its buffer is refused, not cut to another name.
   const Outcome long_name = configure({"-BD", "cur"}, run_env({{"QBT_dbName", std::string(32, 'd')}}));
   EXPECT_EQ(long_name.status, 3);
-  EXPECT_NE(long_name.text.find("\nQBT_dbName is too long (at most 31 characters)"), std::string::npos);
+  EXPECT_EQ(long_name.errors,
+            "vornel: -BD: QBT_dbName '" + std::string(32, 'd') + "' is too long (at most 31 characters)\n");
   EXPECT_EQ(accepted({"-BD", "cur"}, run_env({{"QBT_dbName", std::string(31, 'd')}})).dbName, std::string(31, 'd'));
 }
 

@@ -23,6 +23,7 @@ inline Env run_env(Env extra = {}) {
 
 struct Outcome {
   std::string text;
+  std::string errors;            // what went to standard error
   std::optional<RunConfig> cfg;  // set when the run would go on
   int status = 0;                // exit status when it stops
 };
@@ -40,9 +41,12 @@ inline Outcome configure(const std::vector<std::string>& options, const Env& env
   std::vector<std::string_view> args{"vornel"};
   args.insert(args.end(), options.begin(), options.end());
   std::ostringstream out;
-  auto result = configure_run(args, lookup_in(env), out);
+  std::ostringstream err;
+  OptionNotes notes;
+  auto result = configure_run(args, lookup_in(env), out, notes, err);
   Outcome outcome;
   outcome.text = out.str();
+  outcome.errors = err.str();
   if (auto* cfg = std::get_if<RunConfig>(&result)) {
     outcome.cfg = *cfg;
   } else {

@@ -36,7 +36,7 @@ TEST_F(GraphicGroupReset, ARefusedResetIsPrintedWithTheLibraryTextAndAnAcceptedO
     std::ostringstream out;
     PendingUpdates updates(out);
     ::testing::internal::CaptureStdout();
-    reset_graphic_group(RunContext{cfg, setup, out, updates});
+    reset_graphic_group(RunContext{cfg, setup, out, updates, out});
     const std::string library_text = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.str(), c.printed);
     EXPECT_EQ(library_text, c.library_text);

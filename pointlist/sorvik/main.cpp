@@ -109,9 +109,11 @@ int run(int argc, char** argv) {
   const auto opened = vornel::pointlist::open_sorted_output(output, in.identity(), out);
   if (opened != vornel::pointlist::OutputOpen::opened) {
     const int error = errno;
-    if (opened == vornel::pointlist::OutputOpen::is_the_input)
-      std::printf("\nSorvik: the output %s is the input %s itself; nothing was written\n", output, input);
     std::printf("Error opening %s", output);
+    if (opened == vornel::pointlist::OutputOpen::is_the_input) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "sorvik: %s: the output is the input %s itself; nothing was written\n", output, input);
+    }
     if (opened == vornel::pointlist::OutputOpen::failed) report_failure(output, "cannot open", error);
     return kOutputOpenFailed;
   }
@@ -135,7 +137,9 @@ int run(int argc, char** argv) {
       },
       failure);
   if (failure.line_number != 0) {
-    std::printf("\nSorvik: %s line %zu holds no point record (Y and X are required)\n", input, failure.line_number);
+    std::fflush(stdout);
+    std::fprintf(stderr, "sorvik: %s: line %zu holds no point record (Y and X are required); nothing was written\n",
+                 input, failure.line_number);
     return fail(kMalformedInput);
   }
   const bool written = sorted && writer.flush();
@@ -148,8 +152,9 @@ int run(int argc, char** argv) {
     return fail(kWriteFailed);
   }
   if (maxverts >= 0 && lines > static_cast<std::size_t>(maxverts)) {
-    std::printf("\nSorvik: %s holds %zu records, more than QBT_maxverts=%ld; all were sorted\n", input, lines,
-                maxverts);
+    std::fflush(stdout);
+    std::fprintf(stderr, "sorvik: %s: warning: %zu records, more than QBT_maxverts=%ld; all were sorted\n", input,
+                 lines, maxverts);
   }
   return kSuccess;
 }

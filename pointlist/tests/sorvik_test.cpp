@@ -117,7 +117,10 @@ TEST(Sorvik, LargeShuffledListComesOutInOrderWithNothingLost) {
   env.emplace_back("QBT_maxverts", "1000");
   const ProgramResult result = sort_text(dir, input, env, output);
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_NE(result.output.find("holds 40000 records, more than QBT_maxverts=1000"), std::string::npos) << result.output;
+  EXPECT_NE(
+      result.output.find("sorvik: startstp.1: warning: 40000 records, more than QBT_maxverts=1000; all were sorted\n"),
+      std::string::npos)
+      << result.output;
 
   auto key = [](const std::string& line) {
     long y = 0, x = 0, p = 0;
@@ -198,11 +201,10 @@ TEST(Sorvik, RefusesAnOutputThatIsTheInputAndLeavesTheInputIntact) {
     std::filesystem::create_hard_link(dir / "startstp.1", dir / "hardlink");
     const ProgramResult result = run_program("sorvik", {"startstp.1", c.output}, dir.path(), k2d);
     EXPECT_EQ(result.exit_status, 98) << result.output;
-    EXPECT_NE(result.output.find(std::string("\nSorvik: the output ") + c.output +
-                                 " is the input startstp.1 itself; nothing was written\n"),
+    EXPECT_NE(result.output.find(std::string("Error opening ") + c.output + "sorvik: " + c.output +
+                                 ": the output is the input startstp.1 itself; nothing was written\n"),
               std::string::npos)
         << result.output;
-    EXPECT_TRUE(result.output.ends_with(std::string("Error opening ") + c.output)) << result.output;
     EXPECT_EQ(read_file(dir / "startstp.1"), list);
   }
 }
@@ -216,8 +218,8 @@ TEST(Sorvik, LineWithoutAPointStopsAndLeavesNoOutput) {
     std::string input;
     const char* message;
   } cases[] = {
-      {"blank line", good + "\n" + good, "startstp.1 line 2 holds no point record"},
-      {"bad line late in a large list", large, "startstp.1 line 40001 holds no point record"},
+      {"blank line", good + "\n" + good, "sorvik: startstp.1: line 2 holds no point record"},
+      {"bad line late in a large list", large, "sorvik: startstp.1: line 40001 holds no point record"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -375,7 +375,8 @@ TEST_F(Pellax, AnArcTooLongForTheStrokeBufferIsLeftWithAMessage) {
               "line level=1 : 1 1 2 2\n");
   const auto result = run("pellax", {"-F", "arc.dgn", "-sa", "0.0001", "-e", "3,16"});
   ASSERT_EQ(result.exit_status, 0) << result.output;
-  EXPECT_NE(result.output.find("\nElement of type 16 at offset 1536 left as it is: its vertices cannot be read"),
+  EXPECT_NE(result.output.find(
+                "pellax: arc.dgn: element of type 16 at byte 1536 left as it is: its vertices cannot be read\n"),
             std::string::npos)
       << result.output;
   EXPECT_EQ(positions(points()), (std::vector<long>{1616, 1616}));
@@ -389,8 +390,7 @@ TEST_F(Pellax, AnElementShorterThanItsVertexCountIsSkippedWithAMessage) {
   vornel::testing::write_file(dir_ / "long.dgn", bytes);
   const auto result = run("pellax", {"-F", "long.dgn", "-ll", "10-11"});
   ASSERT_EQ(result.exit_status, 0) << result.output;
-  EXPECT_NE(result.output.find("\n*** element at Block: 3, Byte: 60 is shorter than its counts - "
-                               "skipped ***\n"),
+  EXPECT_NE(result.output.find("pellax: long.dgn: element at byte 1596 is shorter than its counts; skipped\n"),
             std::string::npos)
       << result.output;
   EXPECT_EQ(positions(points()), (std::vector<long>{1536, 1536}));

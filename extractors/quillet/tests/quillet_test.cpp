@@ -160,7 +160,8 @@ TEST_F(Quillet, AnArcTooLongForTheStrokeBufferIsLeftWithAMessage) {
   make_list("arc.ulf", "file 1 arc.dgn\nelement 1 3 0\nelement 1 3 80\nend\n");
   const auto result = run("quillet", {"-U", "arc.ulf", "-sa", "0.0001"});
   ASSERT_EQ(result.exit_status, 0) << result.output;
-  EXPECT_NE(result.output.find("\nElement of type 16 at offset 1536 left as it is: its vertices cannot be read"),
+  EXPECT_NE(result.output.find(
+                "quillet: arc.dgn: element of type 16 at byte 1536 left as it is: its vertices cannot be read\n"),
             std::string::npos)
       << result.output;
   EXPECT_EQ(points(),
