@@ -1,10 +1,13 @@
 // vornel-batch: many design files through the driver, several at a time,
-// against one database; on PostgreSQL at once, with distinct keys.
+// against one database; on PostgreSQL at once, with distinct keys; their
+// summaries as JSON lines.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,10 +35,16 @@ std::string fan(int i) {
 
 class Batch : public DriverFixture {
  protected:
-  ProgramResult batch(const std::vector<std::string>& args) const {
+  // PATH with the build's programs first, as the driver needs them.
+  static std::pair<std::string, std::string> bin_on_path() {
     const char* path = std::getenv("PATH");
-    return run_program("vornel-batch", args, dir_.path(),
-                       {{"PATH", std::string(VORNEL_BIN_DIR) + ":" + (path ? path : "")}});
+    return {"PATH", std::string(VORNEL_BIN_DIR) + ":" + (path ? path : "")};
+  }
+
+  ProgramResult batch(const std::vector<std::string>& args,
+                      std::vector<std::pair<std::string, std::string>> env = {}) const {
+    env.push_back(bin_on_path());
+    return run_program("vornel-batch", args, dir_.path(), env);
   }
 
   void make_design(const std::string& name, const std::string& description) const {
@@ -99,6 +108,9 @@ TEST_F(Batch, RefusesWrongCommandLines) {
       {{"-x", "a.dgn"}, "unknown option -x"},
       {{"missing.dgn"}, "no such design file or folder: missing.dgn"},
       {{"a.dgn", "--", "-F", "b.dgn"}, "-F is given per file"},
+      {{"a.dgn", "--summary-json"}, "--summary-json needs a file name"},
+      {{"a.dgn", "--", "-L", "12", "--summary-json"}, "--summary-json needs a file name"},
+      {{"--summary-json", "x.jsonl", "a.dgn", "--", "--summary-json", "y.jsonl"}, "--summary-json names one file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -107,6 +119,109 @@ TEST_F(Batch, RefusesWrongCommandLines) {
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("usage: vornel-batch"), std::string::npos) << run.output;
   }
+}
+
+// --summary-json FILE, before "--" or among the driver options: a line a
+// design file, each a whole JSON object naming its file, the failed run's
+// with its status and reason; the runs' own summaries go to a private folder
+// that is gone at the end.
+TEST_F(Batch, SummaryJsonWritesALineForEveryFile) {
+  make_design("a.dgn", "line level=10 : 0 0 1000 0\nline level=10 : 1000 0 2000 0\n");
+  write_file(dir_ / "b.dgn", "not a design file");
+  std::filesystem::create_directory(dir_ / "tmp");
+  const std::vector<std::string> placements[] = {
+      {"--summary-json", "runs.jsonl", "a.dgn", "b.dgn", "--", "-L", "12"},
+      {"a.dgn", "b.dgn", "--", "-L", "12", "--summary-json", "runs.jsonl"},
+  };
+  for (const auto& args : placements) {
+    SCOPED_TRACE(args.front());
+    const ProgramResult run = batch(args, {{"TMPDIR", (dir_ / "tmp").string()}});
+    EXPECT_EQ(run.exit_status, 1) << run.output;
+    EXPECT_NE(run.output.find("\n2 files: 1 completed, 1 failed in "), std::string::npos) << run.output;
+    EXPECT_TRUE(read_file(dir_ / "runs.jsonl").ends_with("}\n"));
+    const auto lines = read_summary_lines("runs.jsonl");
+    ASSERT_EQ(lines.size(), 2u) << read_file(dir_ / "runs.jsonl");
+    EXPECT_EQ(lines[0].at("file"), "a.dgn");
+    EXPECT_EQ(lines[0].at("status"), "0");
+    EXPECT_EQ(lines[0].at("completed"), "1");
+    EXPECT_EQ(lines[0].at("design_file"), "a.dgn");
+    EXPECT_EQ(lines[0].at("reason"), "null");
+    EXPECT_EQ(lines[1].at("file"), "b.dgn");
+    EXPECT_EQ(lines[1].at("status"), "5");
+    EXPECT_EQ(lines[1].at("failed_step"), "pellax");
+    EXPECT_TRUE(lines[1].at("reason").starts_with("b.dgn: pellax failed with status 5 - run stopped; "))
+        << lines[1].at("reason");
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "tmp"));
+  }
+}
+
+// A run that leaves no summary of its own (--undo writes none) still gets
+// its line, made from its exit status.
+TEST_F(Batch, SummaryJsonHasALineForARunThatLeftNoSummary) {
+  make_design("a.dgn", "line level=10 : 0 0 1000 0\n");
+  const ProgramResult run = batch({"--summary-json", "runs.jsonl", "a.dgn", "--", "--undo"});
+  EXPECT_EQ(run.exit_status, 1) << run.output;
+  const auto lines = read_summary_lines("runs.jsonl");
+  ASSERT_EQ(lines.size(), 1u) << run.output;
+  const std::map<std::string, std::string> expected = {
+      {"file", "a.dgn"},
+      {"status", "1"},
+      {"completed", "0"},
+      {"reason", "a.dgn: the run ended with status 1 and left no summary (see a.dgn.log)"},
+  };
+  EXPECT_EQ(lines[0], expected);
+}
+
+// What is at the summary path is never written through: a link (to a file,
+// or to none), a folder and a pipe are refused before any run, and the file
+// the link names stays as it was.
+TEST_F(Batch, SummaryJsonRefusesALinkOrAFolderAtItsPath) {
+  make_design("a.dgn", "line level=10 : 0 0 1000 0\n");
+  std::filesystem::copy_file(dir_ / "a.dgn", dir_ / "before.dgn");
+  write_file(dir_ / "target.txt", "not ours\n");
+  std::filesystem::create_symlink("target.txt", dir_ / "to_file.jsonl");
+  std::filesystem::create_symlink("made_through_link.jsonl", dir_ / "to_nothing.jsonl");
+  std::filesystem::create_directory(dir_ / "folder.jsonl");
+  ASSERT_EQ(mkfifo((dir_ / "pipe.jsonl").c_str(), 0600), 0);
+  struct Case {
+    const char* path;
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"to_file.jsonl", "is a symbolic link, which is not followed"},
+      {"to_nothing.jsonl", "is a symbolic link, which is not followed"},
+      {"folder.jsonl", "is not a regular file"},
+      {"pipe.jsonl", "is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const ProgramResult run = batch({"--summary-json", c.path, "a.dgn", "--", "-L", "12"});
+    EXPECT_EQ(run.exit_status, 3) << run.output;
+    EXPECT_EQ(run.output,
+              std::string("vornel-batch: ") + c.path + ": --summary-json: " + c.cause + "; nothing was run\n");
+  }
+  EXPECT_EQ(read_file(dir_ / "target.txt"), "not ours\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "made_through_link.jsonl"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "a.dgn.log"));
+  EXPECT_EQ(byte_difference("a.dgn", "before.dgn"), "");
+}
+
+// A line that cannot be written (here no file may grow past 0 bytes) fails
+// the batch: status 3, one line on standard error, and the files still
+// waiting are not run.
+TEST_F(Batch, SummaryJsonThatCannotBeWrittenStopsTheBatch) {
+  make_design("a.dgn", "line level=10 : 0 0 1000 0\n");
+  make_design("b.dgn", "line level=10 : 0 0 1000 0\n");
+  const ProgramResult run =
+      run_program("/bin/sh", {"-c", "ulimit -f 0 && exec vornel-batch --summary-json runs.jsonl a.dgn b.dgn"},
+                  dir_.path(), {bin_on_path()});
+  EXPECT_EQ(run.exit_status, 3) << run.output;
+  EXPECT_NE(run.output.find("vornel-batch: runs.jsonl: --summary-json: cannot write the line of a.dgn: "
+                            "File too large; no further run is started (1 waiting)\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(read_file(dir_ / "runs.jsonl"), "");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "b.dgn.log"));
 }
 
 TEST_F(Batch, HelpShowsTheSynopsisAndRunsNothing) {
@@ -174,9 +289,7 @@ TEST_F(Batch, SheetsSpreadByGnuParallelMeetOnOneServer) {
   args.insert(args.end(), kPlaceNodes.begin(), kPlaceNodes.end());
   args.push_back(":::");
   args.insert(args.end(), sheets.begin(), sheets.end());
-  const char* path = std::getenv("PATH");
-  const ProgramResult run = run_program("/usr/bin/parallel", args, dir_.path(),
-                                        {{"PATH", std::string(VORNEL_BIN_DIR) + ":" + (path ? path : "")}});
+  const ProgramResult run = run_program("/usr/bin/parallel", args, dir_.path(), {bin_on_path()});
   ASSERT_EQ(run.exit_status, 0) << run.output;
 
   EXPECT_EQ(shared.query("select count(*), count(distinct mslink), min(mslink) from nodes"), "44|44|1\n");

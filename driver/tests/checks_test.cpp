@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,26 +46,6 @@ class RunChecks : public vornel::testing::DriverFixture {
     EXPECT_EQ(files_with_extension(".db"), std::vector<std::string>{}) << label;
     EXPECT_FALSE(fs::exists(dir_ / "d.dgn.vornel")) << label;
     EXPECT_EQ(byte_difference("d.dgn", "before.dgn"), "") << label;
-  }
-
-  // The JSON summary flattened by Perl's JSON::PP into "path=value" lines.
-  std::map<std::string, std::string> read_summary(const std::string& name) const {
-    const char* const flatten =
-        "use JSON::PP; local $/; my $d = decode_json(<STDIN>);"
-        "sub walk { my ($p, $v) = @_;"
-        "  if (ref $v eq 'HASH') { walk($p eq '' ? $_ : \"$p.$_\", $v->{$_}) for sort keys %$v }"
-        "  elsif (ref $v eq 'ARRAY') { walk(\"$p.$_\", $v->[$_]) for 0 .. $#$v }"
-        "  else { print \"$p=\", (defined $v ? $v : 'null'), \"\\n\" } }"
-        "walk('', $d);";
-    const ProgramResult flat = run_program("/bin/sh", {"-c", "perl -e \"$0\" < " + name, flatten}, dir_.path());
-    EXPECT_EQ(flat.exit_status, 0) << flat.output;
-    std::map<std::string, std::string> fields;
-    std::istringstream lines(flat.output);
-    for (std::string line; std::getline(lines, line);) {
-      const auto equals = line.find('=');
-      if (equals != std::string::npos) fields[line.substr(0, equals)] = line.substr(equals + 1);
-    }
-    return fields;
   }
 };
 

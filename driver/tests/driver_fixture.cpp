@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 namespace vornel::testing {
 
@@ -17,6 +18,40 @@ std::vector<std::string> driver_arguments(const std::vector<std::string>& option
   std::vector<std::string> args = {"-S", "vornel.pl"};
   args.insert(args.end(), options.begin(), options.end());
   return args;
+}
+
+// Perl's JSON::PP reads the file, the whole of it or a line at a time, and
+// prints each object's fields as "path=value" lines, a blank line after each.
+std::vector<std::map<std::string, std::string>> flattened_json(const std::filesystem::path& file, bool by_line) {
+  const char* const flatten = R"(
+    use JSON::PP;
+    $/ = shift() ? "\n" : undef;
+    sub walk {
+      my ($p, $v) = @_;
+      if (ref $v eq 'HASH') { walk($p eq '' ? $_ : "$p.$_", $v->{$_}) for sort keys %$v }
+      elsif (ref $v eq 'ARRAY') { walk("$p.$_", $v->[$_]) for 0 .. $#$v }
+      else { print "$p=", (defined $v ? $v : 'null'), "\n" }
+    }
+    while (my $text = <>) {
+      my $d = decode_json($text);
+      die "not a JSON object: $text" unless ref $d eq 'HASH';
+      walk('', $d);
+      print "\n";
+    })";
+  const ProgramResult flat =
+      run_program("/usr/bin/perl", {"-e", flatten, by_line ? "1" : "0", file.string()}, file.parent_path());
+  EXPECT_EQ(flat.exit_status, 0) << flat.output;
+  std::vector<std::map<std::string, std::string>> objects(1);
+  std::istringstream lines(flat.output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty()) {
+      objects.emplace_back();
+    } else if (const auto equals = line.find('='); equals != std::string::npos) {
+      objects.back()[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+  }
+  objects.pop_back();  // the one the last blank line opened
+  return objects;
 }
 
 }  // namespace
@@ -93,6 +128,15 @@ std::string DriverFixture::dump_database(const std::string& name) const {
   const ProgramResult dump = run_program("/usr/bin/sqlite3", {name, ".dump"}, dir_.path());
   EXPECT_EQ(dump.exit_status, 0) << dump.output;
   return dump.output;
+}
+
+std::map<std::string, std::string> DriverFixture::read_summary(const std::string& name) const {
+  auto objects = flattened_json(dir_ / name, false);
+  return objects.empty() ? std::map<std::string, std::string>{} : objects.front();
+}
+
+std::vector<std::map<std::string, std::string>> DriverFixture::read_summary_lines(const std::string& name) const {
+  return flattened_json(dir_ / name, true);
 }
 
 }  // namespace vornel::testing

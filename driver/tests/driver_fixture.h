@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,13 @@ class DriverFixture : public ::testing::Test {
   std::string byte_difference(const std::string& name, const std::string& other) const;
   // Every table of a database as SQL text, or "no database".
   std::string dump_database(const std::string& name) const;
+
+  // A --summary-json file flattened into "path" -> value fields ("joined.
+  // elements_written", "steps.0.step"; null as "null"): the file's one JSON
+  // object, or one object a line of a JSON lines file, each line checked to be
+  // a whole object.
+  std::map<std::string, std::string> read_summary(const std::string& name) const;
+  std::vector<std::map<std::string, std::string>> read_summary_lines(const std::string& name) const;
 
   TempDir dir_;
 };
