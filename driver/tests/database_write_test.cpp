@@ -143,6 +143,30 @@ TEST_F(DatabaseWrites, ARefusedWriteFailsTheRunAndPutsItBack) {
   }
 }
 
+// A database that refuses the commit itself (a deferred check that fails
+// only then) fails the run as a refused write does, and the run is put back.
+TEST_F(DatabaseWrites, ACommitTheDatabaseRefusesFailsTheRunAndPutsItBack) {
+  TestDatabase database(DatabaseKind::kPostgres, dir_.path());
+  if (!database.available()) GTEST_SKIP() << "VORNEL_TEST_PG is not set";
+  make_design("d.dgn", 0);
+  std::filesystem::copy_file(dir_ / "d.dgn", dir_ / "before.dgn");
+  ASSERT_TRUE(database.make(kNodeTable));
+  database.query(
+      "create function refuse_at_commit() returns trigger language plpgsql as "
+      "$$ begin raise exception 'refused at commit'; end $$;"
+      "create constraint trigger refuse_at_commit after insert on nodes deferrable initially deferred "
+      "for each row execute function refuse_at_commit();");
+  const std::string rows_before = database.query("select * from nodes") + database.query("select * from mscatalog");
+
+  const ProgramResult run = drive(node_run("d.dgn", database.name()));
+  EXPECT_EQ(run.exit_status, 92) << run.output;
+  EXPECT_NE(run.output.find("vornel: the database did not keep the run's changes: "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("refused a write: refused at commit\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("restored: "), std::string::npos) << run.output;
+  EXPECT_EQ(byte_difference("d.dgn", "before.dgn"), "");
+  EXPECT_EQ(database.query("select * from nodes") + database.query("select * from mscatalog"), rows_before);
+}
+
 // Options that only read rows write nothing: a run with them ends well on
 // either database.
 TEST_F(DatabaseWrites, RunsThatOnlyReadRowsEndWellOnEitherDatabase) {
