@@ -215,7 +215,29 @@ sub read_page {
     my @code = grep { $_->[0] eq 'code' } @{ $synopsis->{blocks} };
     fail_at($file, $synopsis->{line}, 'the synopsis is one code block') unless @code == 1;
     $page{synopsis} = $code[0][2];
+    check_exit_status($file, \%page);
     return \%page;
+}
+
+# Every program says how it ends: a table of its exit statuses, each first
+# cell a status, a list (`9, 11, 12`), a range (`9 to 12`) or a sum with a
+# signal number (`128 + N`), so that the reference test can read it.
+sub check_exit_status {
+    my ($file, $page) = @_;
+    my ($section) = grep { $_->{title} eq 'Exit status' } @{ $page->{sections} };
+    fail_at($file, 1, 'a page needs a "## Exit status" section') unless $section;
+    my @tables = grep { $_->[0] eq 'table' } @{ $section->{blocks} };
+    my $head = @tables ? $tables[0][2]{head} : [];
+    fail_at($file, $section->{line}, 'the exit status section begins with a table | status | meaning |')
+        unless @tables == 1 && $tables[0] == $section->{blocks}[0] && @$head == 2
+               && $head->[0] eq 'status' && $head->[1] eq 'meaning';
+    my $item = qr/\d+(?: to \d+| \+ [A-Z])?/;
+    for my $k (0 .. $#{ $tables[0][2]{rows} }) {
+        my ($status) = @{ $tables[0][2]{rows}[$k] };
+        # The rule and the header come first.
+        fail_at($file, $tables[0][1] + 2 + $k, "\"$status\" is not a status, a list or a range of statuses")
+            unless $status =~ /^$item(?:, $item)*$/;
+    }
 }
 
 # Every entry says what it does in its first paragraph and shows an example.

@@ -23,6 +23,8 @@ DiagnosticDialog::DiagnosticDialog(FrontState& state, Prompter& prompter, ShortS
   dangles_ = namedCheck("DangleChck", QStringLiteral("Identify dangles"));
   dangleLevel_ = namedField("DangleLevelTxt", 70);
   diameter_ = namedField("DiameterTxt", 70);
+  // The box's caption says diameter; what -D takes is the circles' radius.
+  diameter_->setToolTip(QStringLiteral("Radius of the circles at dangling ends, in master units (-D LEVEL,SIZE)"));
   flagShort_ = namedCheck("FlagShortChck", QStringLiteral("Flag short segments "));
   diagnosticMode_ = namedField("DiagModeTxt", 120);
   body()->addWidget(dangles_);

@@ -56,6 +56,9 @@ JoinDialog::JoinDialog(FrontState& state, Prompter& prompter, QWidget* parent)
   outputTo_ = new QRadioButton(QStringLiteral("Join and output to level:"));
   outputTo_->setObjectName(QStringLiteral("OutputLevelOpt"));
   ellipseSize_ = newField("EllipseSizeTxt");
+  ellipseSize_->setToolTip(
+      QStringLiteral("Radius of the level-change flags, in master units: ellipses with half-axes of 0.75 and 1.25 "
+                     "times it (-L F,LEVEL,SIZE)"));
   flagLevel_ = newField("FlagLevelTxt");
   outputLevel_ = newField("OutputLevelTxt");
   levelLayout->addWidget(byLevel_);

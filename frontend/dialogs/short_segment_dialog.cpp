@@ -16,6 +16,9 @@ ShortSegmentDialog::ShortSegmentDialog(FrontState& state, Prompter& prompter, QW
     : OptionDialog(QStringLiteral("ShrtSegFrm"), QStringLiteral("Short Segments"), state, prompter, parent) {
   distance_ = namedField("DistanceTxt", 90);
   circleSize_ = namedField("CircleSizeTxt", 90);
+  circleSize_->setToolTip(
+      QStringLiteral("Radius of the overshoot flags, in master units: ellipses with half-axes of 1 and 1.5 times it "
+                     "(-OF DIST,LEVEL,SIZE)"));
   level_ = namedField("LevelTxt", 90);
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("distance:"), distance_);

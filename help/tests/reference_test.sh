@@ -6,7 +6,10 @@
 #      undocumented;
 #   3. every environment variable the code names is in the table;
 #   4. the generator refuses a page that breaks the rules, naming its file
-#      and line, and writes nothing for it.
+#      and line, and writes nothing for it;
+#   5. every exit status the code names is in its program's exit status
+#      table: the kExit constants of the C++ programs, the statuses the
+#      driver has words for, and the driver's and vornel-batch's own.
 #   bash help/tests/reference_test.sh SOURCE_DIR MAN_DIR
 set -uo pipefail
 source_dir=${1:?usage: reference_test.sh SOURCE_DIR MAN_DIR}
@@ -57,6 +60,8 @@ refused=(
   "no_title.md:1: the first line must be \"# NAME(SECTION) - summary\""
   "strange_character.md: no troff name for the character"
   "open_code.md:13: a code block is not closed"
+  "no_exit_status.md:1: a page needs a \"## Exit status\" section"
+  "bad_status.md:12: \"2 or 3\" is not a status, a list or a range of statuses"
 )
 for expected in "${refused[@]}"; do
   page=${expected%%:*}
@@ -68,6 +73,56 @@ for expected in "${refused[@]}"; do
   (( status != 0 )) || fault "$page was accepted (expected: $expected)"
   [[ $message == *"$expected"* ]] || fault "$page: expected \"$expected\", got \"$message\""
   [[ -z $(ls -A "$work/out") ]] || fault "$page: output written for a refused page"
+done
+
+# 5. Exit statuses. What a page's table lists, one a line: its first cells
+# with lists and ranges spread out, a signal's status as "128+".
+listed_statuses() {
+  local item
+  awk '/^## Exit status/ { inside = 1; next } /^## / { inside = 0 } inside && /^\|/' "$1" | tail -n +3 |
+    cut -d'|' -f2 | tr ',' '\n' | while read -r item; do
+      if [[ $item =~ ^([0-9]+)\ to\ ([0-9]+)$ ]]; then
+        seq "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+      elif [[ $item =~ ^([0-9]+)\ \+\ [A-Z]$ ]]; then
+        echo "${BASH_REMATCH[1]}+"
+      else
+        echo "$item"
+      fi
+    done
+}
+# Every status read (as the program returns it, or "128+") is on the page,
+# taken modulo 256 as a shell sees it.
+on_exit_table() {
+  local page=$1 source=$2 status listed
+  listed=" $(listed_statuses "$page" | tr '\n' ' ') "
+  while read -r status; do
+    [[ $status == *+ ]] || status=$(( (status % 256 + 256) % 256 ))
+    [[ $listed == *" $status "* ]] || fault "$(basename "$page") lists no exit status $status ($source)"
+  done
+}
+# The values of the C++ programs' named statuses, `constexpr int kExit... = N`.
+exit_constants() {
+  grep -rhoE --include='*.cpp' --include='*.h' --exclude-dir=tests 'constexpr int kExit[A-Za-z0-9_]* = -?[0-9]+' \
+    "$source_dir/$1" | grep -oE -- '-?[0-9]+$' | sort -u
+}
+[[ -n $(exit_constants joiner) ]] || fault "no kExit constant found in joiner/: the exit status check reads nothing"
+for program in vornel:joiner pellax:extractors/pellax quillet:extractors/quillet sorvik:pointlist/sorvik \
+               dgntool:tools/dgntool dgndb:tools/dbmake dgnhost:host vornelf:frontend \
+               file_fingerprint:driver/fingerprint; do
+  on_exit_table "$source_dir/docs/options/${program%%:*}.md" "a kExit constant in ${program#*:}/" \
+    < <(exit_constants "${program#*:}")
+done
+# The tools' statuses the driver puts in words (Vornel::StatusMeaning).
+for tool in pellax quillet sorvik vornel; do
+  on_exit_table "$source_dir/docs/options/$tool.md" "Vornel::StatusMeaning" \
+    < <(perl -I"$source_dir/driver" -MVornel::StatusMeaning -e \
+          'for my $s (0 .. 255) { print "$s\n" if defined Vornel::StatusMeaning::meaning($ARGV[0], $s) }' "$tool")
+done
+# The statuses the driver and vornel-batch end with by number.
+for script in vornel.pl vornel-batch; do
+  on_exit_table "$source_dir/docs/options/$script.md" "driver/$script" \
+    < <(grep -oE '\b(fail|refuse|leave|exit)\(? *[0-9]+( \+)?' "$source_dir/driver/$script" |
+          grep -oE '[0-9]+( \+)?$' | tr -d ' ' | sort -u)
 done
 
 (( faults == 0 )) && echo "reference_test: the reference and its pages hold"
