@@ -17,6 +17,7 @@
 
 #include "tools/dgntool/tests/command_output.h"
 #include "tools/render/design_painter.h"
+#include "tools/render/legend.h"
 #include "tools/render/level_palette.h"
 #include "tools/render/tests/pixel_checks.h"
 
