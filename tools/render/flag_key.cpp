@@ -19,7 +19,7 @@ const std::array<KindLook, kFlagKindCount>& looks() {
       {"short overshoots (-OF)", QColor(190, 0, 190)},
       {"more than two lines meet (-M)", QColor(0, 140, 140)},
       {"multiple node points (-Pfdups)", QColor(140, 80, 20)},
-      {"possible joins (-J)", QColor(30, 150, 30)},
+      {"possible joins (-J)", QColor(100, 170, 0)},
       {"level changes (-L F)", QColor(235, 120, 0)},
       {"symbology changes (-S f)", QColor(90, 110, 140)},
       {"value changes (-NV)", QColor(240, 90, 150)},
