@@ -982,6 +982,13 @@ sub remove_run_files_of {
     }
 }
 
+# The options the tools are given, as words that can be told apart again
+# (each word's blanks and % escaped): dgntool render reads them from the
+# undo state to tell the kinds of flag apart.
+sub tool_options {
+    return join(' ', map { (my $word = $_) =~ s/([%\s])/sprintf('%%%02X', ord $1)/ge; $word } @ARGS);
+}
+
 # What the marker and the undo state record of this run.
 sub run_facts {
     my ($design, $database) = @_;
@@ -990,6 +997,7 @@ sub run_facts {
         database => recorded_database($database), database_name => $database,
         run_id => $ppid, workdir => Cwd::getcwd(),
         pid => $$, started => strftime('%Y-%m-%d %H:%M:%S', localtime), command => $COMMAND,
+        options => tool_options(),
     };
     postgres_run_facts($facts) if is_postgres_name($database);
     return $facts;

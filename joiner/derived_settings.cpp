@@ -113,8 +113,8 @@ void announce_output_choice(const RunConfig& cfg, std::ostream& out) {
   }
 }
 
-// The codes the processing stages read: 1 - out_level for a level code, and
-// -sym_mode for a symbology mode (0 for explicit values).
+}  // namespace
+
 void derive_codes(RunConfig& cfg) {
   cfg.out_level_mode = cfg.out_level < 1 ? to_int16(1 - cfg.out_level) : std::int16_t{0};
   for (std::size_t attr = 0; attr < cfg.sym_mode.size(); ++attr) {
@@ -122,8 +122,6 @@ void derive_codes(RunConfig& cfg) {
     cfg.sym_code[attr] = mode < 1 ? to_int16(-mode) : std::int16_t{0};
   }
 }
-
-}  // namespace
 
 std::optional<int> derive_settings(RunConfig& cfg, const ReadState& state, const RunEnvironment& env,
                                    std::ostream& out) {

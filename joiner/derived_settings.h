@@ -14,4 +14,9 @@ namespace vornel::joiner {
 [[nodiscard]] std::optional<int> derive_settings(RunConfig& cfg, const ReadState& state, const RunEnvironment& env,
                                                  std::ostream& out);
 
+// The codes the processing stages read: 1 - out_level for a level code, and
+// -sym_mode for a symbology mode (0 for explicit values). Part of
+// derive_settings, and all that a reader of the flags needs of it.
+void derive_codes(RunConfig& cfg);
+
 }  // namespace vornel::joiner

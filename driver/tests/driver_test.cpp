@@ -52,6 +52,30 @@ TEST_F(Driver, RunsExtractorSorterAndJoinerAndRemovesTheRunFiles) {
   EXPECT_TRUE(std::filesystem::exists(dir_ / "d.db"));
 }
 
+TEST_F(Driver, RecordsTheToolsOptionsSoThatRenderTellsTheKindsOfFlag) {
+  const ProgramResult result = drive({"-F", "d.dgn", "-ll", "10-12", "-D", "60,1", "-M", "61,1"});
+  ASSERT_EQ(result.exit_status, 0) << result.output;
+  EXPECT_NE(read_file(dir_ / "d.dgn.vornel" / "undo" / "after").find("\noptions=-F d.dgn -ll 10-12 -D 60,1 -M 61,1\n"),
+            std::string::npos);
+  // The ends of the level-10 chain, of the level-11 line string and of the
+  // short level-12 line dangle; no point has more than two lines.
+  const ProgramResult drawn = run_program("dgntool", {"render", "d.dgn", "d.svg"}, dir_.path());
+  ASSERT_EQ(drawn.exit_status, 0) << drawn.output;
+  EXPECT_EQ(drawn.output, "");
+  const std::string svg = read_file(dir_ / "d.svg");
+  EXPECT_NE(svg.find(">dangling ends (-D), level 60 (4)</text>"), std::string::npos) << svg;
+  EXPECT_EQ(svg.find("more than two lines meet"), std::string::npos);
+
+  // Once the file changes, the record no longer describes it.
+  write_file(dir_ / "e.txt", "line level=60 : 0 0 10 10\n");
+  ASSERT_EQ(run_program("dgntool", {"make", "e.txt", "d.dgn"}, dir_.path()).exit_status, 0);
+  const ProgramResult changed = run_program("dgntool", {"render", "d.dgn", "d.svg"}, dir_.path());
+  ASSERT_EQ(changed.exit_status, 0) << changed.output;
+  EXPECT_NE(changed.output.find("d.dgn.vornel/undo/after: warning: the run's options are not used"), std::string::npos)
+      << changed.output;
+  EXPECT_EQ(read_file(dir_ / "d.svg").find("dangling ends"), std::string::npos);
+}
+
 TEST_F(Driver, KeepsSortedRunFilesWithK) {
   const ProgramResult result = drive({"-F", "d.dgn", "-ll", "10-11", "-k"});
   ASSERT_EQ(result.exit_status, 0) << result.output;

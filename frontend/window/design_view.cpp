@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 
 #include "tools/render/design_painter.h"
+#include "tools/render/legend.h"
 #include "tools/render/level_list.h"
 #include "tools/render/view_frame.h"
 

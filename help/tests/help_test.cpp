@@ -114,8 +114,8 @@ TEST(UsageTexts, ErrorUsageOfTheToolsComesFromTheSameSynopsis) {
             "       dgntool info [--json] FILE\n"
             "       dgntool make DESCRIPTION OUT.dgn\n"
             "       dgntool make-list DESCRIPTION OUT.ulf\n"
-            "       dgntool render FILE.dgn OUT.png|OUT.svg [--levels LIST] [--width N]\n"
-            "       dgntool render --before OLD.dgn FILE.dgn OUT.png\n");
+            "       dgntool render FILE.dgn OUT.png|OUT.svg [--levels LIST] [--width N] [--flags \"OPTIONS\"]\n"
+            "       dgntool render --before OLD.dgn FILE.dgn OUT.png|OUT.svg [--flags \"OPTIONS\"]\n");
   const ProgramResult sorter = run_program("sorvik", {"only-one"}, dir.path());
   EXPECT_EQ(sorter.exit_status, 100);
   EXPECT_EQ(sorter.output, "\nUsage: sorvik <infile> <outfile>\n");

@@ -9,29 +9,10 @@
 #include <cstring>
 #include <new>
 
+#include "tools/dgntool/descriptor.h"
+
 namespace vornel::dgntool {
 namespace {
-
-// Closes the descriptor when the reader or writer leaves.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now, so that a failing close is seen. 0 or errno.
-  int close() {
-    const int result = ::close(fd_) == 0 ? 0 : errno;
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
 
 std::string reason(int error) { return std::strerror(error); }
 

@@ -46,16 +46,18 @@ struct Arguments {
   std::optional<std::string> before;
   std::optional<std::string> levels;
   std::optional<std::string> width;
+  std::optional<std::string> flags;
   std::string unknown_option;  // the first option no command takes
   std::string missing_value;   // the first option given without its value
 
-  bool any_render_option() const { return before || levels || width; }
+  bool any_render_option() const { return before || levels || width || flags; }
 };
 
 // The field of a render option named `word` ("--levels" or "--levels=..."),
 // and where its value begins in the word; null when it is none of them.
 std::optional<std::string>* render_option(Arguments& a, const std::string& word, std::size_t& value_at) {
-  for (auto [name, field] : {std::pair{"--before", &a.before}, {"--levels", &a.levels}, {"--width", &a.width}}) {
+  for (auto [name, field] :
+       {std::pair{"--before", &a.before}, {"--levels", &a.levels}, {"--width", &a.width}, {"--flags", &a.flags}}) {
     const std::string n(name);
     if (word == n || word.starts_with(n + "=")) {
       value_at = word.size() > n.size() ? n.size() + 1 : std::string::npos;
@@ -161,11 +163,12 @@ int main(int argc, char** argv) {
   if (!a.missing_value.empty()) return fail(a.missing_value, "needs a value", kUsage);
   if (a.json && !is_dump && !is_info) return fail("--json", "only dump and info take this option", kUsage);
   if (a.any_render_option() && !is_render) {
-    return fail(a.before ? "--before" : a.levels ? "--levels" : "--width", "only render takes this option", kUsage);
+    const char* option = a.before ? "--before" : a.levels ? "--levels" : a.width ? "--width" : "--flags";
+    return fail(option, "only render takes this option", kUsage);
   }
   if (is_render) {
     if (a.files.size() != 2) return usage();
-    return vornel::dgntool::render({a.files[0], a.files[1], a.before, a.levels, a.width});
+    return vornel::dgntool::render({a.files[0], a.files[1], a.before, a.levels, a.width, a.flags});
   }
   if (is_dump) return a.files.size() == 1 ? dump(a.files[0], a.json) : usage();
   if (is_info) return a.files.size() == 1 ? info(a.files[0], a.json) : usage();

@@ -5,11 +5,15 @@
 #include <charconv>
 #include <cstdlib>
 #include <iostream>
+#include <span>
+#include <variant>
 #include <vector>
 
 #include <QGuiApplication>
 
 #include "tools/dgntool/file_io.h"
+#include "tools/dgntool/flag_key_of_options.h"
+#include "tools/dgntool/run_record.h"
 #include "tools/render/change_set.h"
 #include "tools/render/design_reading.h"
 #include "tools/render/level_list.h"
@@ -39,8 +43,7 @@ std::optional<int> parse_width(const std::string& word) {
 
 // Reads and decodes one design file; the status is 0, kDamaged (the elements
 // before the damage are kept, the message printed) or kInputError.
-int load(const std::string& path, render::Design& design) {
-  std::vector<std::uint8_t> bytes;
+int load(const std::string& path, render::Design& design, std::vector<std::uint8_t>& bytes) {
   if (const std::string why = read_whole_file(path, bytes); !why.empty())
     return fail(path, "cannot read: " + why, kInputError);
   design = render::read_design(bytes);
@@ -61,6 +64,40 @@ int load(const std::string& path, render::Design& design) {
 // business; what Qt calls critical still reaches standard error as one line.
 void qt_message(QtMsgType type, const QMessageLogContext&, const QString& text) {
   if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << "dgntool: " << text.toStdString() << '\n';
+}
+
+// The kinds of flag that --flags' joiner options place; false when the joiner
+// refuses them (the message is printed).
+bool read_flags_option(const std::string& text, render::FlagKey& key) {
+  const std::vector<std::string> words = option_words(text);
+  auto read = flag_key_of_options(words);
+  if (const auto* refusal = std::get_if<std::string>(&read)) {
+    fail("--flags", "the joiner refuses these options: " + *refusal, kUsage);
+    return false;
+  }
+  key = std::get<render::FlagKey>(read);
+  if (key.empty() && !words.empty()) {
+    std::cerr << "dgntool: --flags: warning: these options place no flags; flags are drawn by level\n";
+  }
+  return true;
+}
+
+// The kinds of flag of the run that left `design` as `bytes` hold it, from
+// the driver's record; an empty key, which draws flags by level, when there
+// is none that can be used (said on standard error when one is there).
+render::FlagKey recorded_flag_key(const std::string& design, std::span<const std::uint8_t> bytes) {
+  const RecordedOptions recorded = recorded_options(design, bytes);
+  std::string unused = recorded.unused_because;
+  if (recorded.words) {
+    auto read = flag_key_of_options(*recorded.words);
+    if (auto* key = std::get_if<render::FlagKey>(&read)) return std::move(*key);
+    unused = std::get<std::string>(read);
+  }
+  if (!unused.empty()) {
+    std::cerr << "dgntool: " << recorded.record << ": warning: the run's options are not used and flags are drawn by "
+              << "level (--flags names them): " << unused << '\n';
+  }
+  return {};
 }
 
 bool draws_anything(const render::Design& design, const render::LevelSet& levels) {
@@ -94,6 +131,8 @@ int render(const RenderArguments& arguments) {
     }
     request.width = *width;
   }
+  render::FlagKey given_flags;
+  if (arguments.flags && !read_flags_option(*arguments.flags, given_flags)) return kUsage;
 
   // Painting text needs the font database of a GUI application; no display
   // is needed for pictures.
@@ -105,20 +144,23 @@ int render(const RenderArguments& arguments) {
   const QGuiApplication application(argc, argv.data());
 
   render::Design after;
-  int status = load(arguments.design, after);
+  std::vector<std::uint8_t> after_bytes;
+  int status = load(arguments.design, after, after_bytes);
   if (status == kInputError) return status;
+  const render::FlagKey flags = arguments.flags ? given_flags : recorded_flag_key(arguments.design, after_bytes);
   std::vector<std::uint8_t> picture;
   if (arguments.before) {
     render::Design before;
-    const int before_status = load(*arguments.before, before);
+    std::vector<std::uint8_t> before_bytes;
+    const int before_status = load(*arguments.before, before, before_bytes);
     if (before_status == kInputError) return before_status;
     status = std::max(status, before_status);
-    picture = render::change_picture(render::compare_designs(before, after), request);
+    picture = render::change_picture(render::compare_designs(before, after), request, flags);
   } else {
     if (!draws_anything(after, request.levels)) {
       std::cerr << "dgntool: " << arguments.design << ": warning: nothing to draw on the levels chosen\n";
     }
-    picture = render::design_picture(after, request);
+    picture = render::design_picture(after, request, flags);
   }
   if (picture.empty())
     return fail(arguments.picture, "cannot make a picture this large; try a smaller --width", kOutputError);

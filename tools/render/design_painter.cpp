@@ -1,7 +1,6 @@
 #include "tools/render/design_painter.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include <QFont>
@@ -13,15 +12,10 @@ namespace vornel::render {
 
 namespace {
 
-constexpr double kFlagWidth = 2.5;
 constexpr double kHaloWidth = 9.0;
-constexpr double kJoinedWidth = 6.0;
 // Texts smaller than this many pixels are not legible and are left out.
 constexpr double kSmallestTextPixels = 3.0;
 constexpr double kLargestTextPixels = 400.0;
-constexpr double kLegendRow = 20.0;
-constexpr double kLegendPadding = 8.0;
-constexpr int kLegendRows = 4;
 
 QPolygonF mapped(const std::vector<Point>& points, const QTransform& t) {
   QPolygonF polygon;
@@ -89,73 +83,35 @@ void paint_element(QPainter& painter, const DrawnElement& element, const QTransf
 }
 
 void paint_design(QPainter& painter, const Design& design, const QTransform& to_picture, const LevelSet& levels,
-                  bool highlight_flags) {
+                  bool highlight_flags, const FlagKey& flags) {
   // Flags last, so that the linework they mark does not hide them.
-  for (const bool flags : {false, true}) {
+  for (const bool flag_pass : {false, true}) {
     for (const DrawnElement& e : design.elements) {
-      if (e.deleted || !levels.test(static_cast<std::size_t>(e.level)) || is_flag(e) != flags) continue;
-      paint_element(painter, e, to_picture, level_colour(e.level), flags ? kFlagWidth : kLineWidth, highlight_flags);
+      if (e.deleted || !levels.test(static_cast<std::size_t>(e.level)) || is_flag(e) != flag_pass) continue;
+      const QColor colour =
+          flag_pass ? flags.colour_of(e.level).value_or(level_colour(e.level)) : level_colour(e.level);
+      paint_element(painter, e, to_picture, colour, flag_pass ? kFlagWidth : kLineWidth, highlight_flags);
     }
   }
 }
 
-void paint_changes(QPainter& painter, const ChangeSet& changes, const QTransform& to_picture, const LevelSet& levels) {
-  const auto paint_all = [&](const std::vector<DrawnElement>& group, const QColor& colour, double width,
+void paint_changes(QPainter& painter, const ChangeSet& changes, const QTransform& to_picture, const LevelSet& levels,
+                   const FlagKey& flags) {
+  const auto paint_all = [&](const std::vector<DrawnElement>& group, const auto& colour_of, double width,
                              bool highlight) {
     for (const DrawnElement& e : group) {
       if (levels.test(static_cast<std::size_t>(e.level))) {
-        paint_element(painter, e, to_picture, colour, width, highlight);
+        paint_element(painter, e, to_picture, colour_of(e), width, highlight);
       }
     }
   };
-  paint_all(changes.unchanged, kUnchangedColour, kLineWidth, false);
-  paint_all(changes.joined, kJoinedColour, kJoinedWidth, false);
-  paint_all(changes.added, kAddedColour, kLineWidth, false);
-  paint_all(changes.flags, kFlagColour, kFlagWidth, true);
-}
-
-double legend_height() { return kLegendRows * kLegendRow + 2 * kLegendPadding; }
-
-QRectF paint_legend(QPainter& painter, const ChangeSet& changes, const QPointF& corner) {
-  struct Row {
-    QColor colour;
-    double width;
-    const char* words;
-    std::size_t count;
-  };
-  const std::array<Row, kLegendRows> rows = {{
-      {kJoinedColour, kJoinedWidth, "pieces that were joined", changes.joined.size()},
-      {kAddedColour, kLineWidth, "new chains", changes.added.size()},
-      {kFlagColour, kFlagWidth, "flags", changes.flags.size()},
-      {kUnchangedColour, kLineWidth, "unchanged", changes.unchanged.size()},
-  }};
-  const auto text_of = [](const Row& row) {
-    return QStringLiteral("%1 (%2)").arg(QString::fromLatin1(row.words)).arg(row.count);
-  };
-  QFont font = painter.font();
-  font.setPixelSize(13);
-  painter.save();
-  painter.setFont(font);
-  double text_width = 0;
-  for (const Row& row : rows) {
-    text_width = std::max(text_width, static_cast<double>(painter.fontMetrics().horizontalAdvance(text_of(row))));
-  }
-  const QRectF box(corner, QSizeF(kLegendPadding * 3 + 28 + text_width, legend_height()));
-  painter.setPen(QPen(QColor(120, 120, 120), 1));
-  painter.setBrush(QColor(255, 255, 255, 230));
-  painter.drawRect(box);
-  painter.setBrush(Qt::NoBrush);
-  double y = corner.y() + kLegendPadding + kLegendRow / 2;
-  for (const Row& row : rows) {
-    const double x = corner.x() + kLegendPadding;
-    painter.setPen(line_pen(row.colour, row.width));
-    painter.drawLine(QPointF(x, y), QPointF(x + 28, y));
-    painter.setPen(Qt::black);
-    painter.drawText(QPointF(x + 28 + kLegendPadding, y + 5), text_of(row));
-    y += kLegendRow;
-  }
-  painter.restore();
-  return box;
+  const auto always = [](const QColor& colour) { return [colour](const DrawnElement&) { return colour; }; };
+  paint_all(changes.unchanged, always(kUnchangedColour), kLineWidth, false);
+  paint_all(changes.joined, always(kJoinedColour), kJoinedWidth, false);
+  paint_all(changes.added, always(kAddedColour), kLineWidth, false);
+  paint_all(
+      changes.flags, [&](const DrawnElement& e) { return flags.colour_of(e.level).value_or(kFlagColour); }, kFlagWidth,
+      true);
 }
 
 }  // namespace vornel::render

@@ -11,6 +11,7 @@
 #include <QSvgGenerator>
 
 #include "tools/render/design_painter.h"
+#include "tools/render/legend.h"
 #include "tools/render/view_frame.h"
 
 namespace vornel::render {
@@ -18,6 +19,7 @@ namespace vornel::render {
 namespace {
 
 using Paint = std::function<void(QPainter&)>;
+using Draw = std::function<void(QPainter&, const QTransform&)>;
 
 std::vector<std::uint8_t> bytes_of(const QByteArray& data) { return {data.begin(), data.end()}; }
 
@@ -47,6 +49,21 @@ std::vector<std::uint8_t> encode(PictureFormat format, const QSize& size, const 
   return bytes_of(data);
 }
 
+// The drawing fitted below a band that holds the legend's rows; no band
+// when there are no rows.
+std::vector<std::uint8_t> legend_over_drawing(const PictureRequest& request, const Bounds& bounds,
+                                              const std::vector<LegendRow>& rows, const Draw& draw) {
+  const double band = rows.empty() ? 0.0 : legend_height(rows.size()) + 2 * kPictureMargin;
+  const int drawing_height = picture_height(bounds, request.width, kTallestDrawing);
+  const QSize size(request.width, drawing_height + static_cast<int>(band));
+  const QTransform to_picture =
+      fit_to_rectangle(bounds, QRectF(0, band, request.width, drawing_height), kPictureMargin);
+  return encode(request.format, size, [&](QPainter& painter) {
+    draw(painter, to_picture);
+    if (!rows.empty()) paint_legend(painter, rows, QPointF(kPictureMargin, kPictureMargin));
+  });
+}
+
 }  // namespace
 
 std::optional<PictureFormat> picture_format_of(std::string_view path) {
@@ -60,24 +77,18 @@ std::optional<PictureFormat> picture_format_of(std::string_view path) {
   return std::nullopt;
 }
 
-std::vector<std::uint8_t> design_picture(const Design& design, const PictureRequest& request) {
-  const Bounds bounds = live_bounds(design);
-  const QSize size(request.width, picture_height(bounds, request.width, kTallestDrawing));
-  const QTransform to_picture = fit_to_rectangle(bounds, QRectF(QPointF(0, 0), size), kPictureMargin);
-  return encode(request.format, size,
-                [&](QPainter& painter) { paint_design(painter, design, to_picture, request.levels, false); });
+std::vector<std::uint8_t> design_picture(const Design& design, const PictureRequest& request, const FlagKey& flags) {
+  const std::vector<LegendRow> rows = flag_kind_rows(design.elements, flags, request.levels, Swatch::flag);
+  return legend_over_drawing(request, live_bounds(design), rows, [&](QPainter& painter, const QTransform& to_picture) {
+    paint_design(painter, design, to_picture, request.levels, false, flags);
+  });
 }
 
-std::vector<std::uint8_t> change_picture(const ChangeSet& changes, const PictureRequest& request) {
-  const Bounds bounds = changes.bounds();
-  const double band = legend_height() + 2 * kPictureMargin;
-  const int drawing_height = picture_height(bounds, request.width, kTallestDrawing);
-  const QSize size(request.width, drawing_height + static_cast<int>(band));
-  const QTransform to_picture =
-      fit_to_rectangle(bounds, QRectF(0, band, request.width, drawing_height), kPictureMargin);
-  return encode(request.format, size, [&](QPainter& painter) {
-    paint_changes(painter, changes, to_picture, request.levels);
-    paint_legend(painter, changes, QPointF(kPictureMargin, kPictureMargin));
+std::vector<std::uint8_t> change_picture(const ChangeSet& changes, const PictureRequest& request,
+                                         const FlagKey& flags) {
+  const std::vector<LegendRow> rows = change_legend_rows(changes, flags, request.levels);
+  return legend_over_drawing(request, changes.bounds(), rows, [&](QPainter& painter, const QTransform& to_picture) {
+    paint_changes(painter, changes, to_picture, request.levels, flags);
   });
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The pictures dgntool writes, as the bytes of a PNG or SVG file: a design
-// file's linework, or what a run changed with a legend above it.
+// file's linework, or what a run changed with a legend above it. Given the
+// levels of the kinds of flag, both draw each kind in its own colour and name
+// the kinds they show in the legend.
 
 #include <cstdint>
 #include <optional>
@@ -9,6 +11,7 @@
 
 #include "tools/render/change_set.h"
 #include "tools/render/design_reading.h"
+#include "tools/render/flag_key.h"
 #include "tools/render/level_list.h"
 
 namespace vornel::render {
@@ -35,10 +38,14 @@ struct PictureRequest {
 // Both return no bytes when the picture cannot be made (no memory for the
 // image, or the encoder failed).
 
-// The live elements of the levels requested, in level colours.
-std::vector<std::uint8_t> design_picture(const Design& design, const PictureRequest& request);
+// The live elements of the levels requested, in level colours. When some of
+// them are flags of a kind `flags` knows, a legend of those kinds stands in a
+// band along the top; otherwise there is no band.
+std::vector<std::uint8_t> design_picture(const Design& design, const PictureRequest& request,
+                                         const FlagKey& flags = FlagKey{});
 
 // The changes, with the legend in a band along the top.
-std::vector<std::uint8_t> change_picture(const ChangeSet& changes, const PictureRequest& request);
+std::vector<std::uint8_t> change_picture(const ChangeSet& changes, const PictureRequest& request,
+                                         const FlagKey& flags = FlagKey{});
 
 }  // namespace vornel::render

@@ -14,6 +14,8 @@
 #include "tools/render/change_set.h"
 #include "tools/render/design_painter.h"
 #include "tools/render/design_reading.h"
+#include "tools/render/flag_key.h"
+#include "tools/render/legend.h"
 #include "tools/render/level_list.h"
 #include "tools/render/level_palette.h"
 #include "tools/render/picture.h"
@@ -63,6 +65,36 @@ TEST(LevelPalette, NeighbouringLevelsDifferAndEveryLevelReadsOnWhite) {
     EXPECT_LT(c.lightness(), 200) << level;
     for (int other = 0; other < level; ++other) EXPECT_NE(c.rgb(), level_colour(other).rgb()) << level << " " << other;
   }
+}
+
+TEST(FlagKey, EveryKindHasAColourOfItsOwnThatReadsOnWhite) {
+  std::vector<QColor> taken = {kSharedFlagLevelColour, kFlagColour, kFlagHalo};
+  for (std::size_t k = 0; k < kFlagKindCount; ++k) {
+    const QColor c = flag_kind_colour(static_cast<FlagKind>(k));
+    EXPECT_LT(c.lightness(), 200) << k;
+    for (const QColor& other : taken) {
+      const int distance =
+          std::abs(c.red() - other.red()) + std::abs(c.green() - other.green()) + std::abs(c.blue() - other.blue());
+      EXPECT_GT(distance, 90) << k << " " << other.name().toStdString();
+    }
+    taken.push_back(c);
+  }
+}
+
+TEST(FlagKey, ASharedLevelNamesEveryKindAndLevelsFollowTheirFirstKind) {
+  FlagKey key;
+  EXPECT_TRUE(key.empty());
+  key.add(FlagKind::zinger, 5);
+  key.add(FlagKind::multi_join, 9);
+  key.add(FlagKind::dangle, 9);
+  key.add(FlagKind::dangle, 64);  // no level of a design file
+  EXPECT_FALSE(key.empty());
+  EXPECT_EQ(key.levels_in_legend_order(), (std::vector<int>{9, 5}));
+  EXPECT_EQ(key.words_of(9), flag_kind_words(FlagKind::dangle) + " or " + flag_kind_words(FlagKind::multi_join));
+  EXPECT_EQ(key.colour_of(9), kSharedFlagLevelColour);
+  EXPECT_EQ(key.colour_of(5), flag_kind_colour(FlagKind::zinger));
+  EXPECT_FALSE(key.colour_of(6).has_value());
+  EXPECT_TRUE(key.kinds_on(64).none());
 }
 
 TEST(DesignReading, EachKindGivesItsFigure) {
