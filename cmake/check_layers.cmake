@@ -21,6 +21,7 @@ set(rules
   "extractors=format,protocol,client,toolkit,pointlist,help"
   "joiner=format,protocol,client,toolkit,pointlist,help"
   "tools=format,protocol,client,host,help"
+  "tools/dgntool=tools,format,protocol,client,host,help,joiner,driver/fingerprint"
   "tools/render=format"
   "frontend=tools/render,help")
 # The toolkit's pure part: no host request, so no client library.
