@@ -3,11 +3,15 @@
 # Each rule names a folder and the folders its code may include besides its
 # own; a source follows the longest folder that holds it. Tests (any tests/
 # folder, extractors/testsupport) may use whatever they test with and are
-# not checked. ARCHITECTURE.md draws the same table.
+# not checked. docs/architecture.md draws the same table.
 cmake_minimum_required(VERSION 3.25)
 
 set(toolkit_core toolkit/console toolkit/geometry toolkit/weed toolkit/linkage toolkit/slopebreak
     toolkit/centroid toolkit/toolkit.h)
+# The joiner's own headers every part of it may use: its settings, console
+# and statuses.
+set(joiner_base
+    "joiner/run_config.h,joiner/console_print.h,joiner/diag.h,joiner/exit_status.h,joiner/buffer_limits.h,joiner/fixed_text.h,joiner/level_rules.h")
 set(rules
   "format="
   "protocol=format"
@@ -20,6 +24,13 @@ set(rules
   "toolkit=format,protocol,client"
   "extractors=format,protocol,client,toolkit,pointlist,help"
   "joiner=format,protocol,client,toolkit,pointlist,help"
+  # Inside the joiner, from the bottom: the run's settings and links, the
+  # engine that walks, the options and the output it calls through its
+  # hooks, and the stages above them that answer the hooks.
+  "joiner/run=format,protocol,client,toolkit,pointlist,help,${joiner_base}"
+  "joiner/engine=format,protocol,client,toolkit,pointlist,help,${joiner_base},joiner/run"
+  "joiner/options=format,protocol,client,toolkit,pointlist,help,${joiner_base},joiner/run,joiner/engine"
+  "joiner/output=format,protocol,client,toolkit,pointlist,help,${joiner_base},joiner/run,joiner/engine,joiner/options"
   "tools=format,protocol,client,host,help"
   "tools/dgntool=tools,format,protocol,client,host,help,joiner,driver/fingerprint"
   "tools/render=format"
@@ -91,7 +102,7 @@ endforeach()
 
 if(faults)
   list(JOIN faults "\n  " text)
-  message(FATAL_ERROR "A library includes a folder above it (see ARCHITECTURE.md):\n  ${text}")
+  message(FATAL_ERROR "A library includes a folder above it (see docs/architecture.md):\n  ${text}")
 endif()
 if(STAMP)
   file(TOUCH ${STAMP})

@@ -13,13 +13,15 @@
 #include "joiner/command_line.h"
 #include "joiner/console_print.h"
 #include "joiner/engine/join_engine.h"
+#include "joiner/engine/walk_state.h"
 #include "joiner/exit_status.h"
 #include "joiner/option_check.h"
 #include "joiner/run/host_link.h"
 #include "joiner/run/run_counts_file.h"
 #include "joiner/run/run_end.h"
-#include "joiner/run/run_finish.h"
 #include "joiner/run/run_setup.h"
+#include "joiner/stages/run_finish.h"
+#include "joiner/stages/walk_stages.h"
 
 namespace {
 
@@ -65,15 +67,18 @@ int walk(const RunConfig& cfg, RunCounters& counters, PendingUpdates& updates) {
     PointTable table;
     load_point_table(cfg, host, table, out);
     const RunFinish finish(cfg, counters, host, updates);
+    const RunContext run{cfg, setup, out, updates, std::cerr};
     // The chain and element buffers are too large for the stack.
-    const auto engine = std::make_unique<JoinEngine>(RunContext{cfg, setup, out, updates, std::cerr}, table, counters);
+    const auto walk = std::make_unique<WalkState>(run);
+    const auto stages = std::make_unique<WalkStages>(run, *walk, table, counters);
+    JoinEngine engine(run, *walk, *stages, table, counters);
     try {
-      engine->run();
+      engine.run();
     } catch (const FinishEarly& early) {
       if (early.why == FinishEarly::Why::label_limit) return finish.at_label_limit();
-      return finish.after_lost_end(early.status, engine->node_work());
+      return finish.after_lost_end(early.status, stages->node_work());
     }
-    return finish.normal(engine->node_work());
+    return finish.normal(stages->node_work());
   } catch (const RunEnd& end) {
     // The early exits of the walk leave without the finish; the host still
     // gets its file closed so no edit is left pending.

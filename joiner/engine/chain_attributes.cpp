@@ -6,7 +6,7 @@
 
 #include "format/element_view.h"
 #include "format/element_words.h"
-#include "joiner/options/labels.h"
+#include "joiner/engine/walk_hooks.h"
 #include "joiner/run/database_rows.h"
 #include "toolkit/linkage/attr_link_check.h"
 #include "toolkit/linkage/get_mslink.h"
@@ -55,7 +55,7 @@ std::array<int, 4> symbology_values(const format::ElementView& e) {
 
 }  // namespace
 
-void capture_chain_attributes(const RunContext& run, ElementBuffer& element, ChainAttributes& chain, Labels& labels) {
+void capture_chain_attributes(const RunContext& run, ElementBuffer& element, ChainAttributes& chain, WalkHooks& hooks) {
   const RunConfig& cfg = run.cfg;
   const format::ElementView e = element.view();
 
@@ -77,7 +77,7 @@ void capture_chain_attributes(const RunContext& run, ElementBuffer& element, Cha
                              cfg.ft_entnum, 0, cfg.remove_attr);
   }
   if (cfg.attr_all_match || cfg.attr_ft_match) build_compare_set(run, element, chain.compare_links, 0);
-  if (cfg.label_opt) labels.capture();
+  hooks.chain_attributes_reading();
   if (cfg.nv_opt) chain.attribute_value = attribute_value(run, element);
   if (cfg.out_level_mode > 0) chain.symbology.level = static_cast<std::int16_t>(e.level());
 }

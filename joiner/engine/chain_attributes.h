@@ -11,13 +11,14 @@
 
 namespace vornel::joiner {
 
-class Labels;
+class WalkHooks;
 
 // Fills `chain` from the element in `element`: elevations, graphic group,
 // the symbology and level its codes ask for, linkages and attribute value;
-// `labels` takes the chain's label text in between, as the order of the
-// database reads has it. With -g0 the element's graphic group is cleared.
-void capture_chain_attributes(const RunContext& run, ElementBuffer& element, ChainAttributes& chain, Labels& labels);
+// `hooks` hear of it in between (the labels take the chain's label text
+// there), as the order of the database reads has it. With -g0 the element's
+// graphic group is cleared.
+void capture_chain_attributes(const RunContext& run, ElementBuffer& element, ChainAttributes& chain, WalkHooks& hooks);
 
 // The candidate's own values, read before it is tested.
 struct CandidateValues {

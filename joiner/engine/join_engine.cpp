@@ -10,7 +10,6 @@
 #include "joiner/diag.h"
 #include "joiner/engine/read_candidate.h"
 #include "joiner/exit_status.h"
-#include "joiner/output/etak_centroids.h"
 #include "joiner/run/host_link.h"
 #include "joiner/run/run_end.h"
 
@@ -46,17 +45,16 @@ bool holds_two_records(std::pair<std::int32_t, std::int32_t> bounds) { return bo
 
 }  // namespace
 
-JoinEngine::JoinEngine(const RunContext& run, PointTable& table, RunCounters& counters)
+JoinEngine::JoinEngine(const RunContext& run, WalkState& walk, WalkHooks& hooks, PointTable& table,
+                       RunCounters& counters)
     : run_(run),
+      hooks_(hooks),
       table_(table),
       counters_(counters),
-      chain_(run.dimen()),
-      attributes_(run.cfg),
-      labels_(run, element_, counters),
-      flags_(run, attributes_, element_, table, counters),
-      flips_(run, chain_, attributes_, table, counters),
-      nodes_(run, table, element_, attributes_, flags_, counters),
-      output_(run, chain_, attributes_, current_, element_, table, flips_, flags_, labels_, counters) {}
+      element_(walk.element),
+      current_(walk.current),
+      chain_(walk.chain),
+      attributes_(walk.attributes) {}
 
 void JoinEngine::run() {
   if (run_.cfg.first_pass == 1) walk_from_nodes(Pass::dangling_ends);
@@ -69,13 +67,11 @@ void JoinEngine::run() {
 // each of its records not taken yet.
 void JoinEngine::walk_from_nodes(Pass pass) {
   pass_ = pass;
-  const RunConfig& cfg = run_.cfg;
-  const bool node_work_wanted = cfg.id_n2l || cfg.id_l2n || cfg.node_opt;
   std::int32_t i = 0;
   while (i < table_.count()) {
     stop_at_label_limit();
     const Node node = form_node(table_, i);
-    if (pass == Pass::chain_ends && node_work_wanted && has_ordinary_record(node)) nodes_.work(node);
+    if (pass == Pass::chain_ends && has_ordinary_record(node)) hooks_.chain_end_node(node);
     if (starts_chains(pass, node)) start_chains_at(node);
     i += node.size;
   }
@@ -83,8 +79,7 @@ void JoinEngine::walk_from_nodes(Pass pass) {
 
 void JoinEngine::start_chains_at(const Node& node) {
   for (std::int32_t r = node.first; r < node.first + node.size; ++r) {
-    if (pass_ == Pass::dangling_ends) flips_.note_dangle_candidate(node, r);
-    flags_.node_flags(pass_, node, r);
+    hooks_.chain_start_record(pass_, node, r);
     if (table_.offset(r) > 0 && start_chain(r)) walk_chain(r);
   }
 }
@@ -116,7 +111,7 @@ bool JoinEngine::start_chain(std::int32_t r) {
   if (read_candidate(element_, run_.out, ReadPlace::chain_start, r, position).point_element) {
     negate(r);
     ++counters_.point_elements;
-    if (run_.cfg.label_opt) labels_.label_point_element(pass_);
+    hooks_.point_element_met(pass_);
     return false;
   }
   current_.position = position;
@@ -124,7 +119,7 @@ bool JoinEngine::start_chain(std::int32_t r) {
     keep_unjoinable(r);
     return false;
   }
-  capture_chain_attributes(run_, element_, attributes_, labels_);
+  capture_chain_attributes(run_, element_, attributes_, hooks_);
   chain_.vertindex = 0;
   std::copy_n(table_.point(r), run_.dimen(), chain_.vertex(0));
   negate(r);
@@ -163,14 +158,14 @@ void JoinEngine::walk_chain(std::int32_t r) {
     }
     const Candidate next = candidate_at(c, position);
     if (passes_join_test(run_, element_, attributes_, next.values)) {
-      if (run_.cfg.join_flag) flags_.join_point(next.node_point.data());
+      hooks_.joined_at(next.node_point.data());
     } else {
       restart_after_break(next);
       walk.chain_starts = true;
     }
     if (!take_candidate(c)) break;
   }
-  output_.write(pass_, WriteReason::end);
+  hooks_.write_chain(pass_, WriteReason::end);
 }
 
 // Begins a ring walk at record r; false when no chain starts there.
@@ -187,7 +182,7 @@ bool JoinEngine::start_ring(std::int32_t r, Ring& ring) {
     return false;
   }
   ++counters_.processed_elements;
-  capture_chain_attributes(run_, element_, attributes_, labels_);
+  capture_chain_attributes(run_, element_, attributes_, hooks_);
   current_.loop = r + 1 < table_.count() && table_.offset(r + 1) == position;
   chain_.vertindex = 0;
   std::copy_n(table_.point(r), run_.dimen(), chain_.vertex(0));
@@ -270,8 +265,8 @@ void JoinEngine::walk_ring(std::int32_t r) {
       const std::optional<Candidate> from_start = turn_back_at_first_break(r, ring, read.point_element);
       if (!from_start) break;
       next = *from_start;
-    } else if (run_.cfg.join_flag) {
-      flags_.join_point(next.node_point.data());
+    } else {
+      hooks_.joined_at(next.node_point.data());
     }
     if (!passes_join_test(run_, element_, attributes_, next.values)) {
       // A second break: the chain so far is written and restarts here.
@@ -282,7 +277,7 @@ void JoinEngine::walk_ring(std::int32_t r) {
     }
     if (!take_candidate(next.record)) break;
   }
-  output_.write(pass_, WriteReason::end);
+  hooks_.write_chain(pass_, WriteReason::end);
 }
 
 // Steps 1 to 6 of a walk: progress, capacity, the direction the current
@@ -292,13 +287,13 @@ void JoinEngine::append_current(Walk& walk) {
   report_progress();
   const std::int32_t linepts = current_.linepts;
   const std::int32_t limit = chain_limit();
-  if (linepts + chain_.vertindex > limit) output_.write(pass_, WriteReason::flush);
+  if (linepts + chain_.vertindex > limit) hooks_.write_chain(pass_, WriteReason::flush);
   if (chain_.vertindex == 0) walk.first_reversal = true;
   const int d = run_.dimen();
   const std::int32_t* v = current_.vertices.data();
   const bool flip_pt = !same_point(v, chain_.last_vertex());
   const bool first_reversal = flip_pt && walk.first_reversal;
-  flips_.note_transfer(first_reversal);
+  hooks_.appending(first_reversal);
   if (first_reversal) walk.first_reversal = false;
   if (diag) print(run_.out, "\nTransfering %d vertices - flip_pt = %d", linepts, flip_pt ? 1 : 0);
   bool first_of_chain = walk.chain_starts;
@@ -312,7 +307,7 @@ void JoinEngine::append_current(Walk& walk) {
     // A tail that leaves no room for one more vertex is written whole; what
     // follows is a new chain.
     if (chain_.vertindex + 1 >= limit) {
-      output_.write(pass_, WriteReason::break_);
+      hooks_.write_chain(pass_, WriteReason::break_);
       first_of_chain = true;
     }
     const std::int32_t b = chain_.vertindex;
@@ -324,10 +319,10 @@ void JoinEngine::append_current(Walk& walk) {
     chain_.vertindex = b + part - 1;
     m += part - 1;
     if (m >= linepts - 1) break;
-    output_.write(pass_, WriteReason::flush);
+    hooks_.write_chain(pass_, WriteReason::flush);
   }
   if (diag) print(run_.out, "\nTransfer complete - vertindex = %d - find next segment", chain_.vertindex);
-  if (run_.cfg.etak && first_of_chain) move_etak_centroids(run_, table_, current_, flip_pt, counters_);
+  if (first_of_chain) hooks_.first_element_appended(flip_pt);
   walk.chain_starts = false;
 }
 
@@ -386,9 +381,9 @@ bool JoinEngine::take_candidate(std::int32_t record) {
 // A failed join test: the chain so far is written with its own attributes,
 // the changes are flagged, and the candidate's attributes rule from here.
 void JoinEngine::restart_after_break(const Candidate& candidate) {
-  output_.write(pass_, WriteReason::break_);
-  flags_.mismatches(candidate.node_point.data(), candidate.values.attribute_value);
-  capture_chain_attributes(run_, element_, attributes_, labels_);
+  hooks_.write_chain(pass_, WriteReason::break_);
+  hooks_.broken_at(candidate.node_point.data(), candidate.values.attribute_value);
+  capture_chain_attributes(run_, element_, attributes_, hooks_);
 }
 
 void JoinEngine::report_progress() {

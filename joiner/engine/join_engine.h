@@ -9,16 +9,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "joiner/engine/chain.h"
 #include "joiner/engine/chain_attributes.h"
-#include "joiner/engine/element_buffer.h"
-#include "joiner/engine/element_vertices.h"
-#include "joiner/engine/walk_stage.h"
-#include "joiner/options/diagnostic_flags.h"
-#include "joiner/options/direction_flip.h"
-#include "joiner/options/labels.h"
-#include "joiner/options/node_work.h"
-#include "joiner/output/chain_output.h"
+#include "joiner/engine/walk_hooks.h"
+#include "joiner/engine/walk_state.h"
 #include "joiner/run/point_table.h"
 #include "joiner/run/run_context.h"
 #include "joiner/run/run_counters.h"
@@ -27,17 +20,14 @@ namespace vornel::joiner {
 
 class JoinEngine {
  public:
-  // Walks `table`, whose offsets it negates as it takes elements; raises
-  // `counters`.
-  JoinEngine(const RunContext& run, PointTable& table, RunCounters& counters);
+  // Walks `table`, whose offsets it negates as it takes elements, in
+  // `walk`; tells `hooks` of each step; raises `counters`.
+  JoinEngine(const RunContext& run, WalkState& walk, WalkHooks& hooks, PointTable& table, RunCounters& counters);
 
   // Runs the passes. Throws FinishEarly at the label limit or when an
   // element's far end is missing, RunEnd when an element cannot be read,
   // has been deleted since the point list was made, or a write fails.
   void run();
-
-  // The node work, which owes the node table's next occurrence at a finish.
-  NodeWork& node_work() { return nodes_; }
 
  private:
   // Where one walk stands besides its chain.
@@ -89,17 +79,13 @@ class JoinEngine {
   [[nodiscard]] std::int32_t chain_limit() const;
 
   const RunContext run_;
+  WalkHooks& hooks_;
   PointTable& table_;
   RunCounters& counters_;
-  ElementBuffer element_;
-  CurrentElement current_;
-  ChainBuffer chain_;
-  ChainAttributes attributes_;
-  Labels labels_;
-  DiagnosticFlags flags_;
-  DirectionFlips flips_;
-  NodeWork nodes_;
-  ChainOutput output_;
+  ElementBuffer& element_;
+  CurrentElement& current_;
+  ChainBuffer& chain_;
+  ChainAttributes& attributes_;
   Pass pass_ = Pass::chain_ends;
 };
 

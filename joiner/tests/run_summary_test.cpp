@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "joiner/run/run_finish.h"
+#include "joiner/stages/run_finish.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "joiner/run/run_finish.h"
+#include "joiner/stages/run_finish.h"
 
 #include <array>
 #include <iostream>
