@@ -271,7 +271,7 @@ Verdict read_R(OptionContext& ctx) {
 
 // ---- stroking and weeding --------------------------------------------------
 
-template <std::int16_t RunConfig::*Flag, double RunConfig::*Tolerance>
+template <auto Flag, auto Tolerance>
 Verdict read_stroke(OptionContext& ctx) {
   ctx.cfg.*Flag = 1;
   if (ctx.has_value) ctx.cfg.*Tolerance = c_atof(ctx.value);

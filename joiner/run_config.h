@@ -63,8 +63,8 @@ struct Offset2 {
   double y = 0;
 };
 
-struct RunConfig {
-  // Files and run identity.
+// The run's files and identity: the design file, the point list, the database and the pass to start with.
+struct RunFiles {
   FixedText<kArgumentBytes> taskname;
   std::int16_t diag_from = 0;
   FixedText<kDgnNameBytes> dgnname;  // "-" until -F or -U names the file
@@ -75,8 +75,10 @@ struct RunConfig {
   FixedText<kDbNameBytes> dbName;
   std::int16_t db_needed = 0;
   std::int16_t first_pass = 2;
+};
 
-  // Output.
+// What the chains are written as: level, kind (line strings, curves, B-splines, shapes), complex chains, symbology.
+struct OutputSettings {
   std::int16_t out_level = 0;
   std::int16_t out_level_mode = 0;
   std::int16_t split_flag_level = 0;
@@ -94,8 +96,10 @@ struct RunConfig {
   std::int32_t sym_flag_size = 1;
   std::int16_t rainbow = 0;
   double angShift = 0;
+};
 
-  // Joining rules.
+// What two elements must share to be joined: graphic group, elevations, linkages.
+struct JoiningRules {
   std::int16_t no_join = 0;
   std::int16_t gg_match = 1;
   std::int16_t gg_zero = 0;
@@ -112,8 +116,10 @@ struct RunConfig {
   std::int16_t attr_all_match = 0;
   std::int16_t attr_ft_match = 0;
   std::int16_t attr_ft_ent = 0;
+};
 
-  // Diagnostic flags placed in the design file; sizes in master units.
+// The diagnostic flags placed in the design file, their levels and sizes (master units).
+struct FlagSettings {
   std::int16_t join_flag = 0;
   std::int16_t join_flag_level = 0;
   double join_flag_size = 0;
@@ -140,8 +146,10 @@ struct RunConfig {
   std::int16_t NVfOpt = 0;
   std::int16_t NVfLev = 0;
   double NVfSize = 0;
+};
 
-  // Weeding, stroking and slope breaks.
+// Weeding, stroking and slope breaks of a chain before it is written.
+struct WeedingSettings {
   std::int16_t weed_mode = 0;
   std::int32_t ras_pixel = 5;
   float w_dist = 0;
@@ -171,8 +179,10 @@ struct RunConfig {
   std::int16_t contour_opt = 0;
   std::int16_t contour_interval = 0;
   std::int16_t contour_color = 0;
+};
 
-  // Flipping.
+// Line directions: flips by dangles, by ids and by database values.
+struct DirectionSettings {
   std::int16_t flip_chk = 0;
   std::int16_t flip_ids = 0;
   std::int16_t flip_dbval = 0;
@@ -187,8 +197,10 @@ struct RunConfig {
   std::int16_t DbValOpt = 0;
   std::int32_t DbFlipVal = 0;
   std::int32_t db_reset_val = 0;
+};
 
-  // Nodes and ids.
+// Node elements and the node and line tables kept in step with them.
+struct NodeSettings {
   std::int16_t node_opt = 0;
   std::int16_t node_level = 0;
   Name nodeTable;
@@ -205,8 +217,10 @@ struct RunConfig {
   std::int16_t id_n2l = 0;
   std::int16_t id_l2n = 0;
   std::int16_t id_numeric = 0;
+};
 
-  // Labels.
+// Labels placed along the chains from a database column.
+struct LabelSettings {
   std::int16_t label_opt = 0;
   std::int16_t labEnt = 0;
   Name labCol;
@@ -229,8 +243,10 @@ struct RunConfig {
   std::int32_t label_pos_mode = -1;
   std::int16_t label_limit_opt = 0;
   std::int16_t label_limit = 0;
+};
 
-  // Linear parameters.
+// The linear parameters (slope, length, end points, elevations) written to a line table.
+struct LinearParameterSettings {
   std::int16_t lin_par_opt = 0;
   std::int16_t linEnt = 0;
   Name linTable;
@@ -245,8 +261,10 @@ struct RunConfig {
   Name highZCol;
   std::int16_t highZ_opt = 0;
   Name lowZCol;
+};
 
-  // Shapes and element types.
+// Shape centroids, text nodes and the element types read.
+struct ShapeSettings {
   std::int16_t shape_centroid = 0;
   std::int16_t centroid_type = 3;
   std::int16_t centroid_level = 0;
@@ -257,7 +275,21 @@ struct RunConfig {
   std::int16_t etak = 0;
   std::int16_t del17 = 0;
   std::int16_t complex_parts = 0;
+};
 
+// The whole configuration, one family per base: code that owns a family
+// takes that family alone (a weeding step sees WeedingSettings, not the
+// label columns); the run's top hands out the whole.
+struct RunConfig : RunFiles,
+                   OutputSettings,
+                   JoiningRules,
+                   FlagSettings,
+                   WeedingSettings,
+                   DirectionSettings,
+                   NodeSettings,
+                   LabelSettings,
+                   LinearParameterSettings,
+                   ShapeSettings {
   RunConfig() { dgnname.assign_cut("-"); }
 };
 

@@ -111,7 +111,7 @@ std::string DirectionFlips::line_value(std::int32_t mslink, std::int16_t column)
 // Ordered from/to identifiers: each value is a text prefix of
 // SortColumnNumber characters and a number after it.
 bool DirectionFlips::identifiers_out_of_order(const std::string& from, const std::string& to) {
-  const RunConfig& cfg = run_.cfg;
+  const DirectionSettings& cfg = run_.cfg;
   const bool ascending = cfg.frto_order.front() == 'A';
   const auto k = static_cast<std::size_t>(std::max<std::int16_t>(cfg.SortColumnNumber, 0));
   int prefix_order = 0;
@@ -131,7 +131,7 @@ bool DirectionFlips::identifiers_out_of_order(const std::string& from, const std
 }
 
 bool DirectionFlips::flip_by_identifiers(std::int32_t mslink, WriteReason reason) {
-  const RunConfig& cfg = run_.cfg;
+  const DirectionSettings& cfg = run_.cfg;
   const std::string from = line_value(mslink, run_.setup.from_id_col_no);
   const std::string to = line_value(mslink, run_.setup.to_id_col_no);
   if (from.empty() || to.empty()) {
@@ -157,7 +157,7 @@ bool DirectionFlips::flip_by_identifiers(std::int32_t mslink, WriteReason reason
 }
 
 bool DirectionFlips::flip_by_value(std::int32_t mslink, WriteReason reason) {
-  const RunConfig& cfg = run_.cfg;
+  const DirectionSettings& cfg = run_.cfg;
   const std::string value = line_value(mslink, run_.setup.dbval_col_no);
   // A row without a value says nothing about the line's direction.
   if (value.empty()) return false;
@@ -178,11 +178,11 @@ bool DirectionFlips::flip_by_value(std::int32_t mslink, WriteReason reason) {
 // turned. Each flip is judged on the row as it was read, so a line either
 // rule wants turned is turned once.
 bool DirectionFlips::flip_by_row(WriteReason reason) {
-  const RunConfig& cfg = run_.cfg;
+  const DirectionSettings& cfg = run_.cfg;
   if (cfg.flip_ids <= 0 && cfg.flip_dbval <= 0) return false;
   // Without output no line is rewritten; a row turned on its own would no
   // longer match the element it belongs to.
-  if (cfg.no_out_opt) return false;
+  if (run_.cfg.no_out_opt) return false;
   std::int32_t mslink = 0;
   if (toolkit::get_mslink_attrib(cfg.lineEnt, attributes_.output_links.words, &mslink) == 0) return false;
   bool turn = false;

@@ -25,7 +25,7 @@ struct PieceGeometry {
 };
 
 PieceGeometry measure(const RunContext& run, std::span<const std::int32_t> piece, std::int32_t count) {
-  const int d = run.cfg.dimen;
+  const int d = run.dimen();
   const double f = run.setup.uor_fact;
   const auto& origin = run.setup.global_origin;
   const std::int32_t* first = piece.data();
@@ -89,7 +89,7 @@ void update_column(const RunContext& run, const Name& column, std::optional<doub
 
 void write_linear_parameters(const RunContext& run, const ChainAttributes& attributes, const ChainBuffer& chain,
                              std::int32_t start, std::int32_t last) {
-  const RunConfig& cfg = run.cfg;
+  const LinearParameterSettings& cfg = run.cfg;
   std::int32_t mslink = 0;
   if (toolkit::get_mslink_attrib(cfg.linEnt, attributes.output_links.words, &mslink) == 0) {
     print(run.out, "\n No mslink for graphic element");
@@ -97,7 +97,7 @@ void write_linear_parameters(const RunContext& run, const ChainAttributes& attri
   }
   const std::int32_t count = last + 1;
   const PieceGeometry g = measure(run, chain.piece(start, last), count);
-  const double distance = cfg.dist_opt == 2 && cfg.dimen == 3 ? g.spatial : g.horizontal;
+  const double distance = cfg.dist_opt == 2 && run.dimen() == 3 ? g.spatial : g.horizontal;
   const bool extremes = cfg.highZ_opt == 1;
   update_column(run, cfg.slopeCol, slope(cfg.slope_opt, g), mslink);
   update_column(run, cfg.distCol, distance, mslink);

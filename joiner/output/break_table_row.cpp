@@ -20,7 +20,7 @@ constexpr std::int32_t kAttachActive = 10;
 }  // namespace
 
 void BreakTableRows::add_row(LinkageSet& links) {
-  const RunConfig& cfg = run_.cfg;
+  const WeedingSettings& cfg = run_.cfg;
   if (first_piece_ || cfg.newbrkTabEnt == 0) {
     std::int32_t found_link = 0;
     const int found = toolkit::get_mslink_attrib(cfg.curbrkTabEnt, links.words, &found_link);

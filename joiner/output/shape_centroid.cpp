@@ -13,7 +13,7 @@ namespace vornel::joiner {
 
 void place_shape_centroid(const RunContext& run, const ChainBuffer& chain, std::int32_t s, std::int32_t n,
                           const ElementBuffer& element, ChainAttributes& attributes, bool report_failures) {
-  const RunConfig& cfg = run.cfg;
+  const ShapeSettings& cfg = run.cfg;
   const int d = run.dimen();
   toolkit::CentroidPoint centre;
   toolkit::XYcord_in(run.out, &centre, static_cast<std::int16_t>(n), chain.piece(s, n), static_cast<std::int16_t>(d),
