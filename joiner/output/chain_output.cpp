@@ -38,18 +38,17 @@ toolkit::BreakIntervals break_intervals(const RunContext& run) {
 
 }  // namespace
 
-ChainOutput::ChainOutput(const RunContext& run, ChainBuffer& chain, ChainAttributes& attributes,
-                         const CurrentElement& current, const ElementBuffer& element, const PointTable& table,
-                         DirectionFlips& flips, DiagnosticFlags& flags, Labels& labels, RunCounters& counters)
+ChainOutput::ChainOutput(const RunContext& run, WalkState& walk, const PointTable& table, PieceWork work,
+                         RunCounters& counters)
     : run_(run),
-      chain_(chain),
-      attributes_(attributes),
-      current_(current),
-      element_(element),
+      chain_(walk.chain),
+      attributes_(walk.attributes),
+      current_(walk.current),
+      element_(walk.element),
       table_(table),
-      flips_(flips),
-      flags_(flags),
-      labels_(labels),
+      flips_(work.flips),
+      flags_(work.flags),
+      labels_(work.labels),
       counters_(counters),
       intervals_(break_intervals(run)),
       break_rows_(run),

@@ -9,6 +9,7 @@
 #include "joiner/engine/element_buffer.h"
 #include "joiner/engine/element_vertices.h"
 #include "joiner/engine/walk_stage.h"
+#include "joiner/engine/walk_state.h"
 #include "joiner/options/diagnostic_flags.h"
 #include "joiner/options/direction_flip.h"
 #include "joiner/options/labels.h"
@@ -20,14 +21,19 @@
 
 namespace vornel::joiner {
 
+// The option work done on each piece of a chain before it is placed.
+struct PieceWork {
+  DirectionFlips& flips;
+  DiagnosticFlags& flags;
+  Labels& labels;
+};
+
 class ChainOutput {
  public:
-  // Writes `chain` with `attributes`; the shape centroid takes the kind of
-  // `current` and the symbology of the element in `element`; the per-piece
-  // work goes through `flips`, `flags` and `labels`.
-  ChainOutput(const RunContext& run, ChainBuffer& chain, ChainAttributes& attributes, const CurrentElement& current,
-              const ElementBuffer& element, const PointTable& table, DirectionFlips& flips, DiagnosticFlags& flags,
-              Labels& labels, RunCounters& counters);
+  // Writes the chain of `walk` with its attributes; the shape centroid takes
+  // the kind of the current element and the symbology of the element read
+  // last; the per-piece work goes through `work`.
+  ChainOutput(const RunContext& run, WalkState& walk, const PointTable& table, PieceWork work, RunCounters& counters);
 
   // Writes the chain for `reason`. Afterwards a flush leaves the unwritten
   // tail at the front of the buffer, a break leaves one vertex, the node the

@@ -13,7 +13,7 @@ WalkStages::WalkStages(const RunContext& run, WalkState& walk, PointTable& table
       flags_(run, walk.attributes, walk.element, table, counters),
       flips_(run, walk.chain, walk.attributes, table, counters),
       nodes_(run, table, walk.element, walk.attributes, flags_, counters),
-      output_(run, walk.chain, walk.attributes, walk.current, walk.element, table, flips_, flags_, labels_, counters) {}
+      output_(run, walk, table, PieceWork{flips_, flags_, labels_}, counters) {}
 
 void WalkStages::chain_end_node(const Node& node) {
   const RunConfig& cfg = run_.cfg;
