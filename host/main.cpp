@@ -155,10 +155,13 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
 
-  server.run(stop_requested);
+  // The end is recorded when the client ended the service, even when the
+  // signal its exit sends arrives while the host closes its file: only a
+  // host stopped before that has not served its client to the end.
+  const bool served = server.run(stop_requested);
   session.file.close();
   session.tcb.remove();
-  if (options->started_by_client && !stop_requested.load()) record_in_run("end");
+  if (options->started_by_client && served) record_in_run("end");
   // A file that could not be opened ends the host with that status; the
   // client sees it (modulo 256) and reports the code.
   return session.startup_status;

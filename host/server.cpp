@@ -111,12 +111,14 @@ void Server::remove_events_of_dead_clients() {
 void Server::check_clients() {
   remove_events_of_dead_clients();
   for (auto it = links_.begin(); it != links_.end();) {
-    bool gone = !it->queue.attached() || (!it->persistent && it->had_client && !it->queue.has_live_peer());
+    const bool died = it->queue.attached() && !it->persistent && it->had_client && !it->queue.has_live_peer();
+    if (died) lost_client_ = true;
+    const bool gone = !it->queue.attached() || died;
     it = gone ? links_.erase(it) : std::next(it);
   }
 }
 
-void Server::run(const std::atomic<bool>& stop) {
+bool Server::run(const std::atomic<bool>& stop) {
   auto next_check = Clock::now() + kClientCheckInterval;
   while (!ending_ && !stop.load()) {
     bool busy = false;
@@ -141,8 +143,10 @@ void Server::run(const std::atomic<bool>& stop) {
     // Whichever event woke us, every queue is polled next.
     static_cast<void>(protocol::wait_any(events, kIdleSlice));
   }
+  const bool served = ending_ || (links_.empty() && !lost_client_);
   links_.clear();  // detaches; the last process on a queue removes it
   remove_events_of_dead_clients();
+  return served;
 }
 
 }  // namespace vornel::host

@@ -22,8 +22,11 @@ class Server {
   // 0, or a negative transport status.
   [[nodiscard]] int add_queue(std::uint32_t key, bool create_if_missing, bool client_attached, bool persistent = false);
 
-  // Runs until the last client has closed or died, or `stop` is set.
-  void run(const std::atomic<bool>& stop);
+  // Runs until the last client has closed or died, or `stop` is set. True
+  // when the clients ended the service themselves (asked the host to end, or
+  // all left): a stop that comes after that, such as the signal a host gets
+  // when its client exits, does not undo it.
+  [[nodiscard]] bool run(const std::atomic<bool>& stop);
 
  private:
   struct Link {
@@ -43,6 +46,7 @@ class Server {
   std::list<Link> links_;
   std::vector<pid_t> clients_seen_;
   bool ending_ = false;
+  bool lost_client_ = false;  // a client died without closing
 };
 
 }  // namespace vornel::host
