@@ -12,9 +12,9 @@
 #include "format/element_view.h"
 #include "format/element_words.h"
 #include "format/linkages.h"
+#include "format/radix50.h"
 #include "format/scan_format.h"
 #include "format/text_body.h"
-#include "tools/dgnmake/radix50.h"
 #include "tools/dgntool/design_reading.h"
 #include "tools/dgntool/dump_line.h"
 
@@ -177,7 +177,7 @@ DumpLine element_line(std::uint64_t at, std::span<const std::uint8_t> memory, st
         origin(line, element, dim);
         break;
       case format::element::cell_header:
-        line.string("name", dgnmake::radix50_decode({get_word(m, 44), get_word(m, 46)}));
+        line.string("name", format::decode_radix50({get_word(m, 44), get_word(m, 46)}));
         origin(line, element, dim);
         break;
       case format::element::complex_chain:
