@@ -53,6 +53,8 @@ class ElementView {
   std::int32_t range_in_order(std::size_t index) const;
 
   std::uint16_t graphic_group() const { return word_at(kGraphicGroupOffset); }
+  // Words from the header's start to the linkages, less 16.
+  std::uint16_t attribute_index() const { return word_at(kAttributeIndexOffset); }
   std::uint16_t properties() const { return word_at(kPropertiesOffset); }
   [[nodiscard]] int element_class() const { return properties() & 0x0F; }
   std::uint16_t symbology_word() const { return word_at(kMemorySymbologyOffset); }
@@ -60,6 +62,7 @@ class ElementView {
   LinkageArea linkage_area() const { return format::linkage_area(bytes_); }
 
   // Raw access for the body decoders: 0 beyond the bytes.
+  std::uint8_t byte_at(std::size_t offset) const { return offset < bytes_.size() ? bytes_[offset] : 0; }
   std::uint16_t word_at(std::size_t offset) const;
   std::uint32_t long_at(std::size_t offset) const;
   double double_at(std::size_t offset) const;

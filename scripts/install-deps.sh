@@ -7,6 +7,7 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3
+  libxxhash-dev
   libpq-dev postgresql postgresql-client libdbd-pg-perl
   perl libdbi-perl libdbd-sqlite3-perl
   qt6-base-dev qt6-svg-dev

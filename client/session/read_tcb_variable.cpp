@@ -1,7 +1,7 @@
 #include "client/connection/host_connection.h"
-#include "client/session/radix50.h"
 #include "client/session/session.h"
 #include "client/session/session_state.h"
+#include "format/radix50.h"
 #include "protocol/status.h"
 #include "protocol/tcb_variable_record.h"
 
@@ -11,8 +11,8 @@
 namespace vornel::client {
 
 int rdtcbasc(const char* name, const std::int16_t* max_words, void* destination, std::int16_t* status) {
-  Radix50Name encoded = encode_radix50(name != nullptr ? name : "");
-  if (encoded.status != 0) return setstat(status, encoded.status);
+  const format::Radix50Name encoded = format::encode_radix50(name != nullptr ? name : "");
+  if (!encoded.complete) return setstat(status, protocol::kRadix50Conversion);
 
   const auto& table = session_state().tcb_variables;
   auto entry =

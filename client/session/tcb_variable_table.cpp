@@ -1,6 +1,6 @@
 #include "client/session/tcb_variable_table.h"
 
-#include "client/session/radix50.h"
+#include "format/radix50.h"
 #include "protocol/tcb_variable_record.h"
 
 namespace vornel::client {
@@ -11,8 +11,8 @@ bool decode_tcb_variables(std::span<const std::uint8_t> resource, std::vector<Tc
   std::vector<TcbVariableEntry> out;
   out.reserve(records.size());
   for (const protocol::TcbVariableRecord& record : records) {
-    Radix50Name encoded = encode_radix50(record.name);
-    if (encoded.status != 0) return false;
+    const format::Radix50Name encoded = format::encode_radix50(record.name);
+    if (!encoded.complete) return false;
     TcbVariableEntry entry;
     entry.name = encoded.words;
     entry.type = record.type;

@@ -14,16 +14,12 @@
 #include "joiner/diag.h"
 #include "joiner/exit_status.h"
 #include "joiner/run/run_end.h"
+#include "protocol/status.h"
 #include "toolkit/complex/following_elements.h"
 #include "toolkit/complex/type12_to_verts.h"
 
 namespace vornel::joiner {
 namespace {
-
-// Read statuses that end a B-spline's components without a message: the
-// end of the file, and no element where the next one would lie.
-constexpr int kEndOfFileStatus = 1011;
-constexpr int kInvalidElementStatus = 934;
 
 using StrokeBuffer = std::array<std::int32_t, protocol::kStrokeBufferBytes / 4>;
 
@@ -116,8 +112,10 @@ class CurrentVertices final : public format::VertexVisitor {
     const std::span<const std::uint16_t> header = element_.word_span();
     toolkit::FollowingElements following(header, current_.position, run_.dimen());
     const format::BsplineComponents components = format::read_bspline_components(following);
+    // The end of the file, or no element where the next one would lie, ends
+    // the components without a message.
     const int read_status = following.failed_status();
-    if (read_status != 0 && read_status != kEndOfFileStatus && read_status != kInvalidElementStatus)
+    if (read_status != 0 && read_status != protocol::kAtEndOfFile && read_status != protocol::kInvalidElement)
       print(run_.out, "\nError %d in ms_read_element @ %ld", read_status,
             static_cast<long>(following.failed_position()));
     std::array<const std::uint16_t*, format::kMaxBsplineComponents + 1> parts{header.data()};

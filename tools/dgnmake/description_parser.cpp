@@ -8,6 +8,7 @@
 #include <string>
 
 #include "format/linkages.h"
+#include "format/radix50.h"
 
 namespace vornel::dgnmake {
 namespace {
@@ -212,6 +213,9 @@ void apply_attribute(ElementSpec& e, const std::string& token, int line) {
     e.justification = parse_ranged(value, 0, 255, "just", line);
   else if (key == "name") {
     if (value.empty() || value.size() > 6) fail(line, "a cell name has 1 to 6 characters");
+    // A character without a Radix-50 code would be stored as a blank.
+    if (!format::encode_radix50(value).complete)
+      fail(line, "a cell name holds only A-Z, 0-9, '$', '.', '?' and '_': " + value);
     e.name = value;
   } else if (key == "order")
     e.order = parse_ranged(value, 2, 15, "order", line);

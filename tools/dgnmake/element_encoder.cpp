@@ -6,8 +6,8 @@
 
 #include "format/element_header.h"
 #include "format/element_words.h"
+#include "format/radix50.h"
 #include "format/record_builder.h"
-#include "tools/dgnmake/radix50.h"
 
 namespace vornel::dgnmake {
 
@@ -199,7 +199,7 @@ Encoded encode(const ElementSpec& e, Dimension dim, bool component) {
       Components c = encode_children(e, dim);
       m.u16(0);  // total length, set below
       m.u16(0);
-      const auto name = radix50_encode(e.name);
+      const format::Radix50Words name = format::encode_radix50(e.name).words;
       m.u16(name[0]);
       m.u16(name[1]);
       m.u16(0);  // class bit mask of the components

@@ -11,10 +11,11 @@
 #include "format/element_vertices.h"
 #include "format/element_view.h"
 #include "format/element_words.h"
+#include "format/header_bodies.h"
 #include "format/linkages.h"
+#include "format/radix50.h"
 #include "format/scan_format.h"
 #include "format/text_body.h"
-#include "tools/dgnmake/radix50.h"
 #include "tools/dgntool/design_reading.h"
 #include "tools/dgntool/dump_line.h"
 
@@ -23,7 +24,6 @@ namespace {
 
 using format::Dimension;
 using format::get_long;
-using format::get_word;
 
 std::int32_t memory_long(const std::uint8_t* m, std::size_t offset) {
   return static_cast<std::int32_t>(get_long(m, offset));
@@ -123,7 +123,6 @@ void links(DumpLine& line, std::span<const std::uint8_t> record) {
 }
 
 DumpLine element_line(std::uint64_t at, std::span<const std::uint8_t> memory, std::size_t available, Dimension dim) {
-  const std::uint8_t* m = memory.data();
   const format::ElementView element(memory);
   const int type = element.type();
   DumpLine line;
@@ -171,34 +170,34 @@ DumpLine element_line(std::uint64_t at, std::span<const std::uint8_t> memory, st
         text(line, memory, available, dim);
         break;
       case format::element::text_node:
-        line.integer("components", get_word(m, 42));
-        line.integer("font", m[48]);
-        line.integer("just", m[49]);
+        line.integer("components", format::complex_component_count(element));
+        line.integer("font", format::text_node_font(element));
+        line.integer("just", format::text_node_justification(element));
         origin(line, element, dim);
         break;
       case format::element::cell_header:
-        line.string("name", dgnmake::radix50_decode({get_word(m, 44), get_word(m, 46)}));
+        line.string("name", format::decode_radix50(format::cell_name(element)));
         origin(line, element, dim);
         break;
       case format::element::complex_chain:
       case format::element::complex_shape:
-        line.integer("total_length", get_word(m, 40));
-        line.integer("components", get_word(m, 42));
+        line.integer("total_length", format::complex_total_length(element));
+        line.integer("components", format::complex_component_count(element));
         break;
-      case format::element::bspline_curve:
-        line.integer("order", (m[44] & 0x0F) + 2);
-        line.flag("closed", (m[44] & 0x80) != 0);
-        line.flag("rational", (m[44] & 0x40) != 0);
-        line.integer("poles", get_word(m, 46));
-        line.integer("knots", get_word(m, 48));
+      case format::element::bspline_curve: {
+        const format::BsplineCurveHeader curve = format::bspline_curve_header(element);
+        line.integer("order", curve.order);
+        line.flag("closed", curve.closed);
+        line.flag("rational", curve.rational);
+        line.integer("poles", curve.poles);
+        line.integer("knots", curve.knots);
         break;
+      }
       case format::element::bspline_knot:
       case format::element::bspline_weight: {
-        const std::size_t end = std::min<std::size_t>(available, (get_word(m, 30) + 16u) * 2u);
         std::vector<double> values;
-        for (std::size_t at_value = 40; at_value + 4 <= end; at_value += 4) {
-          values.push_back(std::round(memory_long(m, at_value) / format::kUnitFraction * 1e6) / 1e6);
-        }
+        for (const std::int32_t stored : format::bspline_stored_values(format::ElementView(memory.first(available))))
+          values.push_back(std::round(stored / format::kUnitFraction * 1e6) / 1e6);
         line.numbers("values", values);
         break;
       }

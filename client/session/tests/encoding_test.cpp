@@ -1,10 +1,11 @@
-#include "client/session/radix50.h"
 #include "client/session/session.h"
 #include "client/session/tcb_variable_table.h"
+#include "format/radix50.h"
 #include "protocol/status.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,28 +13,24 @@
 namespace vornel::client {
 namespace {
 
-constexpr std::uint16_t r50(int a, int b, int c) { return static_cast<std::uint16_t>((a * 40 + b) * 40 + c); }
-
-TEST(Radix50Test, EncodesNamesCutOrPaddedToSixCharacters) {
+// A name with a character Radix-50 has no code for fails before any table
+// is looked at; past the sixth character nothing is encoded, so no table
+// (nothing is open) is what fails then.
+TEST(ReadTcbVariableTest, NameWithoutRadix50CodesIsAConversionError) {
   struct Case {
     const char* name;
-    std::uint16_t first, second;
     int status;
   } cases[] = {
-      {"EU.UOR", r50(5, 21, 28), r50(21, 15, 18), 0},
-      {"EU.MU", r50(5, 21, 28), r50(13, 21, 0), 0},
-      {"GRAFIC", r50(7, 18, 1), r50(6, 9, 3), 0},
-      {"A$?_09", r50(1, 27, 29), r50(29, 30, 39), 0},
-      {"NDICESXYZ", r50(14, 4, 9), r50(3, 5, 19), 0},
-      {"", 0, 0, 0},
-      {"eu.uor", r50(0, 0, 28), r50(0, 0, 0), protocol::kRadix50Conversion},
-      {"A-B", r50(1, 0, 2), 0, protocol::kRadix50Conversion},
+      {"eu.uor", protocol::kRadix50Conversion},
+      {"A-B", protocol::kRadix50Conversion},
+      {"EU.UOR-", protocol::kTcbMapping},
   };
   for (const Case& c : cases) {
-    Radix50Name encoded = encode_radix50(c.name);
-    EXPECT_EQ(encoded.words[0], c.first) << c.name;
-    EXPECT_EQ(encoded.words[1], c.second) << c.name;
-    EXPECT_EQ(encoded.status, c.status) << c.name;
+    std::int16_t status = 0;
+    std::int16_t max_words = 16;
+    std::array<std::int16_t, 16> value{};
+    EXPECT_EQ(rdtcbasc(c.name, &max_words, value.data(), &status), c.status) << c.name;
+    EXPECT_EQ(status, c.status) << c.name;
   }
 }
 
@@ -96,7 +93,7 @@ TEST(TcbVariableTableTest, DecodesRecordsAndElementSizes) {
   std::vector<TcbVariableEntry> table;
   ASSERT_TRUE(decode_tcb_variables(resource, table));
   ASSERT_EQ(table.size(), 3u);
-  EXPECT_EQ(table[0].name, encode_radix50("EU.UOR").words);
+  EXPECT_EQ(table[0].name, format::encode_radix50("EU.UOR").words);
   EXPECT_EQ(table[0].size, 4);
   EXPECT_EQ(table[1].offset, 0x1240);
   EXPECT_EQ(table[1].size, 8);

@@ -184,7 +184,7 @@ linestring level=2 : 0 0 0 10 0 5 10 10 10
 arc level=3 origin=0,0,7 axes=10,10 start=0 sweep=90 rotation=90
 ellipse level=4 origin=1,2,3 axes=4,2
 text level=5 origin=1,2,3 size=60,60 : "z"
-cell name=c3 origin=1,1,1 {
+cell name=C3 origin=1,1,1 {
   line level=6 : 0 0 0 2 2 2
 }
 )",
@@ -222,6 +222,7 @@ TEST_F(DgnTool, ErrorsNameTheLineAndLeaveNoFile) {
       {"chain {\nline : 0 0 1 1\n", "missing '}'"},
       {"text origin=0,0 : \"\"\n", "line 1: text has 1 to 255 characters"},
       {"line colour=3 : 0 0 1 1\n", "line 1: unknown key: colour"},
+      {"cell name=c3 origin=0,0 {\n}\n", "line 1: a cell name holds only A-Z, 0-9, '$', '.', '?' and '_': c3"},
   };
   for (const Case& c : cases) {
     std::string text = c.description;
