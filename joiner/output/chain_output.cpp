@@ -156,15 +156,20 @@ std::int32_t ChainOutput::place_piece(std::int32_t s, std::int32_t n, Pass pass,
   symbology.weight = chain_symbology.values[kWeight];
   symbology.color = chain_symbology.values[kColor];
   run_.out.flush();
-  std::int16_t out_status = 0;
   const std::int32_t written_before = counters_.written_elements;
   toolkit::PlacedWholes wholes;
-  const std::int32_t tail = toolkit::output_data(
-      run_.out, n, chain_.piece(s, n), static_cast<std::int16_t>(reason == WriteReason::flush ? 1 : 0), cfg.complex_out,
-      static_cast<std::int16_t>(cfg.out_type), &counters_.written_elements, &counters_.zero_length_lines,
-      cfg.zero_level, chain_symbology.level, attributes_.placement.data(), attributes_.output_links.words, &symbology,
-      cfg.max_out_verts, cfg.dimen, &cfg.flip_chk, attributes_.low_z, attributes_.high_z, table_.count(), diag,
-      &out_status, &wholes);
+  const toolkit::OutputChain piece{chain_.piece(s, n), n, cfg.dimen};
+  const toolkit::OutputForm form{static_cast<std::int16_t>(cfg.out_type),
+                                 static_cast<std::int16_t>(reason == WriteReason::flush ? 1 : 0), cfg.complex_out,
+                                 cfg.max_out_verts};
+  const toolkit::OutputPlacement placement{
+      chain_symbology.level, attributes_.placement, attributes_.output_links.words, symbology,
+      attributes_.low_z,     attributes_.high_z};
+  const toolkit::OutputCounts counts{counters_.written_elements, counters_.zero_length_lines, cfg.zero_level, &wholes};
+  const toolkit::OutputResult written =
+      toolkit::write_chain(run_.out, piece, form, placement, counts, toolkit::OutputTrace{diag, table_.count()});
+  const std::int16_t out_status = written.status.value_or(0);
+  const std::int32_t tail = written.last_written;
   if (counters_.written_elements > written_before) chain_placed_ = true;
   counters_.shapes_written += wholes.shapes;
   counters_.complex_written += wholes.complex_chains;
