@@ -90,10 +90,12 @@ void ChainOutput::weed(std::int32_t& last) {
     RunCounters& c = counters_;
     // Zingers found with a negative angle tolerance are marked in the design file.
     toolkit::DesignZingerFlags zinger_flags;
-    const auto weeder = cfg.dimen == 3 ? toolkit::weed_data3d : toolkit::weed_data;
-    static_cast<void>(weeder(run_.out, chain_.whole(), &last, v.w_dist_uor, v.w_length_uor, &weed_angle_, diag,
-                             &c.vertices_in, &c.vertices_out, cfg.a_level, v.flg_size_uor, &c.spikes, v.uor_fact,
-                             v.global_origin.data(), &zinger_flags));
+    const toolkit::WeedChain chain{chain_.whole(), last, cfg.dimen == 3 ? 3 : 2};
+    const toolkit::WeedTolerances tolerances{v.w_dist_uor, v.w_length_uor, weed_angle_};
+    const toolkit::ZingerFlags zingers{cfg.a_level, v.flg_size_uor,  c.spikes,
+                                       v.uor_fact,  v.global_origin, &zinger_flags};
+    static_cast<void>(toolkit::weed_chain(run_.out, chain, tolerances,
+                                          toolkit::WeedCounts{c.vertices_in, c.vertices_out}, zingers, diag));
   }
 }
 
