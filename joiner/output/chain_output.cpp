@@ -89,10 +89,12 @@ void ChainOutput::weed(std::int32_t& last) {
     RunCounters& c = counters_;
     // Zingers found with a negative angle tolerance are marked in the design file.
     toolkit::DesignZingerFlags zinger_flags;
-    const auto weeder = cfg.dimen == 3 ? toolkit::weed_data3d : toolkit::weed_data;
-    static_cast<void>(weeder(run_.out, chain_.whole(), &last, v.w_dist_uor, v.w_length_uor, &weed_angle_, diag,
-                             &c.vertices_in, &c.vertices_out, cfg.a_level, v.flg_size_uor, &c.spikes, v.uor_fact,
-                             v.global_origin.data(), &zinger_flags));
+    const toolkit::WeedChain chain{chain_.whole(), last, cfg.dimen == 3 ? 3 : 2};
+    const toolkit::WeedTolerances tolerances{v.w_dist_uor, v.w_length_uor, weed_angle_};
+    const toolkit::ZingerFlags zingers{cfg.a_level, v.flg_size_uor,  c.spikes,
+                                       v.uor_fact,  v.global_origin, &zinger_flags};
+    static_cast<void>(toolkit::weed_chain(run_.out, chain, tolerances,
+                                          toolkit::WeedCounts{c.vertices_in, c.vertices_out}, zingers, diag));
   }
 }
 
@@ -155,15 +157,20 @@ std::int32_t ChainOutput::place_piece(std::int32_t s, std::int32_t n, Pass pass,
   symbology.weight = chain_symbology.values[kWeight];
   symbology.color = chain_symbology.values[kColor];
   run_.out.flush();
-  std::int16_t out_status = 0;
   const std::int32_t written_before = counters_.written_elements;
   toolkit::PlacedWholes wholes;
-  const std::int32_t tail = toolkit::output_data(
-      run_.out, n, chain_.piece(s, n), static_cast<std::int16_t>(reason == WriteReason::flush ? 1 : 0), cfg.complex_out,
-      static_cast<std::int16_t>(cfg.out_type), &counters_.written_elements, &counters_.zero_length_lines,
-      cfg.zero_level, chain_symbology.level, attributes_.placement.data(), attributes_.output_links.words, &symbology,
-      cfg.max_out_verts, cfg.dimen, &cfg.flip_chk, attributes_.low_z, attributes_.high_z, table_.count(), diag,
-      &out_status, &wholes);
+  const toolkit::OutputChain piece{chain_.piece(s, n), n, cfg.dimen};
+  const toolkit::OutputForm form{static_cast<std::int16_t>(cfg.out_type),
+                                 static_cast<std::int16_t>(reason == WriteReason::flush ? 1 : 0), cfg.complex_out,
+                                 cfg.max_out_verts};
+  const toolkit::OutputPlacement placement{
+      chain_symbology.level, attributes_.placement, attributes_.output_links.words, symbology,
+      attributes_.low_z,     attributes_.high_z};
+  const toolkit::OutputCounts counts{counters_.written_elements, counters_.zero_length_lines, cfg.zero_level, &wholes};
+  const toolkit::OutputResult written =
+      toolkit::write_chain(run_.out, piece, form, placement, counts, toolkit::OutputTrace{diag, table_.count()});
+  const std::int16_t out_status = written.status.value_or(0);
+  const std::int32_t tail = written.last_written;
   if (counters_.written_elements > written_before) chain_placed_ = true;
   counters_.shapes_written += wholes.shapes;
   counters_.complex_written += wholes.complex_chains;

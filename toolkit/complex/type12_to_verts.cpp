@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "client/operations/operations.h"
 #include "format/bspline_components.h"
@@ -193,16 +194,35 @@ ChainEnd expand(std::span<const uint16_t> header, int32_t header_position, Verti
   return position;
 }
 
+// How the long forms' arguments say the chain is expanded.
+Expansion expansion(std::ostream& console, int16_t dimension, int16_t stroke_curves, double arc_tolerance,
+                    double bspline_tolerance, double curve_tolerance, int16_t debug) {
+  return {console, dimension, stroke_curves != 0, {arc_tolerance, bspline_tolerance, curve_tolerance}, debug};
+}
+
 // Nothing when a component could not be read.
-std::optional<Vertices> expand_chain(std::ostream& console, std::span<const uint16_t> header, int32_t header_position,
-                                     int16_t dimension, int16_t stroke_curves, double arc_tolerance,
-                                     double bspline_tolerance, double curve_tolerance, int16_t debug) {
+std::optional<Vertices> expand_chain(std::span<const uint16_t> header, int32_t header_position, const Expansion& how) {
   Vertices chain;
-  if (dimension != 2 && dimension != 3) return chain;
-  const Expansion how{
-      console, dimension, stroke_curves != 0, {arc_tolerance, bspline_tolerance, curve_tolerance}, debug};
+  if (how.dimension != 2 && how.dimension != 3) return chain;
   if (!expand(header, header_position, chain, how, 0)) return std::nullopt;
   return chain;
+}
+
+// Copies the expanded chain into `out`, cut at its end when it does not fit;
+// returns the number of vertices copied and whether the chain was cut.
+std::pair<int16_t, bool> copy_out(std::ostream& console, Vertices& chain, int32_t header_position,
+                                  std::span<int32_t> out, int16_t dimension) {
+  const size_t capacity = std::min<size_t>(out.size() / static_cast<size_t>(dimension), kMaxExpandedVertices);
+  const bool cut = chain.size() > capacity;
+  if (cut) {
+    print(console, "\nComplex chain at %ld has %d vertices - only the first %d are kept\n",
+          static_cast<long>(header_position), static_cast<int>(chain.size()), static_cast<int>(capacity));
+    chain.resize(capacity);
+  }
+  for (size_t i = 0; i < chain.size(); ++i) {
+    std::copy_n(chain[i].begin(), dimension, out.begin() + static_cast<std::ptrdiff_t>(i * dimension));
+  }
+  return {static_cast<int16_t>(chain.size()), cut};
 }
 
 void trace_end(std::ostream& console, std::size_t count) {
@@ -216,23 +236,13 @@ int type12toVerts(std::ostream& console, std::span<const uint16_t> header, int32
                   double arc_tolerance, double bspline_tolerance, double curve_tolerance, int16_t debug) {
   *out_count = 0;
   if (dimension != 2 && dimension != 3) return 1;
-  std::optional<Vertices> expanded = expand_chain(console, header, header_position, dimension, stroke_curves,
-                                                  arc_tolerance, bspline_tolerance, curve_tolerance, debug);
+  const Expansion how =
+      expansion(console, dimension, stroke_curves, arc_tolerance, bspline_tolerance, curve_tolerance, debug);
+  std::optional<Vertices> expanded = expand_chain(header, header_position, how);
   if (!expanded) return kComponentUnreadable;
-  Vertices& chain = *expanded;
-
-  const size_t capacity = std::min<size_t>(out.size() / static_cast<size_t>(dimension), kMaxExpandedVertices);
-  const bool cut = chain.size() > capacity;
-  if (cut) {
-    print(console, "\nComplex chain at %ld has %d vertices - only the first %d are kept\n",
-          static_cast<long>(header_position), static_cast<int>(chain.size()), static_cast<int>(capacity));
-    chain.resize(capacity);
-  }
-  for (size_t i = 0; i < chain.size(); ++i) {
-    std::copy_n(chain[i].begin(), dimension, out.begin() + static_cast<std::ptrdiff_t>(i * dimension));
-  }
-  *out_count = static_cast<int16_t>(chain.size());
-  if (debug) trace_end(console, chain.size());
+  const auto [count, cut] = copy_out(console, *expanded, header_position, out, dimension);
+  *out_count = count;
+  if (debug) trace_end(console, expanded->size());
   return cut ? 1 : 0;
 }
 
@@ -240,8 +250,9 @@ std::optional<Vertices> type12_vertices(std::ostream& console, std::span<const u
                                         int32_t header_position, int16_t dimension, int16_t stroke_curves,
                                         double arc_tolerance, double bspline_tolerance, double curve_tolerance,
                                         int16_t debug) {
-  std::optional<Vertices> chain = expand_chain(console, header, header_position, dimension, stroke_curves,
-                                               arc_tolerance, bspline_tolerance, curve_tolerance, debug);
+  std::optional<Vertices> chain = expand_chain(
+      header, header_position,
+      expansion(console, dimension, stroke_curves, arc_tolerance, bspline_tolerance, curve_tolerance, debug));
   if (chain && debug) trace_end(console, chain->size());
   return chain;
 }

@@ -97,11 +97,33 @@ struct Placement {
   Origin origin;
 };
 
+// How the labels are turned and moved off the line.
+struct LabelPose {
+  double angle_offset;
+  std::span<const int32_t, 2> origin_offset;
+  double flip_tolerance;
+  int16_t element_type;  // 17 or negative: point labels at the point itself
+};
+
+// The size of one label's text and its justification.
+struct TextSize {
+  Justification just;
+  double characters;
+  double width;
+  double height;
+};
+
 // Angle and origin of a label on `segment`: turned to the segment, never
 // upside down, pushed off the line by the justification.
-Placement orient(std::ostream& console, const LabelSegment& segment, double offset, double angle_offset,
-                 double flip_tolerance, const int32_t* origin_offset, Justification just, double characters,
-                 double width, double height, int16_t debug) {
+Placement orient(std::ostream& console, const LabelSegment& segment, double offset, const LabelPose& pose,
+                 const TextSize& size, int16_t debug) {
+  const double angle_offset = pose.angle_offset;
+  const double flip_tolerance = pose.flip_tolerance;
+  const std::span<const int32_t, 2> origin_offset = pose.origin_offset;
+  const Justification just = size.just;
+  const double characters = size.characters;
+  const double width = size.width;
+  const double height = size.height;
   const double dx = static_cast<double>(segment.end[0]) - segment.start[0];
   const double dy = static_cast<double>(segment.end[1]) - segment.start[1];
   double r = dx == 0.0 ? 90.0 : std::atan2(dy, dx) * kDegreesPerRadian;
@@ -128,49 +150,56 @@ Placement orient(std::ostream& console, const LabelSegment& segment, double offs
   return p;
 }
 
-// What one call of elm_label or elm_label3d is given.
-struct LabelCall {
-  std::ostream& console;
-  const char* text;
+// The chain labelled: vertices[0 .. count-1].
+struct LabelChain {
   std::span<const int32_t> vertices;
   int16_t count;
-  int32_t min_length;
-  int32_t interval;
-  client::TextParameters* parameters;
-  client::TextSymbology* symbology;
-  int16_t level;
-  int16_t* mode_pair;
-  int32_t label_type;
-  double angle_offset;
-  const int32_t* origin_offset;
-  std::span<const int16_t> attributes;
-  int16_t debug;
-  double flip_tolerance;
-  int16_t element_type;
 };
 
-int16_t label_chain(const LabelCall& call, bool three_d) {
-  std::ostream& console = call.console;
-  const char* text = call.text;
-  const std::span<const int32_t> vertices = call.vertices;
-  client::TextParameters* parameters = call.parameters;
-  client::TextSymbology* symbology = call.symbology;
-  const int16_t debug = call.debug;
-  const int32_t* origin_offset = call.origin_offset;
-  const double angle_offset = call.angle_offset;
+// The labels' text and how it is drawn; its character count is set here.
+struct LabelText {
+  const char* text;
+  client::TextParameters* parameters;
+  client::TextSymbology* symbology;
+};
+
+// Where along the chain the labels go: none on a chain shorter than
+// min_length, one per interval of its length (0: one).
+struct LabelSpacing {
+  int32_t min_length;
+  int32_t interval;
+};
+
+// Where each label is placed and with which linkages.
+struct LabelTarget {
+  int16_t level;
+  std::span<int16_t, 2> mode_pair;  // changed here, see elm_label
+  int32_t label_type;
+  std::span<const int16_t> attributes;
+};
+
+int16_t label_chain(std::ostream& console, const LabelChain& labelled, const LabelText& label,
+                    const LabelSpacing& spacing, const LabelTarget& target, const LabelPose& pose, int16_t debug,
+                    bool three_d) {
+  const char* text = label.text;
+  const std::span<const int32_t> vertices = labelled.vertices;
+  client::TextParameters* parameters = label.parameters;
+  client::TextSymbology* symbology = label.symbology;
+  const std::span<const int32_t, 2> origin_offset = pose.origin_offset;
+  const double angle_offset = pose.angle_offset;
   const int16_t stride = three_d ? 3 : 2;
   // Never read beyond the caller's array, whatever the count says.
   const int32_t vertex_count =
-      std::min<int32_t>(call.count, static_cast<int32_t>(vertices.size() / static_cast<size_t>(stride)));
+      std::min<int32_t>(labelled.count, static_cast<int32_t>(vertices.size() / static_cast<size_t>(stride)));
   if (vertex_count < 1 || text == nullptr || parameters == nullptr || symbology == nullptr) return 0;
 
   std::array<int16_t, kAttributeBufferWords> linkages{};
-  std::copy_n(call.attributes.begin(), std::min(call.attributes.size(), linkages.size()), linkages.begin());
-  if (call.label_type == kLabelInfoLinkages) {
+  std::copy_n(target.attributes.begin(), std::min(target.attributes.size(), linkages.size()), linkages.begin());
+  if (target.label_type == kLabelInfoLinkages) {
     int16_t ignored = 0;
     set_info(linkages, &ignored);
   }
-  int16_t* mode_pair = call.mode_pair;
+  const std::span<int16_t, 2> mode_pair = target.mode_pair;
   if (three_d) {
     mode_pair[0] = 2;
     mode_pair[1] = 0;
@@ -188,9 +217,9 @@ int16_t label_chain(const LabelCall& call, bool three_d) {
                      text,
                      parameters,
                      symbology,
-                     call.level,
-                     mode_pair,
-                     call.attributes.empty() || call.label_type == kLabelNoLinkages ? nullptr : linkages.data(),
+                     target.level,
+                     mode_pair.data(),
+                     target.attributes.empty() || target.label_type == kLabelNoLinkages ? nullptr : linkages.data(),
                      debug,
                      three_d};
   const ChainView chain{vertices, vertex_count, stride};
@@ -200,7 +229,7 @@ int16_t label_chain(const LabelCall& call, bool three_d) {
   if (one_point) {
     Origin at{vertices[0], vertices[1], three_d ? vertices[2] : 0};
     double angle = angle_offset;
-    if (three_d || (call.element_type != 17 && call.element_type >= 0)) {
+    if (three_d || (pose.element_type != 17 && pose.element_type >= 0)) {
       just.length_factor += 0.5;
       at[0] += origin_offset[0] + format::truncate_to_int32(n * just.length_factor * width);
       at[1] += origin_offset[1] + format::truncate_to_int32(height * just.height_factor);
@@ -217,8 +246,8 @@ int16_t label_chain(const LabelCall& call, bool three_d) {
   // The 3-D routine spaces its labels by the chain's length in plan.
   const double total = three_d ? tot_Hdistance(vertex_count, vertices, 3) : tot_distance(vertex_count, vertices, 2);
   if (debug) print(console, "\n tot_distance=%lf", total);
-  if (call.min_length > total) return 1;
-  const int32_t labels = call.interval == 0 ? 1 : format::truncate_to_int32(total / call.interval + 1);
+  if (spacing.min_length > total) return 1;
+  const int32_t labels = spacing.interval == 0 ? 1 : format::truncate_to_int32(total / spacing.interval + 1);
   if (debug) print(console, "\n num_lab=%d", labels);
   if (labels < 1) return 0;
   const double share = total / labels;
@@ -250,7 +279,7 @@ int16_t label_chain(const LabelCall& call, bool three_d) {
     if (debug) symbology->symbology.color = segment.code;
     const double u = offset_on_segment(console, segment.length, segment.offset, label_length, debug, symbology);
     const Placement at =
-        orient(console, segment, u, angle_offset, call.flip_tolerance, origin_offset, just, n, width, height, debug);
+        orient(console, segment, u, pose, TextSize{just, static_cast<double>(n), width, height}, debug);
     if (previous_origin && *previous_origin == at.origin) {
       if (debug)
         print(console, "\nDuplicate label avoided at %ld,%ld", static_cast<long>(at.origin[0]),
@@ -274,8 +303,9 @@ int16_t elm_label(std::ostream& console, const char* text, std::span<const int32
     print(console, "\nNo Label placed - 2D option in 3D file");
     return 0;
   }
-  return label_chain({console, text, vertices, count, min_length, interval, parameters, symbology, level, mode_pair,
-                      label_type, angle_offset, origin_offset, attributes, debug, flip_tolerance, element_type},
+  return label_chain(console, {vertices, count}, {text, parameters, symbology}, {min_length, interval},
+                     {level, std::span<int16_t, 2>(mode_pair, 2), label_type, attributes},
+                     {angle_offset, std::span<const int32_t, 2>(origin_offset, 2), flip_tolerance, element_type}, debug,
                      false);
 }
 
@@ -288,9 +318,9 @@ int16_t elm_label3d(std::ostream& console, const char* text, std::span<const int
     print(console, "\nNo Label placed - used 3D label routine with a 2D file");
     return 0;
   }
-  return label_chain({console, text, vertices, count, min_length, interval, parameters, symbology, level, mode_pair,
-                      label_type, angle_offset, origin_offset, attributes, debug, flip_tolerance, 0},
-                     true);
+  return label_chain(console, {vertices, count}, {text, parameters, symbology}, {min_length, interval},
+                     {level, std::span<int16_t, 2>(mode_pair, 2), label_type, attributes},
+                     {angle_offset, std::span<const int32_t, 2>(origin_offset, 2), flip_tolerance, 0}, debug, true);
 }
 
 }  // namespace vornel::toolkit

@@ -121,13 +121,13 @@ LabelSegment search_weeded(std::ostream& console, const ChainView& chain, int32_
   int32_t copy_last = last - first;
   if (dimension == 2 && chain.stride == 2) {
     float angle = kWeedAngle;
-    int32_t in = 0, out = 0, zingers = 0;
-    const double origin[2] = {0.0, 0.0};
+    int32_t in = 0, out = 0, zinger_count = 0;
+    const ZingerFlags zingers{0, 0.0, zinger_count, 1.0, {}, nullptr};
     // The copy is within the weeder's limit and fills its own array, so
     // it is always taken; a copy left whole would serve the search too.
     static_assert(kMaxSearchVertices <= kWeedMaxVertices);
-    static_cast<void>(
-        weed_data(console, copy, &copy_last, 0.0f, 0.0f, &angle, 0, &in, &out, 0, 0.0, &zingers, 1.0, origin, nullptr));
+    static_cast<void>(weed_chain(console, WeedChain{copy, copy_last, 2}, WeedTolerances{0.0f, 0.0f, angle},
+                                 WeedCounts{in, out}, zingers, 0));
   }
   const ChainView weeded{copy, copy_last + 1, chain.stride};
   if (weeded.count < 2)

@@ -27,12 +27,7 @@ struct Tolerances {
 
 struct ZingerReport {
   std::ostream& console;
-  int16_t level;
-  double flag_size;
-  double unit_factor;
-  const double* global_origin;
-  ZingerFlagPlacer* placer;
-  int32_t* counter;
+  const ZingerFlags& flags;
   int16_t debug;
 };
 
@@ -129,15 +124,16 @@ void check_zinger(const Chain& chain, int32_t k, double a1, double a3, float tol
   const double turn = std::fabs(a1 - a3);
   if (!(180.0 - limit < turn && turn < 180.0 + limit)) return;
 
-  ++*report.counter;
+  const ZingerFlags& flags = report.flags;
+  ++flags.count;
   if (report.debug >= 1) {
     const int32_t* vk = chain.at(k);
-    const double factor = report.unit_factor != 0.0 ? report.unit_factor : 1.0;
-    print(report.console, "\nZinger at %lf,%lf", (vk[0] - report.global_origin[0]) / factor,
-          (vk[1] - report.global_origin[1]) / factor);
+    const double factor = flags.unit_factor != 0.0 ? flags.unit_factor : 1.0;
+    print(report.console, "\nZinger at %lf,%lf", (vk[0] - flags.global_origin[0]) / factor,
+          (vk[1] - flags.global_origin[1]) / factor);
   }
-  if (report.placer == nullptr) return;
-  const int16_t status = report.placer->place_zinger_flag(chain.vertex(k), report.level, report.flag_size);
+  if (flags.placer == nullptr) return;
+  const int16_t status = flags.placer->place_zinger_flag(chain.vertex(k), flags.level, flags.size);
   if (status != 0) print(report.console, "\nError %d placing ELLIPSE\n", status);
 }
 
@@ -189,10 +185,16 @@ bool chord_holds_everywhere(const Chain& chain, int32_t anchor, int32_t i, const
 // this; above it a straight run passes the angle test without evaluation.
 constexpr float kSmallestShortcutAngle = 1e-6f;
 
-WeedResult weed_chain(std::ostream& console, std::span<int32_t> vertices, int stride, int32_t* last_index,
-                      float distance_tol, float length_tol, float* angle_tol, int16_t debug, int32_t* vertices_in,
-                      int32_t* vertices_out, const ZingerReport& report) {
-  const int32_t last = *last_index;
+}  // namespace
+
+WeedResult weed_chain(std::ostream& console, const WeedChain& weeded, const WeedTolerances& tolerances,
+                      const WeedCounts& counts, const ZingerFlags& zingers, int16_t debug) {
+  const std::span<int32_t> vertices = weeded.vertices;
+  const int stride = weeded.stride;
+  const float distance_tol = tolerances.distance;
+  const float length_tol = tolerances.length;
+  const ZingerReport report{console, zingers, debug};
+  const int32_t last = weeded.last_index;
   if (last < 0) return weed_done;
   const int64_t count = static_cast<int64_t>(last) + 1;
   if (count > kWeedMaxVertices) {
@@ -202,19 +204,19 @@ WeedResult weed_chain(std::ostream& console, std::span<int32_t> vertices, int st
   }
   if (!chain_within_array(console, last, vertices, stride, "Weeding")) return weed_bad_argument;
 
-  *vertices_in += static_cast<int32_t>(count);
-  if (distance_tol == 0.0f && length_tol == 0.0f && *angle_tol == 0.0f) *angle_tol = 0.005f;
+  counts.vertices_in += static_cast<int32_t>(count);
+  if (distance_tol == 0.0f && length_tol == 0.0f && tolerances.angle == 0.0f) tolerances.angle = 0.005f;
   if (debug >= 1) {
     print(console, "\n#verts = %d - %d\ndTol=%f\naTol=%f\nlTol=%f", static_cast<int>(count), static_cast<int>(last),
-          static_cast<double>(distance_tol), static_cast<double>(*angle_tol), static_cast<double>(length_tol));
+          static_cast<double>(distance_tol), static_cast<double>(tolerances.angle), static_cast<double>(length_tol));
   }
   if (last <= 1) {
     // Nothing between the ends to remove.
-    *vertices_out += static_cast<int32_t>(count);
+    counts.vertices_out += static_cast<int32_t>(count);
     return weed_done;
   }
 
-  const Tolerances tol{distance_tol, length_tol, *angle_tol, std::abs(format::truncate_to_int32(length_tol))};
+  const Tolerances tol{distance_tol, length_tol, tolerances.angle, std::abs(format::truncate_to_int32(length_tol))};
   Chain chain(vertices, stride);
   std::vector<bool> keep(static_cast<size_t>(count), false);
   keep.front() = true;
@@ -260,10 +262,24 @@ WeedResult weed_chain(std::ostream& console, std::span<int32_t> vertices, int st
   for (int32_t n = 0; n <= last; ++n) {
     if (keep[static_cast<size_t>(n)]) chain.move(n, kept++);
   }
-  *last_index = kept - 1;
-  *vertices_out += kept;
+  weeded.last_index = kept - 1;
+  counts.vertices_out += kept;
   if (debug >= 1) print(console, "\n weeded line - # of verts  = %d", static_cast<int>(kept));
   return weed_done;
+}
+
+namespace {
+
+// The long form's arguments as weed_chain's structs.
+WeedResult weed_stride(std::ostream& console, std::span<int32_t> vertices, int stride, int32_t* last_index,
+                       float distance_tol, float length_tol, float* angle_tol, int16_t debug, int32_t* vertices_in,
+                       int32_t* vertices_out, int16_t flag_level, double flag_size, int32_t* zinger_count,
+                       double unit_factor, const double* global_origin, ZingerFlagPlacer* flag_placer) {
+  const std::span<const double> origin =
+      global_origin != nullptr ? std::span<const double>(global_origin, 2) : std::span<const double>();
+  return weed_chain(console, WeedChain{vertices, *last_index, stride},
+                    WeedTolerances{distance_tol, length_tol, *angle_tol}, WeedCounts{*vertices_in, *vertices_out},
+                    ZingerFlags{flag_level, flag_size, *zinger_count, unit_factor, origin, flag_placer}, debug);
 }
 
 }  // namespace
@@ -272,20 +288,16 @@ WeedResult weed_data(std::ostream& console, std::span<int32_t> vertices, int32_t
                      float length_tol, float* angle_tol, int16_t debug, int32_t* vertices_in, int32_t* vertices_out,
                      int16_t flag_level, double flag_size, int32_t* zinger_count, double unit_factor,
                      const double* global_origin, ZingerFlagPlacer* flag_placer) {
-  const ZingerReport report{console,       flag_level,  flag_size,    unit_factor,
-                            global_origin, flag_placer, zinger_count, debug};
-  return weed_chain(console, vertices, 2, last_index, distance_tol, length_tol, angle_tol, debug, vertices_in,
-                    vertices_out, report);
+  return weed_stride(console, vertices, 2, last_index, distance_tol, length_tol, angle_tol, debug, vertices_in,
+                     vertices_out, flag_level, flag_size, zinger_count, unit_factor, global_origin, flag_placer);
 }
 
 WeedResult weed_data3d(std::ostream& console, std::span<int32_t> vertices, int32_t* last_index, float distance_tol,
                        float length_tol, float* angle_tol, int16_t debug, int32_t* vertices_in, int32_t* vertices_out,
                        int16_t flag_level, double flag_size, int32_t* zinger_count, double unit_factor,
                        const double* global_origin, ZingerFlagPlacer* flag_placer) {
-  const ZingerReport report{console,       flag_level,  flag_size,    unit_factor,
-                            global_origin, flag_placer, zinger_count, debug};
-  return weed_chain(console, vertices, 3, last_index, distance_tol, length_tol, angle_tol, debug, vertices_in,
-                    vertices_out, report);
+  return weed_stride(console, vertices, 3, last_index, distance_tol, length_tol, angle_tol, debug, vertices_in,
+                     vertices_out, flag_level, flag_size, zinger_count, unit_factor, global_origin, flag_placer);
 }
 
 }  // namespace vornel::toolkit
