@@ -1,28 +1,65 @@
 #include "pointlist/point_record.h"
 
+#include <array>
 #include <charconv>
-#include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace vornel::pointlist {
 namespace {
 
-// Appends printf output to a fixed line buffer. The buffer is sized for the
-// widest record, so a short write here is a programming error, not input.
+// Writes fixed-width columns into a line buffer, byte for byte as printf's
+// "%W.Pd" would, without parsing a format per field: formatting is most of
+// an extractor's time. The buffer is sized for the widest record, and every
+// int32 fits its column or overflows it by at most a few characters.
 class LineWriter {
  public:
   explicit LineWriter(std::span<char, kMaxRecordLength> out) : out_(out) {}
 
-  template <typename... Args>
-  void put(const char* format, Args... args) {
-    const std::size_t room = out_.size() - used_;
-    const int n = std::snprintf(out_.data() + used_, room, format, args...);
-    if (n > 0) used_ += std::min(static_cast<std::size_t>(n), room - 1);
+  // `value` right-aligned in `width` characters, with at least `digits`
+  // digits (zeros after the sign); wider values take the room they need.
+  void put_int(std::int32_t value, std::size_t width, std::size_t digits = 1) {
+    std::array<char, 16> text;  // sign, zero padding and ten digits
+    const std::uint32_t magnitude =
+        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    char* const digits_start = text.data() + 1;
+    const char* const end = std::to_chars(digits_start, text.data() + text.size(), magnitude).ptr;
+    std::size_t length = static_cast<std::size_t>(end - digits_start);
+    char* first = digits_start;
+    if (length < digits) {
+      // Precision is at most a couple of digits, so the zeros go in front by shifting.
+      const std::size_t zeros = digits - length;
+      std::memmove(digits_start + zeros, digits_start, length);
+      std::memset(digits_start, '0', zeros);
+      length = digits;
+    }
+    if (value < 0) {
+      *--first = '-';
+      ++length;
+    }
+    if (length < width) put_fill(' ', width - length);
+    put_text(std::string_view(first, length));
+  }
+
+  // A blank, then the column.
+  void put_column(std::int32_t value, std::size_t width, std::size_t digits = 1) {
+    put_text(" ");
+    put_int(value, width, digits);
+  }
+
+  void put_text(std::string_view text) {
+    std::memcpy(out_.data() + used_, text.data(), text.size());
+    used_ += text.size();
   }
 
   std::size_t size() const { return used_; }
 
  private:
+  void put_fill(char c, std::size_t count) {
+    std::memset(out_.data() + used_, c, count);
+    used_ += count;
+  }
+
   std::span<char, kMaxRecordLength> out_;
   std::size_t used_ = 0;
 };
@@ -34,26 +71,27 @@ bool has_flag_column(RecordKind kind) { return kind == RecordKind::flagged || ki
 std::size_t format_point_record(const RecordLayout& layout, const PointRecord& record,
                                 std::span<char, kMaxRecordLength> out) {
   LineWriter line(out);
-  line.put("%12.2d %12.2d", record.y, record.x);
-  if (layout.dimension == 3) line.put(" %12.2d", record.z);
-  if (layout.kind != RecordKind::coordinates_only) line.put(" %8d", record.position);
+  line.put_int(record.y, 12, 2);
+  line.put_column(record.x, 12, 2);
+  if (layout.dimension == 3) line.put_column(record.z, 12, 2);
+  if (layout.kind != RecordKind::coordinates_only) line.put_column(record.position, 8);
 
   if (has_flag_column(layout.kind)) {
     switch (record.flag) {
       case PointFlag::interior:
-        line.put("  ");
+        line.put_text("  ");
         break;
       case PointFlag::last:
-        line.put(" 2");
+        line.put_text(" 2");
         break;
       default:
-        line.put(" %1d", static_cast<int>(record.flag));
+        line.put_column(static_cast<int>(record.flag), 1);
         break;
     }
   }
-  if (layout.kind == RecordKind::weighted) line.put(" %8d", record.weight);
-  if (layout.kind == RecordKind::node_link) line.put(" %12d", record.node_link);
-  line.put("\n");
+  if (layout.kind == RecordKind::weighted) line.put_column(record.weight, 8);
+  if (layout.kind == RecordKind::node_link) line.put_column(record.node_link, 12);
+  line.put_text("\n");
   return line.size();
 }
 

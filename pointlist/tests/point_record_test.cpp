@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace vornel::pointlist {
@@ -101,6 +104,82 @@ TEST(PointRecordFormat, RecordLengthsMatchTheSorterSlots) {
   EXPECT_EQ(record_length(k3dCoords), 39u);
 }
 
+// The columns as printf writes them, field by field: the bytes the sorter,
+// the joiner and the scripts have always read.
+void append_printf(std::string& line, const char* format, int value) {
+  std::array<char, 32> text{};
+  const int n = std::snprintf(text.data(), text.size(), format, value);
+  line.append(text.data(), static_cast<std::size_t>(n));
+}
+
+std::string printf_record(const RecordLayout& layout, const PointRecord& r) {
+  std::string line;
+  line.reserve(kMaxRecordLength);
+  append_printf(line, "%12.2d", r.y);
+  append_printf(line, " %12.2d", r.x);
+  if (layout.dimension == 3) append_printf(line, " %12.2d", r.z);
+  if (layout.kind != RecordKind::coordinates_only) append_printf(line, " %8d", r.position);
+  if (layout.kind == RecordKind::flagged || layout.kind == RecordKind::weighted) {
+    if (r.flag == PointFlag::interior) {
+      line += "  ";
+    } else {
+      append_printf(line, " %1d", static_cast<int>(r.flag));
+    }
+  }
+  if (layout.kind == RecordKind::weighted) append_printf(line, " %8d", r.weight);
+  if (layout.kind == RecordKind::node_link) append_printf(line, " %12d", r.node_link);
+  return line + "\n";
+}
+
+constexpr RecordLayout kAllLayouts[] = {k2dPlain,   k3dPlain,    k2dNode,     k3dNode,   k2dFlagged,
+                                        k3dFlagged, k2dWeighted, k3dWeighted, k2dCoords, k3dCoords};
+
+TEST(PointRecordFormat, MatchesPrintfAtEveryDigitCountAndExtreme) {
+  // Each side of every digit count, the two-digit precision of the
+  // coordinates and the widths the 8-character columns overflow.
+  const std::int32_t edges[] = {
+      0,        1,         9,         10,         99,         100,        999,         1000,     9999999, 10000000,
+      99999999, 100000000, 999999999, 1000000000, kMax - 1,   kMax,       -1,          -9,       -10,     -99,
+      -100,     -9999999,  -10000000, -99999999,  -100000000, -999999999, -1000000000, kMin + 1, kMin};
+  // Flags beyond the named ones are written as numbers too.
+  const PointFlag flags[] = {PointFlag::single,
+                             PointFlag::first,
+                             PointFlag::last,
+                             PointFlag::interior,
+                             static_cast<PointFlag>(-128),
+                             static_cast<PointFlag>(-1),
+                             static_cast<PointFlag>(127)};
+  for (const RecordLayout& layout : kAllLayouts) {
+    for (const std::int32_t v : edges) {
+      for (const PointFlag flag : flags) {
+        const PointRecord record{v, -v / 3, v, v, flag, v, v};
+        ASSERT_EQ(format(layout, record), printf_record(layout, record))
+            << "dimension " << layout.dimension << ", kind " << static_cast<int>(layout.kind) << ", value " << v;
+      }
+    }
+  }
+}
+
+TEST(PointRecordFormat, MatchesPrintfOverAPseudoRandomSweep) {
+  // A fixed seed keeps failures repeatable. Half the values are drawn with
+  // a random digit count, so short numbers are as common as long ones.
+  std::mt19937 random(20261214);
+  auto value = [&]() -> std::int32_t {
+    const auto bits = static_cast<std::uint32_t>(random());
+    if (random() % 2 == 0) return static_cast<std::int32_t>(bits);
+    static constexpr std::uint32_t kLimits[] = {10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+    const auto magnitude = static_cast<std::int32_t>(bits % kLimits[random() % std::size(kLimits)]);
+    return random() % 2 == 0 ? magnitude : -magnitude;
+  };
+  for (const RecordLayout& layout : kAllLayouts) {
+    for (int i = 0; i < 10000; ++i) {
+      const PointRecord record{value(), value(), value(), value(), static_cast<PointFlag>(i % 4), value(), value()};
+      ASSERT_EQ(format(layout, record), printf_record(layout, record))
+          << "dimension " << layout.dimension << ", kind " << static_cast<int>(layout.kind) << ", record " << i;
+    }
+  }
+}
+
 TEST(PointRecordParse, ReadsBackWhatWasWritten) {
   for (const auto& c : kFormatCases) {
     SCOPED_TRACE(c.name);
@@ -131,8 +210,7 @@ TEST(PointRecordParse, PositionsWiderThanTheirColumnSurvive) {
 TEST(PointRecordParse, NoLineShorterThanTheShortestRecordReads) {
   // The joiner sizes its table by file size over this length: a length too
   // large would call a valid list short, one too small would over-allocate.
-  for (const RecordLayout& layout :
-       {k2dPlain, k3dPlain, k2dNode, k3dNode, k2dFlagged, k3dFlagged, k2dWeighted, k3dWeighted, k2dCoords, k3dCoords}) {
+  for (const RecordLayout& layout : kAllLayouts) {
     SCOPED_TRACE(record_length(layout));
     const std::size_t length = shortest_record_length(layout);
     std::string tightest;
