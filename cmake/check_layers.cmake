@@ -104,6 +104,49 @@ if(faults)
   list(JOIN faults "\n  " text)
   message(FATAL_ERROR "A library includes a folder above it (see docs/architecture.md):\n  ${text}")
 endif()
+
+# One home per fact: a fact written down twice drifts apart. Each entry is
+# a pattern of source lines, "@" and the one folder whose code may hold it (none:
+# a library made for the job holds it, never our code).
+set(facts
+  "constexpr int kMaxBreakIntervals = @toolkit/slopebreak"
+  "(encode|decode)_radix50\\(@format"
+  "constexpr [a-z:0-9_]+ k[A-Za-z]+ = (1011|934)[^0-9]@protocol"
+  "PRIME64_[1-5]@")
+set(fact_faults "")
+foreach(source IN LISTS sources)
+  if(source MATCHES "/tests/")
+    continue()
+  endif()
+  foreach(fact IN LISTS facts)
+    string(REPLACE "@" ";" parts "${fact}")
+    list(GET parts 0 pattern)
+    list(LENGTH parts count)
+    set(home "")
+    if(count GREATER 1)
+      list(GET parts 1 home)
+    endif()
+    if(home AND source MATCHES "^${home}/")
+      continue()
+    endif()
+    file(STRINGS ${SOURCE_DIR}/${source} hits REGEX "${pattern}")
+    foreach(hit IN LISTS hits)
+      # A use is not a definition: only a definition, or a function of the
+      # same name defined again, counts.
+      if(NOT hit MATCHES "^[ \t]*(return|else|case) " AND hit MATCHES "^[ \t]*(inline |static |std::|[A-Za-z_:<>]+ )*[A-Za-z_:]*(${pattern})")
+        if(home)
+          list(APPEND fact_faults "${source}: ${hit} (its home is ${home}/)")
+        else()
+          list(APPEND fact_faults "${source}: ${hit} (a library holds it)")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(fact_faults)
+  list(JOIN fact_faults "\n  " text)
+  message(FATAL_ERROR "A fact is defined outside its one home (see docs/architecture.md):\n  ${text}")
+endif()
 if(STAMP)
   file(TOUCH ${STAMP})
 endif()

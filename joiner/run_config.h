@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "joiner/fixed_text.h"
+#include "toolkit/slopebreak/break_intervals.h"
 
 namespace vornel::joiner {
 
@@ -23,7 +24,8 @@ inline constexpr std::size_t kPpidBytes = 6;
 inline constexpr std::size_t kPtsNameBytes = 16;
 inline constexpr std::size_t kOrderBytes = 4;
 inline constexpr std::size_t kElementItemBytes = 8;
-inline constexpr int kMaxBreakIntervals = 10;
+// The slope classes of -B: the toolkit's count, which the walk fills.
+using toolkit::kMaxBreakIntervals;
 
 using Name = FixedText<kNameBytes>;
 
