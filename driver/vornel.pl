@@ -80,9 +80,6 @@ sub remove_what_the_run_made {
 
 # ---- the run's safety net ----------------------------------------------------
 
-# The run's state (Vornel::Run): every stage below takes it.
-my $run = Vornel::Run->new(command => join(' ', 'perl -S vornel.pl', @ARGV));
-
 # --summary-json FILE: the run's counts (Vornel::RunSummary), written however
 # the run ends.
 sub write_summary {
@@ -265,15 +262,22 @@ sub on_interrupt {
     kill('TERM', -$run->{running_tool}{group}) if defined $run->{running_tool};
     kill('TERM', $run->{copier}{pid}) if defined $run->{copier};
 }
-# A signal the driver was started ignoring (nohup, a background job of a
-# script) stays ignored.
-$SIG{$_} = sub { on_interrupt($run, @_) } for grep { ($SIG{$_} // '') ne 'IGNORE' } qw(INT TERM HUP);
-$run->{interrupt} = $early_interrupt;
-# A reader of the driver's output that went away (a closed console, the end
-# of a pipe) must not end it while it puts the files back: its writes fail
-# instead. The tools get the default again when they start.
-$SIG{PIPE} = sub { } unless ($SIG{PIPE} // '') eq 'IGNORE';
-Vornel::ToolGroup::adopt_orphans();
+
+# Puts the driver's signal handlers in place of those of its compilation.
+sub catch_signals {
+    my ($run) = @_;
+    # A handler is called with the signal's name alone: each one holds the
+    # run it stops, so that it reaches the state the stages work on. A
+    # signal the driver was started ignoring (nohup, a background job of a
+    # script) stays ignored.
+    $SIG{$_} = sub { on_interrupt($run, @_) } for grep { ($SIG{$_} // '') ne 'IGNORE' } qw(INT TERM HUP);
+    $run->{interrupt} = $early_interrupt;
+    # A reader of the driver's output that went away (a closed console, the
+    # end of a pipe) must not end it while it puts the files back: its
+    # writes fail instead. The tools get the default again when they start.
+    $SIG{PIPE} = sub { } unless ($SIG{PIPE} // '') eq 'IGNORE';
+    Vornel::ToolGroup::adopt_orphans();
+}
 
 # The interrupt ends the run here: the tools stopped, the before-state back,
 # the run files gone, one line said, and the status a shell gives a program
@@ -294,67 +298,75 @@ sub check_interrupt {
 
 # ---- the command line ------------------------------------------------------
 
-# --version alone: the project's version, and nothing run.
-if (@ARGV == 1 && $ARGV[0] eq '--version') {
-    require Vornel::Version;
-    print "$ME $Vornel::Version::VERSION\n";
-    exit 0;
-}
-
-# --help or -h: the synopsis of the options (docs/options/vornel.pl.md), and
-# nothing run; the tools would each refuse -h with a usage text of their own.
-if (grep { $_ eq '--help' || $_ eq '-h' } @ARGV) {
-    require Vornel::Help;
-    print Vornel::Help::text($ME);
-    exit 0;
+# --version alone: the project's version; --help or -h: the synopsis of the
+# options (docs/options/vornel.pl.md). Nothing is run after either; the
+# tools would each refuse -h with a usage text of their own.
+sub answer_version_or_help {
+    if (@ARGV == 1 && $ARGV[0] eq '--version') {
+        require Vornel::Version;
+        print "$ME $Vornel::Version::VERSION\n";
+        exit 0;
+    }
+    if (grep { $_ eq '--help' || $_ eq '-h' } @ARGV) {
+        require Vornel::Help;
+        print Vornel::Help::text($ME);
+        exit 0;
+    }
 }
 
 my %DRIVER_ONLY = map { $_ => 1 } qw(--undo --recover --no-backup --quiet --progress);
-for (my $i = 0; $i < @ARGV; ++$i) {
-    if ($ARGV[$i] eq '--summary-json') {
-        fail($run, 1, "--summary-json needs a file name") unless $i + 1 < @ARGV;
-        $run->{summary_file} = $ARGV[++$i];
-    } elsif ($DRIVER_ONLY{$ARGV[$i]}) {
-        $run->{mode}{$ARGV[$i]} = 1;
-    } elsif (($ARGV[$i] eq '-DB' || $ARGV[$i] eq '-Db') && $i + 1 < @ARGV) {
-        # The database reaches the tools through the environment; its path,
-        # which may be longer than a tool's argument, is not passed on.
-        $run->{database_option}{$ARGV[$i]} //= $ARGV[++$i];
-    } else {
-        push @{ $run->{args} }, $ARGV[$i];
-    }
-}
-$run->{summary} = Vornel::RunSummary->new
-    if defined $run->{summary_file} && !$run->{mode}{'--undo'} && !$run->{mode}{'--recover'};
-if ($run->{summary}) {
-    require Vornel::Version;
-    $run->{summary}->set(command => $run->{command});
-    $run->{summary}->set(version => $Vornel::Version::VERSION);
-}
-# --quiet: nothing on standard output, the tools' included; warnings and the
-# reason of a failure still go to standard error.
-if ($run->{mode}{'--quiet'}) {
-    open(STDOUT, '>', '/dev/null') or die "$ME: cannot send standard output to /dev/null: $!\n";
-}
-# --progress, or standard error on a terminal: "0...10...20...100 - done."
-# there as the run's steps end.
-$run->{progress} = ($run->{mode}{'--progress'} || -t STDERR) && !$run->{mode}{'--quiet'}
-                   && !$run->{mode}{'--undo'} && !$run->{mode}{'--recover'};
-$run->{backup} = 0 if $run->{mode}{'--no-backup'};
-fail($run, 1, "usage: perl -S vornel.pl -F design_file [options] | -U list_file [options]")
-    unless @{ $run->{args} };
 
-$run->{design} = $run->option_value('-F');
-$run->{list} = $run->option_value('-U');
-fail($run, 1, "name a design file with -F or an element list file with -U")
-    unless defined $run->{design} || defined $run->{list};
-$run->{extractor} = defined $run->{design} ? 'pellax' : 'quillet';
-# The file the command line names, for the failure line until the run has one.
-$run->{named}{given} = $run->{design} // $run->{list};
-# Id transfer needs the node links that only the design-file extractor
-# writes; on a list file the joiner would find no usable point record.
-fail($run, 1, "-ID_N2L and -ID_L2N need a design file (-F): a list file gives no node links")
-    if !defined $run->{design} && ($run->has_option('-ID_N2L') || $run->has_option('-ID_L2N'));
+# Reads the command line into the run: the driver's own options, and the
+# options handed to the tools.
+sub read_command_line {
+    my ($run) = @_;
+    for (my $i = 0; $i < @ARGV; ++$i) {
+        if ($ARGV[$i] eq '--summary-json') {
+            fail($run, 1, "--summary-json needs a file name") unless $i + 1 < @ARGV;
+            $run->{summary_file} = $ARGV[++$i];
+        } elsif ($DRIVER_ONLY{$ARGV[$i]}) {
+            $run->{mode}{$ARGV[$i]} = 1;
+        } elsif (($ARGV[$i] eq '-DB' || $ARGV[$i] eq '-Db') && $i + 1 < @ARGV) {
+            # The database reaches the tools through the environment; its
+            # path, which may be longer than a tool's argument, is not passed on.
+            $run->{database_option}{$ARGV[$i]} //= $ARGV[++$i];
+        } else {
+            push @{ $run->{args} }, $ARGV[$i];
+        }
+    }
+    my $mode = $run->{mode};
+    $run->{summary} = Vornel::RunSummary->new
+        if defined $run->{summary_file} && !$mode->{'--undo'} && !$mode->{'--recover'};
+    if ($run->{summary}) {
+        require Vornel::Version;
+        $run->{summary}->set(command => $run->{command});
+        $run->{summary}->set(version => $Vornel::Version::VERSION);
+    }
+    # --quiet: nothing on standard output, the tools' included; warnings and
+    # the reason of a failure still go to standard error.
+    if ($mode->{'--quiet'}) {
+        open(STDOUT, '>', '/dev/null') or die "$ME: cannot send standard output to /dev/null: $!\n";
+    }
+    # --progress, or standard error on a terminal: "0...10...20...100 - done."
+    # there as the run's steps end.
+    $run->{progress} = ($mode->{'--progress'} || -t STDERR) && !$mode->{'--quiet'} && !$mode->{'--undo'}
+                       && !$mode->{'--recover'};
+    $run->{backup} = 0 if $mode->{'--no-backup'};
+    fail($run, 1, "usage: perl -S vornel.pl -F design_file [options] | -U list_file [options]")
+        unless @{ $run->{args} };
+
+    $run->{design} = $run->option_value('-F');
+    $run->{list} = $run->option_value('-U');
+    fail($run, 1, "name a design file with -F or an element list file with -U")
+        unless defined $run->{design} || defined $run->{list};
+    $run->{extractor} = defined $run->{design} ? 'pellax' : 'quillet';
+    # The file the command line names, for the failure line until the run has one.
+    $run->{named}{given} = $run->{design} // $run->{list};
+    # Id transfer needs the node links that only the design-file extractor
+    # writes; on a list file the joiner would find no usable point record.
+    fail($run, 1, "-ID_N2L and -ID_L2N need a design file (-F): a list file gives no node links")
+        if !defined $run->{design} && ($run->has_option('-ID_N2L') || $run->has_option('-ID_L2N'));
+}
 
 # ---- progress ------------------------------------------------------------------
 
@@ -391,11 +403,20 @@ sub find_tool {
     fail($run, 127, "cannot find the program $name in $TOOL_DIR or on PATH");
 }
 
-# The client library looks for dgnhost in the working folder, then in MS_EXE.
-$ENV{MS_EXE} = $TOOL_DIR unless defined $ENV{MS_EXE} && $ENV{MS_EXE} ne '';
-# The host opens the file of MS_DBPATH for the name in MS_DBNAME: only ever
-# the ones this driver sets (set_database_environment).
-delete @ENV{qw(MS_DBNAME MS_DBPATH MS_DBCOMMIT)};
+# The environment every tool of the run starts with.
+sub set_tool_environment {
+    my ($run) = @_;
+    # The client library looks for dgnhost in the working folder, then in MS_EXE.
+    $ENV{MS_EXE} = $TOOL_DIR unless defined $ENV{MS_EXE} && $ENV{MS_EXE} ne '';
+    # The host opens the file of MS_DBPATH for the name in MS_DBNAME: only
+    # ever the ones this driver sets (set_database_environment).
+    delete @ENV{qw(MS_DBNAME MS_DBPATH MS_DBCOMMIT)};
+    $run->{ppid} = pick_run_id($run);
+    $ENV{QBT_segpid} = $run->{ppid};
+    $ENV{QBT_proc} = 'vornel';
+    # The extractor alone stops at its record limit; a run takes the whole file.
+    $ENV{QBT_maxrecords} = 0;
+}
 
 # ---- the check before anything runs ---------------------------------------
 
@@ -475,12 +496,6 @@ sub pick_run_id {
     }
     fail($run, 1, "no free run identifier in the working folder");
 }
-
-$run->{ppid} = pick_run_id($run);
-$ENV{QBT_segpid} = $run->{ppid};
-$ENV{QBT_proc} = 'vornel';
-# The extractor alone stops at its record limit; a run takes the whole file.
-$ENV{QBT_maxrecords} = 0;
 
 # ---- the database ----------------------------------------------------------
 
@@ -985,11 +1000,13 @@ sub run_facts {
     return $facts;
 }
 
-# Makes the safety copies in a child, so that they can be made while the
-# extractor reads the design file; finish_copies waits for them.
+# Makes the safety copies of $design_file and the run's database in a
+# child, so that they can be made while the extractor reads the design file;
+# finish_copies waits for them.
 sub start_copies {
-    my ($run, $facts) = @_;
+    my ($run, $design_file) = @_;
     return unless $run->{backup} && $run->{safety};
+    my $facts = run_facts($run, $design_file, $run->database);
     pipe(my $reader, my $writer) or refuse($run, 1, "cannot start the safety copies: $!");
     STDOUT->flush;
     STDERR->flush;
@@ -1101,87 +1118,146 @@ sub undo_last_run {
     leave($run, 0);
 }
 
-# ---- the run ----------------------------------------------------------------------
+# ---- the stages of a run ------------------------------------------------------
 
-if ($run->{mode}{'--undo'} || $run->{mode}{'--recover'}) {
-    refuse($run, 1, "--undo and --recover need the design file: -F design_file") unless defined $run->{design};
-    refuse($run, 1, "$run->{design} is not a file") unless -f $run->{design};
-    my $database = (database_name($run, $run->{design}))[0];
-    $run->{named}{database} = $database;
-    my $recovered = lock_and_recover($run, $run->{design});
-    undo_last_run($run, $run->{design}) if $run->{mode}{'--undo'};
-    say_note($run, "nothing to recover: no run on $run->{design} was left unfinished") unless $recovered;
+# --undo and --recover: the design file's lock, what an earlier run left
+# finished, the last run undone; then the driver ends.
+sub undo_or_recover {
+    my ($run) = @_;
+    my $design = $run->{design};
+    refuse($run, 1, "--undo and --recover need the design file: -F design_file") unless defined $design;
+    refuse($run, 1, "$design is not a file") unless -f $design;
+    $run->{named}{database} = (database_name($run, $design))[0];
+    my $recovered = lock_and_recover($run, $design);
+    undo_last_run($run, $design) if $run->{mode}{'--undo'};
+    say_note($run, "nothing to recover: no run on $design was left unfinished") unless $recovered;
     leave($run, 0);
 }
 
-say_note($run, "--no-backup: no safety copies; a run that fails or is interrupted leaves its changes "
-         . "half done, and it cannot be undone") unless $run->{backup};
-
-# Node options need the node table's entity number before the extractor,
-# which links node records to it; for a list file the design file is known
-# only from the extractor's run settings. Either way the database is made
-# only after the extractor has opened and read the design file. The design
-# file's lock comes first; for a list file it comes after the extraction,
-# which only reads, and a run put back then is extracted again.
-if (defined $run->{design} && -f $run->{design}) {
-    $run->{named}{database} = (database_name($run, $run->{design}))[0];
-    lock_and_recover($run, $run->{design});
-}
 # The joiner's check comes after what an earlier run left is put back, so
 # that a start with a bad option still finishes that, and before anything
 # of this run is made.
-timed($run, 'check', sub { check_options($run) });
-$ENV{QBT_options_checked} = 1;
-progress_to($run, 0);
-set_database_environment($run, $run->{design}) if defined $run->{design};
-start_copies($run, run_facts($run, $run->{design}, $run->database)) if defined $run->{design} && $run->{safety};
-# A failed run leaves no run files behind; -k keeps those of a failure after
-# the extraction for a look.
-$run->{unfinished_run_id} = $run->{ppid};
-timed($run, $run->{extractor}, sub { run_tool($run, $run->{extractor}, @{ $run->{args} }) });
-apply_run_settings($run);
-if (!defined $run->{design} && -f $ENV{QBT_dgnname}) {
+sub check {
+    my ($run) = @_;
+    timed($run, 'check', sub { check_options($run) });
+    $ENV{QBT_options_checked} = 1;
+    progress_to($run, 0);
+}
+
+# The extractor, and its run settings. From here a failed run leaves no run
+# files behind; -k keeps those of a failure after the extraction for a look.
+sub extract {
+    my ($run) = @_;
+    $run->{unfinished_run_id} = $run->{ppid};
+    timed($run, $run->{extractor}, sub { run_tool($run, $run->{extractor}, @{ $run->{args} }) });
+    apply_run_settings($run);
+}
+
+# A list file's design file, known from the extractor's run settings, is
+# locked now; a run put back then is extracted again.
+sub lock_listed_design {
+    my ($run) = @_;
     my $listed = $ENV{QBT_dgnname};
+    return unless -f $listed;
     $run->{named}{database} = (database_name($run, $listed))[0];
-    if (lock_and_recover($run, $listed)) {
-        timed($run, $run->{extractor}, sub { run_tool($run, $run->{extractor}, @{ $run->{args} }) });
-        apply_run_settings($run);
+    extract($run) if lock_and_recover($run, $listed);
+}
+
+# What the extractor found: in the summary, and checked for a selection
+# that gives no element.
+sub take_extraction {
+    my ($run) = @_;
+    progress_to($run, 40);
+    if ($run->{summary}) {
+        $run->{summary}->set(extractor => $run->{extractor});
+        $run->{summary}->set(point_records => $ENV{QBT_maxverts});
+        $run->{summary}->set(design_file => $ENV{QBT_dgnname});
     }
+    check_selection($run, $ENV{QBT_dgnname});
+    undef $run->{unfinished_run_id} if $run->has_option('-k');
 }
-progress_to($run, 40);
-if ($run->{summary}) {
-    $run->{summary}->set(extractor => $run->{extractor});
-    $run->{summary}->set(point_records => $ENV{QBT_maxverts});
-    $run->{summary}->set(design_file => $ENV{QBT_dgnname});
+
+sub sort_points {
+    my ($run) = @_;
+    timed($run, 'sorvik', sub { run_tool($run, 'sorvik', "startstp.$run->{ppid}", "sorted.$run->{ppid}") });
+    progress_to($run, 50);
 }
-check_selection($run, $ENV{QBT_dgnname});
-undef $run->{unfinished_run_id} if $run->has_option('-k');
-set_database_environment($run, $ENV{QBT_dgnname}) unless defined $run->{design};
-$run->{summary}->set(database => $run->database) if $run->{summary};
-start_copies($run, run_facts($run, $ENV{QBT_dgnname}, $run->database))
-    if !defined $run->{design} && $run->{safety};
-finish_copies($run);
-make_default_database($run, $run->{design} // $ENV{QBT_dgnname});
-timed($run, 'sorvik', sub { run_tool($run, 'sorvik', "startstp.$run->{ppid}", "sorted.$run->{ppid}") });
-progress_to($run, 50);
-prepare_postgres_joiner($run) if defined $run->{postgres_database};
-$ENV{QBT_summary} = "counts.$run->{ppid}" if $run->{summary};
-my $joined = timed($run, 'vornel', sub { run_tool($run, 'vornel', @{ $run->{args} }) });
-$run->{summary}->read_joiner_counts("counts.$run->{ppid}") if $run->{summary};
-if (!$COMPLETED_STATUS{$joined}) {
-    fail_tool($run, 'vornel', $joined);
+
+# The joiner; a run that did not complete fails here. Returns its status.
+sub join_chains {
+    my ($run) = @_;
+    prepare_postgres_joiner($run) if defined $run->{postgres_database};
+    $ENV{QBT_summary} = "counts.$run->{ppid}" if $run->{summary};
+    my $joined = timed($run, 'vornel', sub { run_tool($run, 'vornel', @{ $run->{args} }) });
+    $run->{summary}->read_joiner_counts("counts.$run->{ppid}") if $run->{summary};
+    if (!$COMPLETED_STATUS{$joined}) {
+        fail_tool($run, 'vornel', $joined);
+    }
+    return $joined;
 }
-count_database_changes($run);
-commit_run($run);
-progress_to($run, 100);
-undef $run->{unfinished_run_id};
-$run->{summary}->set(completed => 1) if $run->{summary};
-unless ($run->has_option('-k')) {
-    unlink grep { -e $_ } map { "$_$run->{ppid}" } ('startstp.', 'sorted.', 'dimen.', 'counts.');
+
+# The completed run: its run files go (unless -k), and the driver ends with
+# the joiner's status.
+sub finish {
+    my ($run, $joined) = @_;
+    progress_to($run, 100);
+    undef $run->{unfinished_run_id};
+    $run->{summary}->set(completed => 1) if $run->{summary};
+    unless ($run->has_option('-k')) {
+        unlink grep { -e $_ } map { "$_$run->{ppid}" } ('startstp.', 'sorted.', 'dimen.', 'counts.');
+    }
+    if ($joined != 0) {
+        print "\n$ME: vornel stopped at its label limit (-m) with status $joined - the run completed\n";
+        say_note($run, "the labels up to the limit and every other change of the run are kept; "
+                       . "--undo takes them back");
+    }
+    leave($run, $joined);
 }
-if ($joined != 0) {
-    print "\n$ME: vornel stopped at its label limit (-m) with status $joined - the run completed\n";
-    say_note($run, "the labels up to the limit and every other change of the run are kept; "
-             . "--undo takes them back");
+
+# ---- the run -------------------------------------------------------------------
+
+# The run from its command line to its end. A stage that fails, or meets an
+# interrupt, ends the driver there (fail, refuse, check_interrupt), and puts
+# back what the run changed when the run was marked.
+sub main {
+    my $run = Vornel::Run->new(command => join(' ', 'perl -S vornel.pl', @ARGV));
+    catch_signals($run);
+    answer_version_or_help();
+    read_command_line($run);
+    set_tool_environment($run);
+    undo_or_recover($run) if $run->{mode}{'--undo'} || $run->{mode}{'--recover'};
+    say_note($run, "--no-backup: no safety copies; a run that fails or is interrupted leaves its changes "
+                   . "half done, and it cannot be undone") unless $run->{backup};
+
+    # Node options need the node table's entity number before the extractor,
+    # which links node records to it; for a list file the design file is
+    # known only from the extractor's run settings. Either way the database
+    # is made only after the extractor has opened and read the design file.
+    # The design file's lock comes first; for a list file it comes after the
+    # extraction, which only reads.
+    my $design = $run->{design};
+    if (defined $design && -f $design) {
+        $run->{named}{database} = (database_name($run, $design))[0];
+        lock_and_recover($run, $design);
+    }
+    check($run);
+    if (defined $design) {
+        set_database_environment($run, $design);
+        start_copies($run, $design);
+    }
+    extract($run);
+    lock_listed_design($run) unless defined $design;
+    take_extraction($run);
+    set_database_environment($run, $ENV{QBT_dgnname}) unless defined $design;
+    $run->{summary}->set(database => $run->database) if $run->{summary};
+    start_copies($run, $ENV{QBT_dgnname}) unless defined $design;
+    finish_copies($run);
+    make_default_database($run, $design // $ENV{QBT_dgnname});
+    sort_points($run);
+    my $joined = join_chains($run);
+    count_database_changes($run);
+    commit_run($run);
+    finish($run, $joined);
 }
-leave($run, $joined);
+
+main();
