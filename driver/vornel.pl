@@ -53,6 +53,7 @@ use Fcntl qw(:flock O_RDONLY O_CREAT O_NOFOLLOW O_NONBLOCK);
 use Errno qw(ELOOP EWOULDBLOCK EINTR);
 use Vornel::RunLock;
 use Vornel::SafetyCopies;
+use Vornel::Run;
 use Vornel::RunSummary;
 use Vornel::SqliteFile qw(sqlite_source);
 use Vornel::PgDatabase qw(is_postgres_name connect_postgres lock_node_numbers);
@@ -62,54 +63,31 @@ use Vornel::ToolGroup;
 my $ME = 'vornel.pl';
 my $TOOL_DIR = dirname(abs_path($0));
 
-# What a failed run takes away again: the database it made, and the run
-# files of an extraction that did not finish.
-my $made_database;
-# A PostgreSQL run database: its URI, and the handle that holds its node numbers.
-my $postgres_database;
-my $node_lock;
-my $unfinished_run_id;
+# The run files, each name followed by the run's identifier.
 my @RUN_FILES = ('startstp.', 'sorted.', 'dimen.', 'list.', 'counts.');
 
+# What a failed run takes away again: the database it made, and the run
+# files of an extraction that did not finish.
 sub remove_what_the_run_made {
-    if (defined $made_database) {
-        unlink grep { -e $_ } map { "$made_database$_" } ('', '-wal', '-shm', '-journal');
+    my ($run) = @_;
+    if (defined $run->{made_database}) {
+        unlink grep { -e $_ } map { "$run->{made_database}$_" } ('', '-wal', '-shm', '-journal');
     }
-    if (defined $unfinished_run_id) {
-        unlink grep { -e $_ } map { "$_$unfinished_run_id" } @RUN_FILES;
+    if (defined $run->{unfinished_run_id}) {
+        unlink grep { -e $_ } map { "$_$run->{unfinished_run_id}" } @RUN_FILES;
     }
 }
 
 # ---- the run's safety net ----------------------------------------------------
 
-# The design file's run state and lock once the design file is known, the
-# copier making the safety copies, the tool running now (its process group),
-# and the first interrupting signal.
-my $safety;
-my $lock;
-my $marked = 0;
-my $copier;
-my $running_tool;
-my $interrupt;
-my $tools_started = 0;
-my $backup = 1;
-my $changing = 0;
-my $COMMAND = join(' ', 'perl -S vornel.pl', @ARGV);
-# The options handed to the tools: the command line less the driver's own.
-my @ARGS;
-
 # --summary-json FILE: the run's counts (Vornel::RunSummary), written however
 # the run ends.
-my $summary_file;
-my $summary;
-my $progress;          # ticks of the run's progress go to standard error
-my $progress_shown;    # the last tick shown, from 0 to 100
 sub write_summary {
-    my ($status) = @_;
-    return unless $summary;
-    my $error = $summary->write_to($summary_file, $status);
-    undef $summary;
-    say_note("--summary-json: $error") if defined $error;
+    my ($run, $status) = @_;
+    return unless $run->{summary};
+    my $error = $run->{summary}->write_to($run->{summary_file}, $status);
+    undef $run->{summary};
+    say_note($run, "--summary-json: $error") if defined $error;
 }
 
 # How long the processes of a run may take to go once told to: SIGTERM,
@@ -122,8 +100,8 @@ my $DEAD_RUN_WAIT_SECONDS = 30;
 # The driver's own messages of these steps: on standard error, so that the
 # console text of a run stays as it was.
 sub say_note {
-    my ($message) = @_;
-    $message = $safety->shown($message) if $safety;
+    my ($run, $message) = @_;
+    $message = $run->{safety}->shown($message) if $run->{safety};
     # One line, however many reasons were put together.
     $message =~ s/\n+(?=.)/; /g;
     $message =~ s/\n+$//;
@@ -133,8 +111,10 @@ sub say_note {
 
 # The design file and database of this run as the command line names them,
 # and those of a run recorded in the run state.
-my %named;
-sub files_named { return files_of({ design_name => $named{design}, database_name => $named{database} }) }
+sub files_named {
+    my ($run) = @_;
+    return files_of({ design_name => $run->{named}{design}, database_name => $run->{named}{database} });
+}
 sub files_of {
     my ($facts) = @_;
     return join(' and ', grep { defined $_ && $_ ne '' } $facts->{design_name}, $facts->{database_name});
@@ -148,18 +128,19 @@ sub signal_number {
 # Stops the tool running now and the copier, whose copies go when no marker
 # made them count; true when every process of the run is gone.
 sub stop_processes {
+    my ($run) = @_;
     my $gone = 1;
-    if (defined $running_tool) {
-        $gone = Vornel::ToolGroup::stop_group($running_tool->{group}, $STOP_GRACE_SECONDS,
+    if (defined $run->{running_tool}) {
+        $gone = Vornel::ToolGroup::stop_group($run->{running_tool}{group}, $STOP_GRACE_SECONDS,
                                               $STOP_LIMIT_SECONDS);
-        undef $running_tool if $gone;
+        undef $run->{running_tool} if $gone;
     }
-    if (defined $copier) {
-        kill('TERM', $copier->{pid});
-        Vornel::ToolGroup::wait_for_child($copier->{pid});
-        undef $copier;
+    if (defined $run->{copier}) {
+        kill('TERM', $run->{copier}{pid});
+        Vornel::ToolGroup::wait_for_child($run->{copier}{pid});
+        undef $run->{copier};
     }
-    eval { $safety->drop_unmarked_copies } if $safety && $lock && !$marked;
+    eval { $run->{safety}->drop_unmarked_copies } if $run->{safety} && $run->{lock} && !$run->{marked};
     return $gone;
 }
 
@@ -167,29 +148,30 @@ sub stop_processes {
 # something. Returns the words for the state of the files, or undef before
 # the design file is known.
 sub settle_failed_run {
-    return undef unless defined $named{design};
-    my $what = files_named();
-    if (!$marked) {
+    my ($run) = @_;
+    return undef unless defined $run->{named}{design};
+    my $what = files_named($run);
+    if (!$run->{marked}) {
         return "$what may be half done: the run had no safety copies (--no-backup)"
-            if $changing && !$backup;
+            if $run->{changing} && !$run->{backup};
         return "nothing was changed: $what are as before the run";
     }
     return "the processes of the run did not end: the next run or --recover puts $what back"
-        unless stop_processes();
-    my $decided = eval { $safety->commit_decided };
+        unless stop_processes($run);
+    my $decided = eval { $run->{safety}->commit_decided };
     if (!defined $decided) {
-        $marked = 0;
+        $run->{marked} = 0;
         return "$what were left as the run left them: $@the next run or --recover keeps or puts them back";
     }
     if ($decided) {
-        my $kept = eval { $safety->finish_decided_commit; 1 };
-        $marked = 0;
+        my $kept = eval { $run->{safety}->finish_decided_commit; 1 };
+        $run->{marked} = 0;
         return $kept ? "the run's database changes were committed before it failed: $what keep the run's changes"
                      : "the run's database changes were committed before it failed, and keeping $what "
                        . "failed: $@the next run or --recover finishes it";
     }
-    my $restored = eval { $safety->restore_run; 1 };
-    $marked = 0;
+    my $restored = eval { $run->{safety}->restore_run; 1 };
+    $run->{marked} = 0;
     return $restored ? "restored: $what are as before the run"
                      : "putting $what back failed: $@the next run or --recover finishes it";
 }
@@ -197,13 +179,13 @@ sub settle_failed_run {
 # Ends the driver. A folder of run state that holds nothing but the lock
 # goes, while the lock is still held.
 sub leave {
-    my ($status) = @_;
-    write_summary($status);
-    sweep_shared_objects() if $status != 0 && $tools_started;
-    if ($lock) {
-        unlink $safety->path('hosts');
-        $safety->remove_if_unused;
-        $lock->release;
+    my ($run, $status) = @_;
+    write_summary($run, $status);
+    sweep_shared_objects() if $status != 0 && $run->{tools_started};
+    if ($run->{lock}) {
+        unlink $run->{safety}->path('hosts');
+        $run->{safety}->remove_if_unused;
+        $run->{lock}->release;
     }
     exit($status & 255);
 }
@@ -227,177 +209,180 @@ sub sweep_shared_objects {
 # A tool of the chain failed: the driver's line on standard output as
 # always, and what the status means on standard error.
 sub fail_tool {
-    my ($name, $status) = @_;
-    $summary->set(failed_step => $name) if $summary;
-    my $meaning = Vornel::StatusMeaning::meaning($name, $status, @ARGS);
-    fail($status, "$name failed with status $status - run stopped",
+    my ($run, $name, $status) = @_;
+    $run->{summary}->set(failed_step => $name) if $run->{summary};
+    my $meaning = Vornel::StatusMeaning::meaning($name, $status, @{ $run->{args} });
+    fail($run, $status, "$name failed with status $status - run stopped",
          defined $meaning ? "$name status $status: $meaning" : undef);
 }
 
 # The reason a run failed, on standard error as one line: the design file,
 # the cause, what the status means and what became of the files.
 sub say_failure {
-    my (@parts) = grep { defined && $_ ne '' } @_;
-    my $file = $named{design} // $named{given};
+    my ($run, @given) = @_;
+    my @parts = grep { defined && $_ ne '' } @given;
+    my $file = $run->{named}{design} // $run->{named}{given};
     my $reason = (defined $file ? "$file: " : '') . join('; ', map { (my $p = $_) =~ s/\s+$//; $p } @parts);
-    say_note($reason);
-    if ($summary) {
-        (my $line = $safety ? $safety->shown($reason) : $reason) =~ s/\n+(?=.)/; /g;
+    say_note($run, $reason);
+    if ($run->{summary}) {
+        (my $line = $run->{safety} ? $run->{safety}->shown($reason) : $reason) =~ s/\n+(?=.)/; /g;
         $line =~ s/\n+$//;
-        $summary->set(reason => $line);
+        $run->{summary}->set(reason => $line);
     }
 }
 
 sub fail {
-    my ($status, $message, $note) = @_;
-    $message = $safety->shown($message) if $safety;
+    my ($run, $status, $message, $note) = @_;
+    $message = $run->{safety}->shown($message) if $run->{safety};
     print "\n$ME: $message\n";
-    $summary->set(message => $message) if $summary;
-    stop_processes();
-    my $settled = settle_failed_run();
-    remove_what_the_run_made();
-    say_failure($message, $note, $settled);
-    leave($status);
+    $run->{summary}->set(message => $message) if $run->{summary};
+    stop_processes($run);
+    my $settled = settle_failed_run($run);
+    remove_what_the_run_made($run);
+    say_failure($run, $message, $note, $settled);
+    leave($run, $status);
 }
 
 # A refusal of the driver itself, before the run changed anything.
 sub refuse {
-    my ($status, $message) = @_;
-    $summary->set(message => $message) if $summary;
-    stop_processes();
-    my $settled = $marked ? settle_failed_run() : undef;
-    remove_what_the_run_made();
-    say_failure($message, $settled);
-    leave($status);
+    my ($run, $status, $message) = @_;
+    $run->{summary}->set(message => $message) if $run->{summary};
+    stop_processes($run);
+    my $settled = $run->{marked} ? settle_failed_run($run) : undef;
+    remove_what_the_run_made($run);
+    say_failure($run, $message, $settled);
+    leave($run, $status);
 }
 
 # SIGINT, SIGTERM and SIGHUP: the tool running now is told to stop; the
 # driver goes on at its next step, in check_interrupt.
 sub on_interrupt {
-    my ($signal) = @_;
-    $interrupt //= $signal;
-    kill('TERM', -$running_tool->{group}) if defined $running_tool;
-    kill('TERM', $copier->{pid}) if defined $copier;
+    my ($run, $signal) = @_;
+    $run->{interrupt} //= $signal;
+    kill('TERM', -$run->{running_tool}{group}) if defined $run->{running_tool};
+    kill('TERM', $run->{copier}{pid}) if defined $run->{copier};
 }
-# A signal the driver was started ignoring (nohup, a background job of a
-# script) stays ignored.
-$SIG{$_} = \&on_interrupt for grep { ($SIG{$_} // '') ne 'IGNORE' } qw(INT TERM HUP);
-$interrupt = $early_interrupt;
-# A reader of the driver's output that went away (a closed console, the end
-# of a pipe) must not end it while it puts the files back: its writes fail
-# instead. The tools get the default again when they start.
-$SIG{PIPE} = sub { } unless ($SIG{PIPE} // '') eq 'IGNORE';
-Vornel::ToolGroup::adopt_orphans();
+
+# Puts the driver's signal handlers in place of those of its compilation.
+sub catch_signals {
+    my ($run) = @_;
+    # A handler is called with the signal's name alone: each one holds the
+    # run it stops, so that it reaches the state the stages work on. A
+    # signal the driver was started ignoring (nohup, a background job of a
+    # script) stays ignored.
+    $SIG{$_} = sub { on_interrupt($run, @_) } for grep { ($SIG{$_} // '') ne 'IGNORE' } qw(INT TERM HUP);
+    $run->{interrupt} = $early_interrupt;
+    # A reader of the driver's output that went away (a closed console, the
+    # end of a pipe) must not end it while it puts the files back: its
+    # writes fail instead. The tools get the default again when they start.
+    $SIG{PIPE} = sub { } unless ($SIG{PIPE} // '') eq 'IGNORE';
+    Vornel::ToolGroup::adopt_orphans();
+}
 
 # The interrupt ends the run here: the tools stopped, the before-state back,
 # the run files gone, one line said, and the status a shell gives a program
 # that the signal ended.
 sub check_interrupt {
-    return unless defined $interrupt;
-    my $during = defined $running_tool ? "while $running_tool->{name} was running"
-                                       : 'between the steps of the run';
-    stop_processes();
-    my $settled = settle_failed_run();
-    remove_what_the_run_made();
+    my ($run) = @_;
+    return unless defined $run->{interrupt};
+    my $during = defined $run->{running_tool} ? "while $run->{running_tool}{name} was running"
+                                                : 'between the steps of the run';
+    stop_processes($run);
+    my $settled = settle_failed_run($run);
+    remove_what_the_run_made($run);
     unlink grep { -e $_ } map { "$_$ENV{QBT_segpid}" } @RUN_FILES if defined $ENV{QBT_segpid};
     $settled //= 'nothing was changed';
-    say_note("interrupted (SIG$interrupt) $during; $settled");
-    leave(128 + signal_number($interrupt));
+    say_note($run, "interrupted (SIG$run->{interrupt}) $during; $settled");
+    leave($run, 128 + signal_number($run->{interrupt}));
 }
 
 # ---- the command line ------------------------------------------------------
 
-# --version alone: the project's version, and nothing run.
-if (@ARGV == 1 && $ARGV[0] eq '--version') {
-    require Vornel::Version;
-    print "$ME $Vornel::Version::VERSION\n";
-    exit 0;
-}
-
-# --help or -h: the synopsis of the options (docs/options/vornel.pl.md), and
-# nothing run; the tools would each refuse -h with a usage text of their own.
-if (grep { $_ eq '--help' || $_ eq '-h' } @ARGV) {
-    require Vornel::Help;
-    print Vornel::Help::text($ME);
-    exit 0;
+# --version alone: the project's version; --help or -h: the synopsis of the
+# options (docs/options/vornel.pl.md). Nothing is run after either; the
+# tools would each refuse -h with a usage text of their own.
+sub answer_version_or_help {
+    if (@ARGV == 1 && $ARGV[0] eq '--version') {
+        require Vornel::Version;
+        print "$ME $Vornel::Version::VERSION\n";
+        exit 0;
+    }
+    if (grep { $_ eq '--help' || $_ eq '-h' } @ARGV) {
+        require Vornel::Help;
+        print Vornel::Help::text($ME);
+        exit 0;
+    }
 }
 
 my %DRIVER_ONLY = map { $_ => 1 } qw(--undo --recover --no-backup --quiet --progress);
-my %mode;
-my %database_option;
-for (my $i = 0; $i < @ARGV; ++$i) {
-    if ($ARGV[$i] eq '--summary-json') {
-        fail(1, "--summary-json needs a file name") unless $i + 1 < @ARGV;
-        $summary_file = $ARGV[++$i];
-    } elsif ($DRIVER_ONLY{$ARGV[$i]}) {
-        $mode{$ARGV[$i]} = 1;
-    } elsif (($ARGV[$i] eq '-DB' || $ARGV[$i] eq '-Db') && $i + 1 < @ARGV) {
-        # The database reaches the tools through the environment; its path,
-        # which may be longer than a tool's argument, is not passed on.
-        $database_option{$ARGV[$i]} //= $ARGV[++$i];
-    } else {
-        push @ARGS, $ARGV[$i];
+
+# Reads the command line into the run: the driver's own options, and the
+# options handed to the tools.
+sub read_command_line {
+    my ($run) = @_;
+    for (my $i = 0; $i < @ARGV; ++$i) {
+        if ($ARGV[$i] eq '--summary-json') {
+            fail($run, 1, "--summary-json needs a file name") unless $i + 1 < @ARGV;
+            $run->{summary_file} = $ARGV[++$i];
+        } elsif ($DRIVER_ONLY{$ARGV[$i]}) {
+            $run->{mode}{$ARGV[$i]} = 1;
+        } elsif (($ARGV[$i] eq '-DB' || $ARGV[$i] eq '-Db') && $i + 1 < @ARGV) {
+            # The database reaches the tools through the environment; its
+            # path, which may be longer than a tool's argument, is not passed on.
+            $run->{database_option}{$ARGV[$i]} //= $ARGV[++$i];
+        } else {
+            push @{ $run->{args} }, $ARGV[$i];
+        }
     }
-}
-$summary = Vornel::RunSummary->new if defined $summary_file && !$mode{'--undo'} && !$mode{'--recover'};
-if ($summary) {
-    require Vornel::Version;
-    $summary->set(command => $COMMAND);
-    $summary->set(version => $Vornel::Version::VERSION);
-}
-# --quiet: nothing on standard output, the tools' included; warnings and the
-# reason of a failure still go to standard error.
-if ($mode{'--quiet'}) {
-    open(STDOUT, '>', '/dev/null') or die "$ME: cannot send standard output to /dev/null: $!\n";
-}
-# --progress, or standard error on a terminal: "0...10...20...100 - done."
-# there as the run's steps end.
-$progress = ($mode{'--progress'} || -t STDERR) && !$mode{'--quiet'} && !$mode{'--undo'} && !$mode{'--recover'};
-$backup = 0 if $mode{'--no-backup'};
-fail(1, "usage: perl -S vornel.pl -F design_file [options] | -U list_file [options]")
-    unless @ARGS;
-
-# The value of the first option spelled exactly $name, or undef.
-sub option_value {
-    my ($name) = @_;
-    for my $i (0 .. $#ARGS - 1) {
-        return $ARGS[$i + 1] if $ARGS[$i] eq $name;
+    my $mode = $run->{mode};
+    $run->{summary} = Vornel::RunSummary->new
+        if defined $run->{summary_file} && !$mode->{'--undo'} && !$mode->{'--recover'};
+    if ($run->{summary}) {
+        require Vornel::Version;
+        $run->{summary}->set(command => $run->{command});
+        $run->{summary}->set(version => $Vornel::Version::VERSION);
     }
-    return undef;
-}
+    # --quiet: nothing on standard output, the tools' included; warnings and
+    # the reason of a failure still go to standard error.
+    if ($mode->{'--quiet'}) {
+        open(STDOUT, '>', '/dev/null') or die "$ME: cannot send standard output to /dev/null: $!\n";
+    }
+    # --progress, or standard error on a terminal: "0...10...20...100 - done."
+    # there as the run's steps end.
+    $run->{progress} = ($mode->{'--progress'} || -t STDERR) && !$mode->{'--quiet'} && !$mode->{'--undo'}
+                       && !$mode->{'--recover'};
+    $run->{backup} = 0 if $mode->{'--no-backup'};
+    fail($run, 1, "usage: perl -S vornel.pl -F design_file [options] | -U list_file [options]")
+        unless @{ $run->{args} };
 
-sub has_option {
-    my ($name) = @_;
-    return scalar grep { $_ eq $name } @ARGS;
+    $run->{design} = $run->option_value('-F');
+    $run->{list} = $run->option_value('-U');
+    fail($run, 1, "name a design file with -F or an element list file with -U")
+        unless defined $run->{design} || defined $run->{list};
+    $run->{extractor} = defined $run->{design} ? 'pellax' : 'quillet';
+    # The file the command line names, for the failure line until the run has one.
+    $run->{named}{given} = $run->{design} // $run->{list};
+    # Id transfer needs the node links that only the design-file extractor
+    # writes; on a list file the joiner would find no usable point record.
+    fail($run, 1, "-ID_N2L and -ID_L2N need a design file (-F): a list file gives no node links")
+        if !defined $run->{design} && ($run->has_option('-ID_N2L') || $run->has_option('-ID_L2N'));
 }
-
-my $design = option_value('-F');
-my $list = option_value('-U');
-fail(1, "name a design file with -F or an element list file with -U")
-    unless defined $design || defined $list;
-my $extractor = defined $design ? 'pellax' : 'quillet';
-# The file the command line names, for the failure line until the run has one.
-$named{given} = $design // $list;
-# Id transfer needs the node links that only the design-file extractor
-# writes; on a list file the joiner would find no usable point record.
-fail(1, "-ID_N2L and -ID_L2N need a design file (-F): a list file gives no node links")
-    if !defined $design && (has_option('-ID_N2L') || has_option('-ID_L2N'));
 
 # ---- progress ------------------------------------------------------------------
 
 # The run is $percent done: the tens not shown yet, in the form of GDAL's
 # utilities ("0...10...20"), and " - done." at 100.
 sub progress_to {
-    my ($percent) = @_;
-    return unless $progress;
+    my ($run, $percent) = @_;
+    return unless $run->{progress};
     my $text = '';
-    if (!defined $progress_shown) {
+    if (!defined $run->{progress_shown}) {
         $text = '0';
-        $progress_shown = 0;
+        $run->{progress_shown} = 0;
     }
-    while ($progress_shown + 10 <= $percent) {
-        $progress_shown += 10;
-        $text .= "...$progress_shown";
+    while ($run->{progress_shown} + 10 <= $percent) {
+        $run->{progress_shown} += 10;
+        $text .= "...$run->{progress_shown}";
     }
     $text .= " - done.\n" if $percent >= 100 && $text ne '';
     return if $text eq '';
@@ -410,19 +395,28 @@ sub progress_to {
 
 # The tools of the chain: the driver's own folder first, then PATH.
 sub find_tool {
-    my ($name) = @_;
+    my ($run, $name) = @_;
     for my $dir ($TOOL_DIR, File::Spec->path()) {
         my $path = File::Spec->catfile($dir, $name);
         return $path if -f $path && -x _;
     }
-    fail(127, "cannot find the program $name in $TOOL_DIR or on PATH");
+    fail($run, 127, "cannot find the program $name in $TOOL_DIR or on PATH");
 }
 
-# The client library looks for dgnhost in the working folder, then in MS_EXE.
-$ENV{MS_EXE} = $TOOL_DIR unless defined $ENV{MS_EXE} && $ENV{MS_EXE} ne '';
-# The host opens the file of MS_DBPATH for the name in MS_DBNAME: only ever
-# the ones this driver sets (set_database_environment).
-delete @ENV{qw(MS_DBNAME MS_DBPATH MS_DBCOMMIT)};
+# The environment every tool of the run starts with.
+sub set_tool_environment {
+    my ($run) = @_;
+    # The client library looks for dgnhost in the working folder, then in MS_EXE.
+    $ENV{MS_EXE} = $TOOL_DIR unless defined $ENV{MS_EXE} && $ENV{MS_EXE} ne '';
+    # The host opens the file of MS_DBPATH for the name in MS_DBNAME: only
+    # ever the ones this driver sets (set_database_environment).
+    delete @ENV{qw(MS_DBNAME MS_DBPATH MS_DBCOMMIT)};
+    $run->{ppid} = pick_run_id($run);
+    $ENV{QBT_segpid} = $run->{ppid};
+    $ENV{QBT_proc} = 'vornel';
+    # The extractor alone stops at its record limit; a run takes the whole file.
+    $ENV{QBT_maxrecords} = 0;
+}
 
 # ---- the check before anything runs ---------------------------------------
 
@@ -432,18 +426,19 @@ delete @ENV{qw(MS_DBNAME MS_DBPATH MS_DBCOMMIT)};
 # go to standard error as it prints them; its other lines are shown only
 # when it refuses.
 sub check_options {
-    my $program = find_tool('vornel');
+    my ($run) = @_;
+    my $program = find_tool($run, 'vornel');
     STDOUT->flush;
     STDERR->flush;
     # Its standard error passes through a file of no name, so that its
     # warnings reach the summary too.
     my $errors = File::Temp::tempfile();
     my $pid = open(my $from, '-|');
-    fail(127, "cannot start vornel: $!") unless defined $pid;
+    fail($run, 127, "cannot start vornel: $!") unless defined $pid;
     if ($pid == 0) {
         $SIG{$_} = 'DEFAULT' for grep { ref $SIG{$_} } qw(INT TERM HUP PIPE);
         open(STDERR, '>&', $errors) if $errors;
-        { no warnings 'exec'; exec { $program } 'vornel', '--check-options', @ARGS; }
+        { no warnings 'exec'; exec { $program } 'vornel', '--check-options', @{ $run->{args} }; }
         print STDERR "cannot start vornel: $!\n";
         _exit(127);
     }
@@ -454,18 +449,18 @@ sub check_options {
         seek($errors, 0, 0);
         while (my $line = <$errors>) {
             print STDERR $line;
-            $summary->add_warning($1) if $summary && $line =~ /^vornel: warning: (.*?)\s*$/;
+            $run->{summary}->add_warning($1) if $run->{summary} && $line =~ /^vornel: warning: (.*?)\s*$/;
         }
         close($errors);
     }
-    check_interrupt();
+    check_interrupt($run);
     return if $rc == 0;
     print $said;
-    $summary->set(failed_step => 'check') if $summary;
-    fail(128 + ($rc & 127), "vornel was stopped by signal " . ($rc & 127) . " - run stopped") if $rc & 127;
+    $run->{summary}->set(failed_step => 'check') if $run->{summary};
+    fail($run, 128 + ($rc & 127), "vornel was stopped by signal " . ($rc & 127) . " - run stopped") if $rc & 127;
     my $status = $rc >> 8;
     my $meaning = Vornel::StatusMeaning::meaning('vornel', $status);
-    fail($status, "vornel refused the command line with status $status - nothing was run",
+    fail($run, $status, "vornel refused the command line with status $status - nothing was run",
          "vornel status $status: " . ($meaning // 'the options were refused')
          . "; no run file or database was made");
 }
@@ -473,17 +468,17 @@ sub check_options {
 # Warnings (and -strict) on what the extractor found: a selection that
 # gives no element leaves the joiner nothing to do.
 sub check_selection {
-    my ($design_file) = @_;
+    my ($run, $design_file) = @_;
     return if $ENV{QBT_maxverts} > 0;
-    my $levels = defined $design ? option_value('-ll') : undef;
+    my $levels = defined $run->{design} ? $run->option_value('-ll') : undef;
     my $what = defined $levels ? "-ll $levels: " : '';
-    $summary->add_warning("${what}no element of the selected types, levels and symbology in $design_file")
-        if $summary;
-    say_note("warning: ${what}no element of the selected types, levels and symbology in $design_file: "
-             . "nothing will be joined");
-    if (has_option('-strict')) {
-        $summary->set(failed_step => $extractor) if $summary;
-        fail(7, "-strict: the selection gives no element - run stopped",
+    $run->{summary}->add_warning("${what}no element of the selected types, levels and symbology in $design_file")
+        if $run->{summary};
+    say_note($run, "warning: ${what}no element of the selected types, levels and symbology in $design_file: "
+                   . "nothing will be joined");
+    if ($run->has_option('-strict')) {
+        $run->{summary}->set(failed_step => $run->{extractor}) if $run->{summary};
+        fail($run, 7, "-strict: the selection gives no element - run stopped",
              "-strict: stopped because of the warning above; nothing was changed");
     }
 }
@@ -492,36 +487,32 @@ sub check_selection {
 
 # Five characters that no run file in the working folder carries yet.
 sub pick_run_id {
+    my ($run) = @_;
     my $n = $$ % 100000;
     for (1 .. 100000) {
         my $id = sprintf('%05d', $n);
         return $id unless grep { -e "$_$id" } @RUN_FILES;
         $n = ($n + 1) % 100000;
     }
-    fail(1, "no free run identifier in the working folder");
+    fail($run, 1, "no free run identifier in the working folder");
 }
-
-my $ppid = pick_run_id();
-$ENV{QBT_segpid} = $ppid;
-$ENV{QBT_proc} = 'vornel';
-# The extractor alone stops at its record limit; a run takes the whole file.
-$ENV{QBT_maxrecords} = 0;
 
 # ---- the database ----------------------------------------------------------
 
 # Split-list fields of an option's value.
 sub fields {
-    my ($name) = @_;
-    my $value = option_value($name);
+    my ($run, $name) = @_;
+    my $value = $run->option_value($name);
     return () unless defined $value;
     return split /,/, $value, -1;
 }
 
 # [environment variable, table] pairs the options ask for.
 sub table_requests {
+    my ($run) = @_;
     my @wanted;
-    for my $i (0 .. $#ARGS - 1) {
-        my ($opt, $value) = ($ARGS[$i], $ARGS[$i + 1]);
+    for my $i (0 .. $#{ $run->{args} } - 1) {
+        my ($opt, $value) = ($run->{args}[$i], $run->{args}[$i + 1]);
         my @f = split /,/, $value, -1;
         if ($opt eq '-PN' || $opt eq '-PNU') {
             push @wanted, ['QBT_nodeEnt', $f[1], 'QBT_nodeNextOcc'];
@@ -552,18 +543,18 @@ sub table_requests {
 }
 
 sub open_database {
-    my ($db, $mode) = @_;
-    return open_postgres_database($db) if is_postgres_name($db);
+    my ($run, $db, $mode) = @_;
+    return open_postgres_database($run, $db) if is_postgres_name($db);
     require DBI;
     my $dbh = DBI->connect(sqlite_source($db, $mode), '', '',
                            { RaiseError => 0, PrintError => 0, AutoCommit => 1 })
-        or fail(1, "cannot open database $db: " . DBI->errstr);
+        or fail($run, 1, "cannot open database $db: " . DBI->errstr);
     return $dbh;
 }
 
 sub database_name {
-    my ($design_file) = @_;
-    my $named = $database_option{'-DB'} // $database_option{'-Db'};
+    my ($run, $design_file) = @_;
+    my $named = $run->{database_option}{'-DB'} // $run->{database_option}{'-Db'};
     return ($named, 0) if defined $named;
     (my $default = $design_file) =~ s/\.[^.\/]*$//;
     return ("$default.db", 1);
@@ -573,9 +564,9 @@ sub database_name {
 # one past the table's largest mslink when the catalog lags behind its rows
 # (new rows would otherwise collide with rows already there).
 sub next_free_mslink {
-    my ($dbh, $table, $next) = @_;
+    my ($run, $dbh, $table, $next) = @_;
     (my $quoted = $table) =~ s/"/""/g;
-    $quoted = lc $quoted if defined $postgres_database;
+    $quoted = lc $quoted if defined $run->{postgres_database};
     my ($largest) = $dbh->selectrow_array(qq{SELECT max(mslink) FROM "$quoted"});
     $next //= 1;
     return defined $largest && $largest >= $next ? $largest + 1 : $next;
@@ -591,75 +582,75 @@ sub next_free_mslink {
 # is made when missing, never through a symbolic link, and only ever opened
 # for reading and locked, so a name that another user planted there can do
 # no harm.
-my $sqlite_node_lock;
 sub lock_sqlite_node_numbers {
-    my ($db) = @_;
-    return if $sqlite_node_lock;
+    my ($run, $db) = @_;
+    return if $run->{sqlite_node_lock};
     my $path = real_path($db) . '.vornel-nodes';
     my $fh;
     if (!sysopen($fh, $path, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0644)) {
-        fail(1, "$path is a symbolic link: the run never follows one to lock its node numbers") if $! == ELOOP;
-        fail(1, "cannot open $path to lock the node numbers of $db: $!");
+        fail($run, 1, "$path is a symbolic link: the run never follows one to lock its node numbers")
+            if $! == ELOOP;
+        fail($run, 1, "cannot open $path to lock the node numbers of $db: $!");
     }
-    fail(1, "$path is not a regular file: the node numbers of $db cannot be locked") unless -f $fh;
+    fail($run, 1, "$path is not a regular file: the node numbers of $db cannot be locked") unless -f $fh;
     my $waiting;
     until (flock($fh, LOCK_EX | LOCK_NB)) {
-        fail(1, "cannot lock $path: $!") unless $! == EWOULDBLOCK || $! == EINTR;
-        say_note("waiting for another run that places nodes in $db") unless $waiting++;
-        check_interrupt();
+        fail($run, 1, "cannot lock $path: $!") unless $! == EWOULDBLOCK || $! == EINTR;
+        say_note($run, "waiting for another run that places nodes in $db") unless $waiting++;
+        check_interrupt($run);
         Time::HiRes::sleep(0.1);
     }
-    $sqlite_node_lock = $fh;
+    $run->{sqlite_node_lock} = $fh;
 }
 
 # Gives the default database an empty catalog when it has none, making the
 # file when it is missing. Only called once the design file is known to
 # open, so that a run on a file that does not open leaves no database behind.
 sub make_default_database {
-    my ($design_file) = @_;
-    my ($db, $is_default) = database_name($design_file);
+    my ($run, $design_file) = @_;
+    my ($db, $is_default) = database_name($run, $design_file);
     return unless $is_default;
     my $missing = !-e $db;
-    my $dbh = open_database($db, 'rwc');
-    $made_database = $db if $missing;
+    my $dbh = open_database($run, $db, 'rwc');
+    $run->{made_database} = $db if $missing;
     $dbh->do('CREATE TABLE IF NOT EXISTS mscatalog '
              . '(tablename TEXT, entitynum INTEGER, nextocc INTEGER)')
-        or fail(1, "cannot create the catalog of $db: " . $dbh->errstr);
+        or fail($run, 1, "cannot create the catalog of $db: " . $dbh->errstr);
     $dbh->disconnect;
 }
 
 # Sets QBT_dbName, QBT_linktype and the entity numbers of the named tables.
 sub set_database_environment {
-    my ($design_file) = @_;
-    my ($db, $is_default) = database_name($design_file);
+    my ($run, $design_file) = @_;
+    my ($db, $is_default) = database_name($run, $design_file);
     if (is_postgres_name($db)) {
         delete @ENV{qw(MS_DBNAME MS_DBPATH)};
-        set_postgres_environment($db);
+        set_postgres_environment($run, $db);
     } else {
-        set_sqlite_environment($db);
+        set_sqlite_environment($run, $db);
     }
     $ENV{QBT_linktype} = 'D' unless defined $ENV{QBT_linktype} && $ENV{QBT_linktype} ne '';
-    my @wanted = table_requests();
+    my @wanted = table_requests($run);
     $ENV{QBT_ft_entnum} //= 0;
     return unless @wanted;
     if (!is_postgres_name($db) && !-e $db) {
         # A default database not made yet has an empty catalog.
-        fail(1, $is_default ? "table $wanted[0][1] is not in the catalog of $db"
-                            : "database $db not found");
+        fail($run, 1, $is_default ? "table $wanted[0][1] is not in the catalog of $db"
+                                  : "database $db not found");
     }
-    lock_sqlite_node_numbers($db) if !is_postgres_name($db) && grep { defined $_->[2] } @wanted;
-    my $dbh = open_database($db, 'rw');
+    lock_sqlite_node_numbers($run, $db) if !is_postgres_name($db) && grep { defined $_->[2] } @wanted;
+    my $dbh = open_database($run, $db, 'rw');
     my $lookup = $dbh->prepare(
         'SELECT entitynum, nextocc FROM mscatalog WHERE lower(tablename) = lower(?)')
-        or fail(1, "cannot read the catalog of $db: " . $dbh->errstr);
+        or fail($run, 1, "cannot read the catalog of $db: " . $dbh->errstr);
     for my $request (@wanted) {
         my ($variable, $table, $next_variable) = @$request;
-        $lookup->execute($table) or fail(1, "cannot read the catalog of $db: " . $dbh->errstr);
+        $lookup->execute($table) or fail($run, 1, "cannot read the catalog of $db: " . $dbh->errstr);
         my ($entity, $next) = $lookup->fetchrow_array;
         $lookup->finish;
-        fail(1, "table $table is not in the catalog of $db") unless defined $entity;
+        fail($run, 1, "table $table is not in the catalog of $db") unless defined $entity;
         $ENV{$variable} = $entity;
-        $ENV{$next_variable} = next_free_mslink($dbh, $table, $next) if defined $next_variable;
+        $ENV{$next_variable} = next_free_mslink($run, $dbh, $table, $next) if defined $next_variable;
     }
     $dbh->disconnect;
 }
@@ -669,17 +660,16 @@ sub set_database_environment {
 # beside it (MS_DBNAME, MS_DBPATH), which it opens for that name only. The
 # short name is the file's base name marked with '@' and kept to letters,
 # digits, '.', '_' and '-', so that no option reads a part of it.
-my $sqlite_database;
 # SQLite (DBI's as the host's) opens no file whose full path, links
 # resolved, is longer than this.
 my $SQLITE_LONGEST_PATH = 504;
 sub set_sqlite_environment {
-    my ($path) = @_;
+    my ($run, $path) = @_;
     my $full = real_path($path);
-    fail(1, "database $path cannot be opened: its full path has " . length($full)
-            . " bytes, and SQLite opens none longer than $SQLITE_LONGEST_PATH")
-        if length($full) > $SQLITE_LONGEST_PATH;
-    $sqlite_database = $path;
+    fail($run, 1, "database $path cannot be opened: its full path has " . length($full)
+                  . " bytes, and SQLite opens none longer than $SQLITE_LONGEST_PATH")
+              if length($full) > $SQLITE_LONGEST_PATH;
+    $run->{sqlite_database} = $path;
     (my $name = basename($path)) =~ s/[^A-Za-z0-9._-]/_/g;
     $name = substr('@' . $name, 0, 31);
     $ENV{QBT_dbName} = $name;
@@ -702,71 +692,74 @@ sub set_sqlite_environment {
 # The joiner keeps at most 31 characters of the database name: it is given
 # the database's own name, and the host the server's URI in MS_SERVER.
 sub set_postgres_environment {
-    my ($uri) = @_;
-    $postgres_database = $uri;
-    my $dbh = open_postgres_database($uri);
+    my ($run, $uri) = @_;
+    $run->{postgres_database} = $uri;
+    my $dbh = open_postgres_database($run, $uri);
     my ($name) = $dbh->selectrow_array('SELECT current_database()');
     $dbh->disconnect;
-    fail(1, "cannot read the name of database $uri") unless defined $name;
-    fail(1, "the name of database $uri is longer than 31 characters: $name") if length($name) > 31;
+    fail($run, 1, "cannot read the name of database $uri") unless defined $name;
+    fail($run, 1, "the name of database $uri is longer than 31 characters: $name") if length($name) > 31;
     $ENV{QBT_dbName} = $name;
     $ENV{MS_SERVER} = $uri;
 }
 
-# The run's database as the driver names it: its URI on PostgreSQL, its
-# path on SQLite.
-sub run_database { $postgres_database // $sqlite_database }
-
 sub open_postgres_database {
-    my ($db) = @_;
+    my ($run, $db) = @_;
     my $dbh = eval { connect_postgres($db) };
-    fail(1, "cannot open database $db: $@") unless $dbh;
+    fail($run, 1, "cannot open database $db: $@") unless $dbh;
     return $dbh;
 }
 
 # The options whose joiner writes rows; the others of the database only read.
 my %WRITES_ROWS = map { $_ => 1 } qw(-PN -PNU -ID_N2L -ID_L2N -fFrToID -fDbValue -XY -BD);
-sub writes_rows { return scalar grep { $WRITES_ROWS{$_} } @ARGS }
+sub writes_rows {
+    my ($run) = @_;
+    return scalar grep { $WRITES_ROWS{$_} } @{ $run->{args} };
+}
 
 sub postgres_run_facts {
-    my ($facts) = @_;
+    my ($run, $facts) = @_;
     $facts->{database} = $facts->{database_name};
     $facts->{database_kind} = 'postgresql';
     # A joiner that writes rows has its host commit them only when it
     # completes, recording the commit point first (Vornel::SafetyCopies);
     # one that only reads rows ends as any other run.
-    $facts->{database_commit} = 'journal' if $backup && $safety && writes_rows();
+    $facts->{database_commit} = 'journal' if $run->{backup} && $run->{safety} && writes_rows($run);
 }
 
 sub prepare_postgres_joiner {
+    my ($run) = @_;
     return unless defined $ENV{QBT_nodeNextOcc};
-    my ($table) = map { $_->[1] } grep { $_->[0] eq 'QBT_nodeEnt' && defined $_->[2] } table_requests();
+    my ($table) = map { $_->[1] } grep { $_->[0] eq 'QBT_nodeEnt' && defined $_->[2] } table_requests($run);
     return unless defined $table;
-    $node_lock = eval { lock_node_numbers($postgres_database, $ENV{QBT_nodeEnt}, \&check_interrupt) };
-    fail(88, "cannot reach database $postgres_database: $@") unless $node_lock;
-    my ($next) = $node_lock->selectrow_array(
+    $run->{node_lock} = eval {
+        lock_node_numbers($run->{postgres_database}, $ENV{QBT_nodeEnt}, sub { check_interrupt($run) })
+    };
+    fail($run, 88, "cannot reach database $run->{postgres_database}: $@") unless $run->{node_lock};
+    my ($next) = $run->{node_lock}->selectrow_array(
         'SELECT nextocc FROM mscatalog WHERE lower(tablename) = lower(?)', undef, $table);
-    $ENV{QBT_nodeNextOcc} = next_free_mslink($node_lock, $table, $next);
+    $ENV{QBT_nodeNextOcc} = next_free_mslink($run, $run->{node_lock}, $table, $next);
 }
 
 # The joiner completed; its host committed the run's database changes, or
 # they are lost (the server or the connection went away at the end of the
 # run): then the run fails and is put back.
 sub check_postgres_changes_kept {
-    return unless $marked && defined $postgres_database;
-    my $facts = eval { $safety->facts('running') } or return;
-    my $state = eval { $safety->database_commit_state($facts) };
-    fail(88, "the database $postgres_database: $@- run stopped") unless defined $state;
+    my ($run) = @_;
+    return unless $run->{marked} && defined $run->{postgres_database};
+    my $facts = eval { $run->{safety}->facts('running') } or return;
+    my $state = eval { $run->{safety}->database_commit_state($facts) };
+    fail($run, 88, "the database $run->{postgres_database}: $@- run stopped") unless defined $state;
     return if $state ne 'not kept';
-    fail(88, "the database $postgres_database did not keep the run's changes: the joiner's host "
-             . "committed no transaction - run stopped");
+    fail($run, 88, "the database $run->{postgres_database} did not keep the run's changes: the joiner's host "
+                   . "committed no transaction - run stopped");
 }
 
 sub refuse_postgres_undo {
-    my ($facts) = @_;
+    my ($run, $facts) = @_;
     return unless ($facts->{database_kind} // '') eq 'postgresql';
-    refuse(1, "cannot undo: the last run's database $facts->{database_name} is a PostgreSQL "
-              . "database, whose committed changes --undo does not take back; nothing was changed");
+    refuse($run, 1, "cannot undo: the last run's database $facts->{database_name} is a PostgreSQL "
+                    . "database, whose committed changes --undo does not take back; nothing was changed");
 }
 
 # ---- running the tools -----------------------------------------------------
@@ -778,7 +771,8 @@ my %COMPLETED_STATUS = (0 => 1, (1000 & 255) => 1);
 # Where the design hosts of a tool record their start and their end (see
 # dgnhost's MS_RUNRECORD), while the run has a folder of run state.
 sub host_record {
-    my $record = $safety && $lock ? $safety->path('hosts') : undef;
+    my ($run) = @_;
+    my $record = $run->{safety} && $run->{lock} ? $run->{safety}->path('hosts') : undef;
     unlink $record if defined $record;
     if (defined $record) { $ENV{MS_RUNRECORD} = $record } else { delete $ENV{MS_RUNRECORD} }
     return $record;
@@ -824,33 +818,33 @@ sub wait_watching_hosts {
 # status; any other tool that fails ends the run, and so does a tool that
 # ends well after its design host died.
 sub run_tool {
-    my ($name, @args) = @_;
-    check_interrupt();
-    my $program = find_tool($name);
-    my $record = host_record();
-    $tools_started = 1;
+    my ($run, $name, @args) = @_;
+    check_interrupt($run);
+    my $program = find_tool($run, $name);
+    my $record = host_record($run);
+    $run->{tools_started} = 1;
     my $group = eval { Vornel::ToolGroup::start($program, $name, @args) };
-    fail(127, "cannot start $name: $@") unless defined $group;
-    $running_tool = { name => $name, group => $group };
+    fail($run, 127, "cannot start $name: $@") unless defined $group;
+    $run->{running_tool} = { name => $name, group => $group };
     my ($rc, @host_died) = wait_watching_hosts($group, $record);
     # A host still closing its file belongs to the tool's step.
     Vornel::ToolGroup::wait_group_gone($group, $STOP_LIMIT_SECONDS)
         or Vornel::ToolGroup::stop_group($group, $STOP_GRACE_SECONDS, $STOP_LIMIT_SECONDS)
-        or fail(1, "the processes that $name started do not end - run stopped");
-    check_interrupt();
-    undef $running_tool;
-    fail(1, "the design host of $name (pid @host_died) ended before its work was done - run stopped")
+        or fail($run, 1, "the processes that $name started do not end - run stopped");
+    check_interrupt($run);
+    undef $run->{running_tool};
+    fail($run, 1, "the design host of $name (pid @host_died) ended before its work was done - run stopped")
         if @host_died;
     if ($rc & 127) {
         my $signal = $rc & 127;
-        fail(128 + $signal, "$name was stopped by signal $signal - run stopped");
+        fail($run, 128 + $signal, "$name was stopped by signal $signal - run stopped");
     }
     my $status = $rc >> 8;
-    fail_tool($name, $status) if $status != 0 && $name ne 'vornel';
+    fail_tool($run, $name, $status) if $status != 0 && $name ne 'vornel';
     if (defined $record && ($status == 0 || $COMPLETED_STATUS{$status})) {
         my @unfinished = unfinished_hosts($record);
-        fail(1, "the design host of $name (pid @unfinished) ended before its work was done "
-                . "- run stopped") if @unfinished;
+        fail($run, 1, "the design host of $name (pid @unfinished) ended before its work was done "
+                      . "- run stopped") if @unfinished;
     }
     unlink $record if defined $record;
     return $status;
@@ -858,15 +852,16 @@ sub run_tool {
 
 # The run settings file: "set NAME=VALUE" lines become environment variables.
 sub apply_run_settings {
-    my $file = "dimen.$ppid";
-    open(my $in, '<', $file) or fail(1, "cannot read the run settings file $file: $!");
+    my ($run) = @_;
+    my $file = "dimen.$run->{ppid}";
+    open(my $in, '<', $file) or fail($run, 1, "cannot read the run settings file $file: $!");
     while (my $line = <$in>) {
         $line =~ s/\r?\n$//;
         $ENV{$1} = $2 if $line =~ /^set\s+(\w+)=(.*)$/;
     }
     close($in);
     for my $name (qw(QBT_segdim QBT_dgnname QBT_maxverts)) {
-        fail(1, "the run settings file $file does not set $name") unless defined $ENV{$name};
+        fail($run, 1, "the run settings file $file does not set $name") unless defined $ENV{$name};
     }
     $ENV{QBT_wt_opt} //= 0;
 }
@@ -895,78 +890,79 @@ sub recorded_database {
 # Undef when the run goes on without them (--no-backup on a folder it cannot
 # use).
 sub open_state_and_lock {
-    my ($design) = @_;
-    $safety = Vornel::SafetyCopies->new(real_path($design), recorded_database($named{database}));
+    my ($run, $design_file) = @_;
+    $run->{safety} = Vornel::SafetyCopies->new(real_path($design_file),
+                                                recorded_database($run->{named}{database}));
     my $until;
     for (my $tries = 0;; ++$tries) {
-        my $opened = eval { $safety->open_folder; 1 };
+        my $opened = eval { $run->{safety}->open_folder; 1 };
         if (!$opened) {
-            my $error = $safety->shown($@);
-            refuse(1, "cannot keep the run state of $design: $error"
-                      . "nothing was changed; --no-backup runs without safety copies") if $backup;
-            say_note("--no-backup: $design runs without a lock: $error");
-            undef $safety;
+            my $error = $run->{safety}->shown($@);
+            refuse($run, 1, "cannot keep the run state of $design_file: $error"
+                            . "nothing was changed; --no-backup runs without safety copies") if $run->{backup};
+            say_note($run, "--no-backup: $design_file runs without a lock: $error");
+            undef $run->{safety};
             return undef;
         }
-        $lock = Vornel::RunLock->new($safety);
-        my $taken = eval { $lock->try_take($COMMAND) };
+        $run->{lock} = Vornel::RunLock->new($run->{safety});
+        my $taken = eval { $run->{lock}->try_take($run->{command}) };
         if (!defined $taken) {
             my $error = $@;
             # The folder went with a run that ended meanwhile: make it again.
             next if $error eq '' && $tries < 10;
-            undef $lock;
-            refuse(1, "cannot lock the run state of $design: "
-                      . ($error || "its folder is taken away again and again\n") . "nothing was changed");
+            undef $run->{lock};
+            refuse($run, 1, "cannot lock the run state of $design_file: "
+                            . ($error || "its folder is taken away again and again\n") . "nothing was changed");
         }
         return 1 if $taken;
         # Held: by a run whose driver is alive (refused at once), or by the
         # processes of one whose driver died, which end shortly.
-        my $holder = $lock->holder;
-        if ($lock->holder_alive($holder)) {
+        my $holder = $run->{lock}->holder;
+        if ($run->{lock}->holder_alive($holder)) {
             my $who = Vornel::RunLock::describe_holder($holder);
-            undef $lock;
-            refuse(75, "another run is working on $design ($who): this run is refused, "
-                       . "nothing was changed");
+            undef $run->{lock};
+            refuse($run, 75, "another run is working on $design_file ($who): this run is refused, "
+                             . "nothing was changed");
         }
         if (!defined $until) {
             $until = Time::HiRes::time() + $DEAD_RUN_WAIT_SECONDS;
-            say_note("the processes of an earlier run on $design (pid " . ($holder->{pid} // '?')
-                     . ") are still ending: waiting up to $DEAD_RUN_WAIT_SECONDS s before putting back "
-                     . "what it changed");
+            say_note($run, "the processes of an earlier run on $design_file (pid " . ($holder->{pid} // '?')
+                           . ") are still ending: waiting up to $DEAD_RUN_WAIT_SECONDS s before putting back "
+                           . "what it changed");
         }
         if (Time::HiRes::time() > $until) {
-            undef $lock;
-            refuse(75, "the processes of an earlier run on $design still hold "
-                       . $safety->folder . "/lock: nothing was changed, try again later");
+            undef $run->{lock};
+            refuse($run, 75, "the processes of an earlier run on $design_file still hold "
+                             . $run->{safety}->folder . "/lock: nothing was changed, try again later");
         }
         Time::HiRes::sleep(0.2);
-        check_interrupt();
+        check_interrupt($run);
     }
 }
 
 # Takes the design file's lock and finishes what a run or undo that ended
 # early left. Returns how many restores and commits it finished.
 sub lock_and_recover {
-    my ($design) = @_;
-    $named{design} = $design;
-    open_state_and_lock($design) or return 0;
-    $lock->inheritable_fd;
-    my @recovered = eval { $safety->recover };
-    refuse(1, "cannot finish what an earlier run on $design left: $@") if $@;
+    my ($run, $design_file) = @_;
+    $run->{named}{design} = $design_file;
+    open_state_and_lock($run, $design_file) or return 0;
+    $run->{lock}->inheritable_fd;
+    my @recovered = eval { $run->{safety}->recover };
+    refuse($run, 1, "cannot finish what an earlier run on $design_file left: $@") if $@;
     for my $done (@recovered) {
         my ($what, $facts) = @$done;
         my $files = files_of($facts);
-        my $run = "pid " . ($facts->{pid} // '?') . ", started " . ($facts->{started} // '?')
-                  . ": " . ($facts->{command} // '?');
-        say_note($what eq 'run'
-                 ? "restored after a run that did not finish ($run): $files are as before that run"
-                 : $what eq 'commit'
-                 ? "finished the commit of a run that ended after its database changes were committed "
-                   . "($run): $files keep that run's changes"
-                 : "finished an undo that was cut short ($run): $files are as before that run");
+        my $earlier = "pid " . ($facts->{pid} // '?') . ", started " . ($facts->{started} // '?')
+                      . ": " . ($facts->{command} // '?');
+        say_note($run, $what eq 'run'
+                       ? "restored after a run that did not finish ($earlier): $files are as before that run"
+                       : $what eq 'commit'
+                       ? "finished the commit of a run that ended after its database changes were committed "
+                         . "($earlier): $files keep that run's changes"
+                       : "finished an undo that was cut short ($earlier): $files are as before that run");
         remove_run_files_of($facts) if $what eq 'run';
     }
-    $safety->forget_undo unless $backup;
+    $run->{safety}->forget_undo unless $run->{backup};
     return scalar @recovered;
 }
 
@@ -986,89 +982,95 @@ sub remove_run_files_of {
 # (each word's blanks and % escaped): dgntool render reads them from the
 # undo state to tell the kinds of flag apart.
 sub tool_options {
-    return join(' ', map { (my $word = $_) =~ s/([%\s])/sprintf('%%%02X', ord $1)/ge; $word } @ARGS);
+    my ($run) = @_;
+    return join(' ', map { (my $word = $_) =~ s/([%\s])/sprintf('%%%02X', ord $1)/ge; $word } @{ $run->{args} });
 }
 
 # What the marker and the undo state record of this run.
 sub run_facts {
-    my ($design, $database) = @_;
+    my ($run, $design_file, $database) = @_;
     my $facts = {
-        design => real_path($design), design_name => $design,
+        design => real_path($design_file), design_name => $design_file,
         database => recorded_database($database), database_name => $database,
-        run_id => $ppid, workdir => Cwd::getcwd(),
-        pid => $$, started => strftime('%Y-%m-%d %H:%M:%S', localtime), command => $COMMAND,
-        options => tool_options(),
+        run_id => $run->{ppid}, workdir => Cwd::getcwd(),
+        pid => $$, started => strftime('%Y-%m-%d %H:%M:%S', localtime), command => $run->{command},
+        options => tool_options($run),
     };
-    postgres_run_facts($facts) if is_postgres_name($database);
+    postgres_run_facts($run, $facts) if is_postgres_name($database);
     return $facts;
 }
 
-# Makes the safety copies in a child, so that they can be made while the
-# extractor reads the design file; finish_copies waits for them.
+# Makes the safety copies of $design_file and the run's database in a
+# child, so that they can be made while the extractor reads the design file;
+# finish_copies waits for them.
 sub start_copies {
-    my ($facts) = @_;
-    return unless $backup && $safety;
-    pipe(my $reader, my $writer) or refuse(1, "cannot start the safety copies: $!");
+    my ($run, $design_file) = @_;
+    return unless $run->{backup} && $run->{safety};
+    my $facts = run_facts($run, $design_file, $run->database);
+    pipe(my $reader, my $writer) or refuse($run, 1, "cannot start the safety copies: $!");
     STDOUT->flush;
     STDERR->flush;
     my $pid = fork;
-    refuse(1, "cannot start the safety copies: $!") unless defined $pid;
+    refuse($run, 1, "cannot start the safety copies: $!") unless defined $pid;
     if ($pid == 0) {
         close($reader);
         $SIG{$_} = 'DEFAULT' for grep { ref $SIG{$_} } qw(INT TERM HUP);
-        my $made = eval { $safety->make_copies($facts->{database}); 1 };
+        my $made = eval { $run->{safety}->make_copies($facts->{database}); 1 };
         print {$writer} $@ unless $made;
         close($writer);
         _exit($made ? 0 : 1);
     }
     close($writer);
-    $copier = { pid => $pid, reader => $reader, facts => $facts };
+    $run->{copier} = { pid => $pid, reader => $reader, facts => $facts };
 }
 
 # Waits for the copies and writes the marker: from here on the run may
 # change the files, and a failure puts them back.
 sub finish_copies {
-    $changing = 1;
-    return unless defined $copier;
-    my $rc = Vornel::ToolGroup::wait_for_child($copier->{pid});
-    my $reader = $copier->{reader};
+    my ($run) = @_;
+    $run->{changing} = 1;
+    return unless defined $run->{copier};
+    my $rc = Vornel::ToolGroup::wait_for_child($run->{copier}{pid});
+    my $reader = $run->{copier}{reader};
     my $error = do { local $/; <$reader> } // '';
-    my $facts = $copier->{facts};
-    undef $copier;
-    check_interrupt();
+    my $facts = $run->{copier}{facts};
+    undef $run->{copier};
+    check_interrupt($run);
     if ($rc != 0) {
         $error ||= "the copier ended with status $rc\n";
-        refuse(1, "cannot make the safety copies of " . files_of($facts) . ": $error"
-                  . "nothing was changed; --no-backup runs without them");
+        refuse($run, 1, "cannot make the safety copies of " . files_of($facts) . ": $error"
+                        . "nothing was changed; --no-backup runs without them");
     }
-    $facts->{database_copy} = -e $safety->path('run') . '/database.db' ? 'yes' : 'no';
-    my $marked_now = eval { $safety->mark_running($facts); 1 };
-    refuse(1, "cannot mark the run in " . $safety->folder . ": $@nothing was changed")
+    $facts->{database_copy} = -e $run->{safety}->path('run') . '/database.db' ? 'yes' : 'no';
+    my $marked_now = eval { $run->{safety}->mark_running($facts); 1 };
+    refuse($run, 1, "cannot mark the run in " . $run->{safety}->folder . ": $@nothing was changed")
         unless $marked_now;
-    $marked = 1;
+    $run->{marked} = 1;
     # The joiner's host records its commit point there (dgnhost's MS_DBCOMMIT).
-    $ENV{MS_DBCOMMIT} = $safety->commit_record if ($facts->{database_commit} // '') eq 'journal';
+    $ENV{MS_DBCOMMIT} = $run->{safety}->commit_record if ($facts->{database_commit} // '') eq 'journal';
 }
 
 # The completed run's changes are kept: durable, with its copies as the
 # state --undo puts back.
 sub commit_run {
-    return unless $marked;
-    check_postgres_changes_kept();
-    check_interrupt();
-    my $committed = eval { $safety->commit; 1 };
+    my ($run) = @_;
+    return unless $run->{marked};
+    check_postgres_changes_kept($run);
+    check_interrupt($run);
+    my $committed = eval { $run->{safety}->commit; 1 };
     my $error = $@;
-    if (!$committed && $safety->running && $safety->commit_decided) {
-        $marked = 0;
-        print "\n$ME: the run completed, but committing its database changes failed: " . $safety->shown($error);
-        say_note("the next run or --recover commits them; the design file keeps the run's changes");
-        leave(1);
+    if (!$committed && $run->{safety}->running && $run->{safety}->commit_decided) {
+        $run->{marked} = 0;
+        print "\n$ME: the run completed, but committing its database changes failed: "
+              . $run->{safety}->shown($error);
+        say_note($run, "the next run or --recover commits them; the design file keeps the run's changes");
+        leave($run, 1);
     }
-    if (!$committed && $safety->running) {
-        fail(1, "the run completed but could not be made durable: $error- run stopped");
+    if (!$committed && $run->{safety}->running) {
+        fail($run, 1, "the run completed but could not be made durable: $error- run stopped");
     }
-    $marked = 0;
-    say_note("the run's changes are kept, but its undo state is incomplete: $error")
+    $run->{marked} = 0;
+    say_note($run, "the run's changes are kept, but its undo state is incomplete: $error")
         unless $committed;
 }
 
@@ -1076,125 +1078,186 @@ sub commit_run {
 
 # Runs one step, timed when a summary is asked for.
 sub timed {
-    my ($name, $code) = @_;
-    return $summary ? $summary->time_step($name, $code) : $code->();
+    my ($run, $name, $code) = @_;
+    return $run->{summary} ? $run->{summary}->time_step($name, $code) : $code->();
 }
 
 # Rows the run changed in the database, against the copy taken before it (a
 # database the run made was empty before it). Unknown without the copy.
 sub count_database_changes {
-    return unless $summary;
-    my $copy = $marked ? $safety->path('run') . '/database.db' : undef;
-    my $before = defined $copy && -e $copy ? $copy : defined $made_database ? ':memory:' : undef;
-    $summary->count_database_changes($before, $sqlite_database);
+    my ($run) = @_;
+    return unless $run->{summary};
+    my $copy = $run->{marked} ? $run->{safety}->path('run') . '/database.db' : undef;
+    my $before = defined $copy && -e $copy ? $copy : defined $run->{made_database} ? ':memory:' : undef;
+    $run->{summary}->count_database_changes($before, $run->{sqlite_database});
 }
 
 # ---- undo and recover ----------------------------------------------------------
 
 sub undo_last_run {
-    my ($design) = @_;
-    my $facts = eval { $safety->last_run };
-    refuse(1, "cannot undo: $@") if $@;
-    refuse(1, "cannot undo: no completed run of $design is kept to undo") unless $facts;
-    refuse_postgres_undo($facts);
-    eval { $safety->check_facts($facts, $safety->path('undo/after')) };
-    refuse(1, "cannot undo: $@") if $@;
+    my ($run, $design_file) = @_;
+    my $facts = eval { $run->{safety}->last_run };
+    refuse($run, 1, "cannot undo: $@") if $@;
+    refuse($run, 1, "cannot undo: no completed run of $design_file is kept to undo") unless $facts;
+    refuse_postgres_undo($run, $facts);
+    eval { $run->{safety}->check_facts($facts, $run->{safety}->path('undo/after')) };
+    refuse($run, 1, "cannot undo: $@") if $@;
     my $files = files_of($facts);
-    my @changed = eval { $safety->changed_since($facts) };
-    refuse(1, "cannot undo: $@") if $@;
+    my @changed = eval { $run->{safety}->changed_since($facts) };
+    refuse($run, 1, "cannot undo: $@") if $@;
     if (@changed) {
-        my @names = map { $_ eq $facts->{design} ? $design : $facts->{database_name} } @changed;
-        refuse(1, "cannot undo: " . join(' and ', @names) . (@names > 1 ? ' have' : ' has')
-                  . " changed since the last run ended ($facts->{ended}); "
-                  . "undoing would throw those changes away");
+        my @names = map { $_ eq $facts->{design} ? $design_file : $facts->{database_name} } @changed;
+        refuse($run, 1, "cannot undo: " . join(' and ', @names) . (@names > 1 ? ' have' : ' has')
+                        . " changed since the last run ended ($facts->{ended}); "
+                        . "undoing would throw those changes away");
     }
-    my $undone = eval { $safety->undo($facts); 1 };
-    refuse(1, "undo did not finish: $@the next run or --recover finishes it") unless $undone;
-    say_note("undone: $files are back as they were before the run of $facts->{started} "
-             . "($facts->{command})");
-    leave(0);
+    my $undone = eval { $run->{safety}->undo($facts); 1 };
+    refuse($run, 1, "undo did not finish: $@the next run or --recover finishes it") unless $undone;
+    say_note($run, "undone: $files are back as they were before the run of $facts->{started} "
+                   . "($facts->{command})");
+    leave($run, 0);
 }
 
-# ---- the run ----------------------------------------------------------------------
+# ---- the stages of a run ------------------------------------------------------
 
-if ($mode{'--undo'} || $mode{'--recover'}) {
-    refuse(1, "--undo and --recover need the design file: -F design_file") unless defined $design;
-    refuse(1, "$design is not a file") unless -f $design;
-    my $database = (database_name($design))[0];
-    $named{database} = $database;
-    my $recovered = lock_and_recover($design);
-    undo_last_run($design) if $mode{'--undo'};
-    say_note("nothing to recover: no run on $design was left unfinished") unless $recovered;
-    leave(0);
+# --undo and --recover: the design file's lock, what an earlier run left
+# finished, the last run undone; then the driver ends.
+sub undo_or_recover {
+    my ($run) = @_;
+    my $design = $run->{design};
+    refuse($run, 1, "--undo and --recover need the design file: -F design_file") unless defined $design;
+    refuse($run, 1, "$design is not a file") unless -f $design;
+    $run->{named}{database} = (database_name($run, $design))[0];
+    my $recovered = lock_and_recover($run, $design);
+    undo_last_run($run, $design) if $run->{mode}{'--undo'};
+    say_note($run, "nothing to recover: no run on $design was left unfinished") unless $recovered;
+    leave($run, 0);
 }
 
-say_note("--no-backup: no safety copies; a run that fails or is interrupted leaves its changes "
-         . "half done, and it cannot be undone") unless $backup;
-
-# Node options need the node table's entity number before the extractor,
-# which links node records to it; for a list file the design file is known
-# only from the extractor's run settings. Either way the database is made
-# only after the extractor has opened and read the design file. The design
-# file's lock comes first; for a list file it comes after the extraction,
-# which only reads, and a run put back then is extracted again.
-if (defined $design && -f $design) {
-    $named{database} = (database_name($design))[0];
-    lock_and_recover($design);
-}
 # The joiner's check comes after what an earlier run left is put back, so
 # that a start with a bad option still finishes that, and before anything
 # of this run is made.
-timed('check', sub { check_options() });
-$ENV{QBT_options_checked} = 1;
-progress_to(0);
-set_database_environment($design) if defined $design;
-start_copies(run_facts($design, run_database())) if defined $design && $safety;
-# A failed run leaves no run files behind; -k keeps those of a failure after
-# the extraction for a look.
-$unfinished_run_id = $ppid;
-timed($extractor, sub { run_tool($extractor, @ARGS) });
-apply_run_settings();
-if (!defined $design && -f $ENV{QBT_dgnname}) {
+sub check {
+    my ($run) = @_;
+    timed($run, 'check', sub { check_options($run) });
+    $ENV{QBT_options_checked} = 1;
+    progress_to($run, 0);
+}
+
+# The extractor, and its run settings. From here a failed run leaves no run
+# files behind; -k keeps those of a failure after the extraction for a look.
+sub extract {
+    my ($run) = @_;
+    $run->{unfinished_run_id} = $run->{ppid};
+    timed($run, $run->{extractor}, sub { run_tool($run, $run->{extractor}, @{ $run->{args} }) });
+    apply_run_settings($run);
+}
+
+# A list file's design file, known from the extractor's run settings, is
+# locked now; a run put back then is extracted again.
+sub lock_listed_design {
+    my ($run) = @_;
     my $listed = $ENV{QBT_dgnname};
-    $named{database} = (database_name($listed))[0];
-    if (lock_and_recover($listed)) {
-        timed($extractor, sub { run_tool($extractor, @ARGS) });
-        apply_run_settings();
+    return unless -f $listed;
+    $run->{named}{database} = (database_name($run, $listed))[0];
+    extract($run) if lock_and_recover($run, $listed);
+}
+
+# What the extractor found: in the summary, and checked for a selection
+# that gives no element.
+sub take_extraction {
+    my ($run) = @_;
+    progress_to($run, 40);
+    if ($run->{summary}) {
+        $run->{summary}->set(extractor => $run->{extractor});
+        $run->{summary}->set(point_records => $ENV{QBT_maxverts});
+        $run->{summary}->set(design_file => $ENV{QBT_dgnname});
     }
+    check_selection($run, $ENV{QBT_dgnname});
+    undef $run->{unfinished_run_id} if $run->has_option('-k');
 }
-progress_to(40);
-if ($summary) {
-    $summary->set(extractor => $extractor);
-    $summary->set(point_records => $ENV{QBT_maxverts});
-    $summary->set(design_file => $ENV{QBT_dgnname});
+
+sub sort_points {
+    my ($run) = @_;
+    timed($run, 'sorvik', sub { run_tool($run, 'sorvik', "startstp.$run->{ppid}", "sorted.$run->{ppid}") });
+    progress_to($run, 50);
 }
-check_selection($ENV{QBT_dgnname});
-undef $unfinished_run_id if has_option('-k');
-set_database_environment($ENV{QBT_dgnname}) unless defined $design;
-$summary->set(database => run_database()) if $summary;
-start_copies(run_facts($ENV{QBT_dgnname}, run_database())) if !defined $design && $safety;
-finish_copies();
-make_default_database($design // $ENV{QBT_dgnname});
-timed('sorvik', sub { run_tool('sorvik', "startstp.$ppid", "sorted.$ppid") });
-progress_to(50);
-prepare_postgres_joiner() if defined $postgres_database;
-$ENV{QBT_summary} = "counts.$ppid" if $summary;
-my $joined = timed('vornel', sub { run_tool('vornel', @ARGS) });
-$summary->read_joiner_counts("counts.$ppid") if $summary;
-if (!$COMPLETED_STATUS{$joined}) {
-    fail_tool('vornel', $joined);
+
+# The joiner; a run that did not complete fails here. Returns its status.
+sub join_chains {
+    my ($run) = @_;
+    prepare_postgres_joiner($run) if defined $run->{postgres_database};
+    $ENV{QBT_summary} = "counts.$run->{ppid}" if $run->{summary};
+    my $joined = timed($run, 'vornel', sub { run_tool($run, 'vornel', @{ $run->{args} }) });
+    $run->{summary}->read_joiner_counts("counts.$run->{ppid}") if $run->{summary};
+    if (!$COMPLETED_STATUS{$joined}) {
+        fail_tool($run, 'vornel', $joined);
+    }
+    return $joined;
 }
-count_database_changes();
-commit_run();
-progress_to(100);
-undef $unfinished_run_id;
-$summary->set(completed => 1) if $summary;
-unless (has_option('-k')) {
-    unlink grep { -e $_ } map { "$_$ppid" } ('startstp.', 'sorted.', 'dimen.', 'counts.');
+
+# The completed run: its run files go (unless -k), and the driver ends with
+# the joiner's status.
+sub finish {
+    my ($run, $joined) = @_;
+    progress_to($run, 100);
+    undef $run->{unfinished_run_id};
+    $run->{summary}->set(completed => 1) if $run->{summary};
+    unless ($run->has_option('-k')) {
+        unlink grep { -e $_ } map { "$_$run->{ppid}" } ('startstp.', 'sorted.', 'dimen.', 'counts.');
+    }
+    if ($joined != 0) {
+        print "\n$ME: vornel stopped at its label limit (-m) with status $joined - the run completed\n";
+        say_note($run, "the labels up to the limit and every other change of the run are kept; "
+                       . "--undo takes them back");
+    }
+    leave($run, $joined);
 }
-if ($joined != 0) {
-    print "\n$ME: vornel stopped at its label limit (-m) with status $joined - the run completed\n";
-    say_note("the labels up to the limit and every other change of the run are kept; "
-             . "--undo takes them back");
+
+# ---- the run -------------------------------------------------------------------
+
+# The run from its command line to its end. A stage that fails, or meets an
+# interrupt, ends the driver there (fail, refuse, check_interrupt), and puts
+# back what the run changed when the run was marked.
+sub main {
+    my $run = Vornel::Run->new(command => join(' ', 'perl -S vornel.pl', @ARGV));
+    catch_signals($run);
+    answer_version_or_help();
+    read_command_line($run);
+    set_tool_environment($run);
+    undo_or_recover($run) if $run->{mode}{'--undo'} || $run->{mode}{'--recover'};
+    say_note($run, "--no-backup: no safety copies; a run that fails or is interrupted leaves its changes "
+                   . "half done, and it cannot be undone") unless $run->{backup};
+
+    # Node options need the node table's entity number before the extractor,
+    # which links node records to it; for a list file the design file is
+    # known only from the extractor's run settings. Either way the database
+    # is made only after the extractor has opened and read the design file.
+    # The design file's lock comes first; for a list file it comes after the
+    # extraction, which only reads.
+    my $design = $run->{design};
+    if (defined $design && -f $design) {
+        $run->{named}{database} = (database_name($run, $design))[0];
+        lock_and_recover($run, $design);
+    }
+    check($run);
+    if (defined $design) {
+        set_database_environment($run, $design);
+        start_copies($run, $design);
+    }
+    extract($run);
+    lock_listed_design($run) unless defined $design;
+    take_extraction($run);
+    set_database_environment($run, $ENV{QBT_dgnname}) unless defined $design;
+    $run->{summary}->set(database => $run->database) if $run->{summary};
+    start_copies($run, $ENV{QBT_dgnname}) unless defined $design;
+    finish_copies($run);
+    make_default_database($run, $design // $ENV{QBT_dgnname});
+    sort_points($run);
+    my $joined = join_chains($run);
+    count_database_changes($run);
+    commit_run($run);
+    finish($run, $joined);
 }
-leave($joined);
+
+main();

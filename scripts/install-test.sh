@@ -17,7 +17,8 @@ cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 
 for f in bin/vornel.pl bin/pellax bin/quillet bin/sorvik bin/vornel bin/dgnhost bin/dgntool bin/dgndb \
          bin/file_fingerprint share/vornel/dgnhost.rsc share/vornel/perl5/Vornel/Help.pm \
-         share/doc/vornel/vornelf-help.html share/doc/vornel/README.md share/doc/vornel/docs/options/vornel.md \
+         share/vornel/perl5/Vornel/Run.pm share/doc/vornel/vornelf-help.html share/doc/vornel/README.md \
+         share/doc/vornel/docs/options/vornel.md \
          share/doc/vornel/docs/contours-before-after.png share/man/man1/vornel.pl.1 share/man/man1/vornel.1 \
          lib/pkgconfig/vornel-client.pc include/vornel/client/session/session.h; do
   [[ -e $prefix/$f ]] || fail "$f was not installed"
