@@ -34,7 +34,8 @@ TEST(HeaderBodies, GroupHeadersByName) {
   fields.font = 7;
   fields.justification = 12;
   node.text_node(fields);
-  const ElementView node_view(finished(node, element::text_node));
+  const Record node_record = finished(node, element::text_node);
+  const ElementView node_view(node_record);
   EXPECT_EQ(complex_component_count(node_view), 3);
   EXPECT_EQ(text_node_font(node_view), 7);
   EXPECT_EQ(text_node_justification(node_view), 12);
