@@ -13,11 +13,11 @@ WalkStages::WalkStages(const RunContext& run, WalkState& walk, PointTable& table
       flags_(run, walk.attributes, walk.element, table, counters),
       flips_(run, walk.chain, walk.attributes, table, counters),
       nodes_(run, table, walk.element, walk.attributes, flags_, counters),
-      output_(run, walk, table, PieceWork{flips_, flags_, labels_}, counters) {}
+      output_(run, walk, table, PieceWork{flips_, flags_, labels_}, counters),
+      node_work_wanted_(run.cfg.id_n2l || run.cfg.id_l2n || run.cfg.node_opt) {}
 
 void WalkStages::chain_end_node(const Node& node) {
-  const RunConfig& cfg = run_.cfg;
-  if (cfg.id_n2l || cfg.id_l2n || cfg.node_opt) nodes_.work(node);
+  if (node_work_wanted_) nodes_.work(node);
 }
 
 void WalkStages::chain_start_record(Pass pass, const Node& node, std::int32_t record) {

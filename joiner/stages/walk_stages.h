@@ -44,6 +44,8 @@ class WalkStages final : public WalkHooks {
   DirectionFlips flips_;
   NodeWork nodes_;
   ChainOutput output_;
+  // Decided once: the node and id options ask for work at every chain-end node.
+  bool node_work_wanted_;
 };
 
 }  // namespace vornel::joiner
